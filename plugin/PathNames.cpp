@@ -1,0 +1,38 @@
+#include "PathNames.h"
+
+namespace {
+
+#if defined(_WIN32)
+constexpr std::string_view kSeparators = "/\\";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+std::size_t LastComponentStart(std::string_view path) {
+    const std::size_t separator = path.find_last_of(kSeparators);
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+// Position of the dot that starts the extension, or npos.
+std::size_t ExtensionDot(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < LastComponentStart(path)) return std::string_view::npos;
+    return dot;
+}
+
+}  // namespace
+
+std::string ReplaceExtension(std::string_view name, std::string_view ext) {
+    const std::size_t dot = ExtensionDot(name);
+    std::string result(name.substr(0, dot));
+    result += '.';
+    result += ext;
+    return result;
+}
+
+std::string FileTitleOf(std::string_view path) {
+    const std::size_t start = LastComponentStart(path);
+    const std::size_t dot = ExtensionDot(path);
+    const std::size_t end = dot == std::string_view::npos ? path.size() : dot;
+    return std::string(path.substr(start, end - start));
+}

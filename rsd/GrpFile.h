@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ExportOptions.h"
+#include "msLib.h"
+
+#include <cstdio>
+
+// Writes the groups: with OPT_MAINTAIN_GROUPS one per mesh, else none.
+void WriteGrpFile(std::FILE* stream, msModel* model, ExportOptions options);

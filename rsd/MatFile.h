@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ExportOptions.h"
+#include "TextureTable.h"
+#include "msLib.h"
+
+#include <cstdio>
+
+// Writes one material line per polygon: grey, coloured, textured, or both.
+void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, const TextureTable& table);

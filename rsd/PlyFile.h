@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ExportOptions.h"
+#include "msLib.h"
+
+#include <cstdio>
+
+// Writes the geometry: every vertex, the vertex normals (OPT_SMOOTH_SHADED) or
+// one face normal per triangle, and one polygon line per triangle.
+void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options);

@@ -1,0 +1,44 @@
+// The distinct texture names of a model's materials, each with the size in
+// pixels of its TIM image. An entry's index is its texture number in the
+// .mat file and the k of its TEX[k] line in the .rsd file.
+#pragma once
+
+#include "msLib.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int kMaxTextures = 8;
+
+struct TextureSlot {
+    std::string name;  // the texture's image path as the host gives it; empty while unused
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+};
+
+struct TextureTable {
+    std::array<TextureSlot, kMaxTextures> slots;
+    std::int32_t count = 0;  // entries are slots 0 to count - 1
+};
+
+enum class GatherResult { Complete, TooManyTextures };
+
+// True when the name is not empty.
+bool HasTextureName(const char* name);
+
+// Fills the table with the distinct non-empty diffuse texture names of all the
+// model's materials, in order of first use, compared byte for byte. Stops with
+// TooManyTextures when the model names more than kMaxTextures.
+GatherResult GatherTextures(msModel* model, TextureTable& table);
+
+// The path of a texture's TIM image: the name with its extension made "tim".
+std::string MakeTimPath(std::string_view name);
+
+// Reads the width and height in pixels from the entry's TIM image. Fails only
+// when the image cannot be opened; the entry is then unchanged.
+bool ProbeTimFile(TextureSlot& slot);
+
+// The index of the entry with exactly this name, or -1.
+int FindTexture(const TextureTable& table, const char* name);

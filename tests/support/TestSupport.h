@@ -1,0 +1,33 @@
+// Helpers for the tests: temporary folders, whole files, and small models.
+#pragma once
+
+#include "HostModel.h"
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder that is removed with everything in it when this ends.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The whole content of a file; fails the test when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& content);
+
+// Builds a model and fails the test when the description is refused.
+host::ModelPointer MakeModel(host::ModelDescription description);
+
+}  // namespace testing_support

@@ -4,9 +4,9 @@
 #include <new>
 
 #if defined(_WIN32)
-#  define KESTRIX_EXPORT extern "C" __declspec(dllexport)
+#define KESTRIX_EXPORT extern "C" __declspec(dllexport)
 #else
-#  define KESTRIX_EXPORT extern "C" __attribute__((visibility("default")))
+#define KESTRIX_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
 CExportPlugIn::CExportPlugIn() {

@@ -38,7 +38,7 @@ TEST(MakeCompanionPath, ReplacesTheExtensionOrAppendsOne) {
 
 TEST(FileTitleOf, IsTheLastComponentWithoutItsExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"out/ship.rsd", "ship"}, {"ship.rsd", "ship"}, {"out/ship", "ship"},     {"out/m.a.b", "m.a"},
+        {"out/ship.rsd", "ship"}, {"ship.rsd", "ship"},   {"out/ship", "ship"},    {"out/m.a.b", "m.a"},
         {"out/.rsd", ""},         {"out.d/ship", "ship"}, {"/abs/car.3ds", "car"}, {"out/", ""},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(FileTitleOf(path), title) << path;

@@ -1,0 +1,32 @@
+// The checks that the fuzz targets run on each input. They are built without
+// libFuzzer too, so that the test suite runs every seed and regression input
+// through the same code. Each gives an empty string when the input was
+// handled soundly, else the fault it found.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+
+using FuzzInput = std::span<const std::uint8_t>;
+
+// The bytes as a texture's TIM image: the probe must succeed and read nothing
+// from beyond the end of the file.
+std::string CheckTimProbe(FuzzInput input);
+
+// A folder of this process's own for the files that the checks write; it is
+// removed with everything in it when the process ends.
+const std::filesystem::path& ScratchFolder();
+
+// Writes the bytes as the whole file at path; false when it cannot.
+bool WriteBytes(const std::filesystem::path& path, FuzzInput bytes);
+
+// For the targets: a fault ends the run, so that libFuzzer keeps the input.
+inline void ReportFault(const std::string& fault) {
+    if (fault.empty()) return;
+    std::fprintf(stderr, "fault: %s\n", fault.c_str());
+    std::abort();
+}

@@ -13,8 +13,8 @@ constexpr std::uint32_t kPushButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | 
 // Template order is the tab order.
 constexpr ws::DialogItem kExportOptionsItems[] = {
     {IDC_STATIC, ControlClass::Button, "Filename", kGroupBoxStyle, 7, 7, 206, 34},
-    {IDC_FILENAME, ControlClass::Edit, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 14, 19,
-     147, 14},
+    {IDC_FILENAME, ControlClass::Edit, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 14, 19, 147,
+     14},
     {IDC_BROWSE, ControlClass::Button, "&Browse...", kPushButtonStyle, 168, 19, 38, 14},
     {IDC_STATIC, ControlClass::Button, "Export Options", kGroupBoxStyle, 7, 48, 206, 46},
     {IDC_TEXTURES, ControlClass::Button, "&Textures", kCheckBoxStyle, 14, 61, 96, 10},

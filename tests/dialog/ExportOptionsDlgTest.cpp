@@ -32,12 +32,8 @@ DialogRun RunDialog(std::vector<ScriptAction> script) {
     EXPECT_TRUE(backend.Unplayed().empty()) << backend.Unplayed().front();
     EXPECT_EQ(backend.Remaining(), 0u);
     EXPECT_EQ(backend.Dialogs(), std::vector<std::string>{"PlayStation Kestrix by Pellory"});
-    return {endCode,
-            dialog.GetPath().Str(),
-            dialog.GetFileTitle().Str(),
-            dialog.GetOptions(),
-            backend.Boxes(),
-            backend.SaveDialogStarts()};
+    return {endCode,         dialog.GetPath().Str(),    dialog.GetFileTitle().Str(), dialog.GetOptions(),
+            backend.Boxes(), backend.SaveDialogStarts()};
 }
 
 ScriptAction Browse() {
@@ -110,7 +106,8 @@ TEST(ExportOptionsDlg, BrowseConfirmedFillsTheBoxAndItsEditsCount) {
     EXPECT_EQ(run.path, chosen);
     EXPECT_EQ(run.title, "ship");
 
-    run = RunDialog({Browse(), ScriptAction::SaveAs(chosen), ScriptAction::ClickId(IDC_FILENAME), ScriptAction::Type("x"), Ok()});
+    run = RunDialog(
+        {Browse(), ScriptAction::SaveAs(chosen), ScriptAction::ClickId(IDC_FILENAME), ScriptAction::Type("x"), Ok()});
     EXPECT_EQ(run.path, chosen + "x");
     EXPECT_EQ(run.title, "ship");
 }
@@ -125,7 +122,8 @@ TEST(ExportOptionsDlg, ANameWithoutExtensionGetsTheDefaultOne) {
 TEST(ExportOptionsDlg, ASecondBrowseStartsFromTheFirstOnesName) {
     TempDir dir;
     const std::string first = dir / "first.rsd";
-    const DialogRun run = RunDialog({Browse(), ScriptAction::SaveAs(first), Browse(), ScriptAction::CancelSave(), Ok()});
+    const DialogRun run =
+        RunDialog({Browse(), ScriptAction::SaveAs(first), Browse(), ScriptAction::CancelSave(), Ok()});
     ASSERT_EQ(run.saveStarts.size(), 2u);
     EXPECT_EQ(run.saveStarts[1], first);
     EXPECT_EQ(run.path, "");
@@ -134,7 +132,7 @@ TEST(ExportOptionsDlg, ASecondBrowseStartsFromTheFirstOnesName) {
 TEST(ExportOptionsDlg, TheSaveDialogRefusesAMissingFolder) {
     TempDir dir;
     const DialogRun run = RunDialog({Browse(), ScriptAction::SaveAs(dir / "missing/ship.rsd"), ScriptAction::CloseBox(),
-                               ScriptAction::SaveAs(dir / "ship.rsd"), Ok()});
+                                     ScriptAction::SaveAs(dir / "ship.rsd"), Ok()});
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].caption, "Save As");
     EXPECT_EQ(run.path, dir / "ship.rsd");
@@ -145,7 +143,7 @@ TEST(ExportOptionsDlg, AnExistingFileNeedsAYes) {
     const std::string existing = dir / "ship.rsd";
     testing_support::WriteFile(existing, "old");
     const DialogRun run = RunDialog({Browse(), ScriptAction::SaveAs(existing), ScriptAction::AnswerBox(IDNO),
-                               ScriptAction::SaveAs(existing), ScriptAction::AnswerBox(IDYES), Ok()});
+                                     ScriptAction::SaveAs(existing), ScriptAction::AnswerBox(IDYES), Ok()});
     ASSERT_EQ(run.boxes.size(), 2u);
     EXPECT_EQ(run.boxes[0].caption, "Confirm Save As");
     EXPECT_EQ(run.boxes[0].type & ws::kBoxButtonMask, ws::kBoxYesNo);

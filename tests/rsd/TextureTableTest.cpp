@@ -1,6 +1,7 @@
 // The texture table: gathering, lookup, TIM paths and the TIM probe.
 #include "TestSupport.h"
 #include "TextureTable.h"
+#include "TimFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 
 namespace {
 
+using testing_support::DirectTim;
 using testing_support::MakeModel;
+using testing_support::PalettedTim;
 using testing_support::TempDir;
 
 host::ModelPointer ModelWithTextures(const std::vector<std::string>& textures) {
@@ -84,57 +87,15 @@ TEST(MakeTimPath, ReplacesTheExtension) {
     for (const auto& [name, tim] : cases) EXPECT_EQ(MakeTimPath(name), tim) << name;
 }
 
-// TIM fixtures, built field by field, little-endian.
-struct Bytes {
-    std::vector<unsigned char> data;
-    Bytes& U16(std::uint16_t v) {
-        data.push_back(static_cast<unsigned char>(v));
-        data.push_back(static_cast<unsigned char>(v >> 8));
-        return *this;
-    }
-    Bytes& U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16)); }
-    Bytes& Fill(std::size_t count, unsigned char value) {
-        data.insert(data.end(), count, value);
-        return *this;
-    }
-};
-
-// An image with a palette block of colours x palettes entries. Every colour is
-// 0x7F7F, so a probe that reads a size from inside the palette gets 32639.
-std::vector<unsigned char> PalettedTim(std::uint32_t flags, std::uint16_t colours, std::uint16_t palettes,
-                                       std::uint32_t paletteLength, std::uint16_t widthWords, std::uint16_t rows) {
-    Bytes b;
-    b.U32(0x10);                                         // 0: ID
-    b.U32(flags);                                        // 4: flag word
-    b.U32(paletteLength);                                // 8: palette block length
-    b.U16(0).U16(480);                                   // 12: x, y in frame buffer
-    b.U16(colours).U16(palettes);                        // 16: palette width, height
-    b.Fill(2u * colours * palettes, 0x7F);               // 20: the colours
-    b.U32(12 + 2u * widthWords * rows).U16(320).U16(0);  // image block: length, x, y
-    b.U16(widthWords).U16(rows);                         // width in 16-bit units, rows
-    b.Fill(8, 0x11);                                     // the first pixels
-    return b.data;
-}
-
-std::vector<unsigned char> DirectTim(std::uint32_t flags, std::uint16_t widthWords, std::uint16_t rows) {
-    Bytes b;
-    b.U32(0x10);                                       // 0: ID
-    b.U32(flags);                                      // 4: flag word, no palette
-    b.U32(12 + 2u * widthWords * rows).U16(0).U16(0);  // 8: image block: length, x, y
-    b.U16(widthWords).U16(rows);                       // 16: width in 16-bit units, rows
-    b.Fill(8, 0x22);                                   // the first pixels
-    return b.data;
-}
-
-std::vector<unsigned char> Prefix(std::vector<unsigned char> bytes, std::size_t size) {
+std::string Prefix(std::string bytes, std::size_t size) {
     bytes.resize(size);
     return bytes;
 }
 
 // An 8-bit image whose palette height word is far too large: the block it
 // describes would end past the file, so the fixed offset 540 is taken.
-std::vector<unsigned char> EightBitWithOversizedPalette() {
-    std::vector<unsigned char> bytes = PalettedTim(0x09, 256, 1, 524, 64, 64);
+std::string EightBitWithOversizedPalette() {
+    std::string bytes = PalettedTim(0x09, 256, 1, 524, 64, 64);
     bytes[18] = 0x2C;  // palette height 300
     bytes[19] = 0x01;
     return bytes;
@@ -142,7 +103,7 @@ std::vector<unsigned char> EightBitWithOversizedPalette() {
 
 struct ProbeCase {
     const char* what;
-    std::vector<unsigned char> bytes;
+    std::string bytes;
     std::int16_t width;
     std::int16_t height;
 };
@@ -151,8 +112,8 @@ class ProbeTimFileTest : public ::testing::Test {
 protected:
     TempDir dir;
 
-    TextureSlot Probe(const std::vector<unsigned char>& bytes) {
-        testing_support::WriteFile(dir / "wood.tim", std::string(bytes.begin(), bytes.end()));
+    TextureSlot Probe(const std::string& bytes) {
+        testing_support::WriteFile(dir / "wood.tim", bytes);
         TextureSlot slot{dir / "wood.bmp", -1, -1};
         EXPECT_TRUE(ProbeTimFile(slot));
         return slot;
@@ -190,7 +151,7 @@ TEST_F(ProbeTimFileTest, ReadsThePixelSize) {
 TEST_F(ProbeTimFileTest, FallbackFindsFixedOffsetsBehindAZeroPalette) {
     // Palette width 0, but the size words stand where one 16-colour palette
     // would end them.
-    std::vector<unsigned char> bytes = PalettedTim(0x08, 16, 1, 44, 32, 128);
+    std::string bytes = PalettedTim(0x08, 16, 1, 44, 32, 128);
     bytes[16] = 0;  // palette width 0
     const TextureSlot slot = Probe(bytes);
     EXPECT_EQ(slot.width, 128);
@@ -198,7 +159,7 @@ TEST_F(ProbeTimFileTest, FallbackFindsFixedOffsetsBehindAZeroPalette) {
 }
 
 TEST_F(ProbeTimFileTest, EveryPrefixOfAFileProbes) {
-    const std::vector<unsigned char> whole = PalettedTim(0x08, 16, 16, 44, 16, 16);
+    const std::string whole = PalettedTim(0x08, 16, 16, 44, 16, 16);
     for (std::size_t size = 0; size <= whole.size(); ++size) Probe(Prefix(whole, size));
 }
 

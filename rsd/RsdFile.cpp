@@ -4,14 +4,16 @@
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 }  // namespace
 
 std::string MakeTexName(std::string_view entryName) {
     std::string name = MakeTimPath(entryName);
-    // The linker looks for the image beside the descriptor or below it, so a
-    // drive ("C:") would only tie the file set to one machine.
+    // Only a leading drive ("C:") goes; the rest of the path stays as the
+    // host gave it.
     if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') name.erase(0, 2);
     return name;
 }

@@ -3,7 +3,6 @@
 #include "PathNames.h"
 
 #include <climits>
-#include <cstring>
 
 namespace {
 
@@ -35,13 +34,16 @@ bool HasByteAt(std::FILE* file, std::uint64_t offset) {
     return ReadBytesAt(file, offset, &b, 1);
 }
 
-// Pixel modes of the flag word's bits 0-2.
+// The flag word: bits 0-2 the pixel mode, bit 3 set when a palette block
+// follows it.
+constexpr std::uint32_t kPixelModeMask = 7;
+constexpr std::uint32_t kPaletteFlag = 8;
 enum PixelMode : std::uint32_t { kMode4Bit = 0, kMode8Bit = 1, kMode16Bit = 2, kMode24Bit = 3 };
 
-constexpr std::uint32_t kPaletteFlag = 8;  // bit 3: a palette block follows the flag word
 constexpr std::uint64_t kPaletteBlock = 8;
-constexpr std::uint64_t kBlockHeaderSize = 12;  // length, x, y, width, height
-constexpr std::uint64_t kImageWidthField = 8;   // width and height words, from a block's start
+constexpr std::uint64_t kPaletteWidthField = 8;  // colours per palette, then the number of palettes
+constexpr std::uint64_t kBlockHeaderSize = 12;   // length, x, y, width, height
+constexpr std::uint64_t kImageWidthField = 8;    // width and height words, from a block's start
 constexpr std::uint64_t kFixed4BitWidthAt = 60;
 constexpr std::uint64_t kFixed8BitWidthAt = 540;
 
@@ -64,12 +66,12 @@ std::int16_t PixelWidth(std::int16_t units, std::uint32_t mode) {
 // image block is found from the palette's own width and height words.
 std::uint64_t ImageWidthOffset(std::FILE* file, std::uint32_t flags) {
     if ((flags & kPaletteFlag) == 0) return kPaletteBlock + kImageWidthField;
-    const std::uint64_t colours = ReadU16At(file, kPaletteBlock + 8);
-    const std::uint64_t palettes = ReadU16At(file, kPaletteBlock + 10);
+    const std::uint64_t colours = ReadU16At(file, kPaletteBlock + kPaletteWidthField);
+    const std::uint64_t palettes = ReadU16At(file, kPaletteBlock + kPaletteWidthField + 2);
     const std::uint64_t imageBlock = kPaletteBlock + kBlockHeaderSize + 2 * colours * palettes;
     if (colours * palettes != 0 && HasByteAt(file, imageBlock)) return imageBlock + kImageWidthField;
     // No usable palette size: take one palette of 16 or 256 colours.
-    switch (flags & 7) {
+    switch (flags & kPixelModeMask) {
         case kMode4Bit:
             return kFixed4BitWidthAt;
         case kMode8Bit:
@@ -81,7 +83,9 @@ std::uint64_t ImageWidthOffset(std::FILE* file, std::uint32_t flags) {
 
 }  // namespace
 
-bool HasTextureName(const char* name) { return name != nullptr && name[0] != '\0'; }
+bool HasTextureName(const char* name) {
+    return name != nullptr && name[0] != '\0';
+}
 
 GatherResult GatherTextures(msModel* model, TextureTable& table) {
     for (int m = 0; m < msModel_GetMaterialCount(model); ++m) {
@@ -97,14 +101,16 @@ GatherResult GatherTextures(msModel* model, TextureTable& table) {
     return GatherResult::Complete;
 }
 
-std::string MakeTimPath(std::string_view name) { return ReplaceExtension(name, "tim"); }
+std::string MakeTimPath(std::string_view name) {
+    return ReplaceExtension(name, "tim");
+}
 
 bool ProbeTimFile(TextureSlot& slot) {
     std::FILE* file = std::fopen(MakeTimPath(slot.name).c_str(), "rb");
     if (file == nullptr) return false;
 
     const std::uint32_t flags = ReadU32At(file, 4);  // bits above bit 3 are ignored
-    const std::uint32_t mode = flags & 7;
+    const std::uint32_t mode = flags & kPixelModeMask;
     std::int16_t width = 0;
     std::int16_t height = 0;
     if (const std::uint64_t widthAt = ImageWidthOffset(file, flags); widthAt != 0) {

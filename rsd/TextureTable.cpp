@@ -117,7 +117,11 @@ bool ProbeTimFile(TextureSlot& slot) {
         width = PixelWidth(static_cast<std::int16_t>(ReadU16At(file, widthAt)), mode);
         height = static_cast<std::int16_t>(ReadU16At(file, widthAt + 2));
     }
+    // An image that opens but cannot be read (a folder of that name, say) is
+    // as good as missing; reading past the end of a short file is no error.
+    const bool readable = std::ferror(file) == 0;
     std::fclose(file);  // read only: nothing to lose on close
+    if (!readable) return false;
 
     slot.width = width;
     slot.height = height;

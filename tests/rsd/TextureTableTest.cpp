@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -163,12 +164,15 @@ TEST_F(ProbeTimFileTest, EveryPrefixOfAFileProbes) {
     for (std::size_t size = 0; size <= whole.size(); ++size) Probe(Prefix(whole, size));
 }
 
-TEST_F(ProbeTimFileTest, MissingImageFailsAndLeavesTheEntry) {
-    TextureSlot slot{dir / "stone.bmp", 7, 9};
-    EXPECT_FALSE(ProbeTimFile(slot));
-    EXPECT_EQ(slot.name, dir / "stone.bmp");
-    EXPECT_EQ(slot.width, 7);
-    EXPECT_EQ(slot.height, 9);
+TEST_F(ProbeTimFileTest, MissingOrUnreadableImageFailsAndLeavesTheEntry) {
+    std::filesystem::create_directory(dir / "folder.tim");
+    for (const char* name : {"stone.bmp", "folder.bmp"}) {
+        TextureSlot slot{dir / name, 7, 9};
+        EXPECT_FALSE(ProbeTimFile(slot)) << name;
+        EXPECT_EQ(slot.name, dir / name);
+        EXPECT_EQ(slot.width, 7);
+        EXPECT_EQ(slot.height, 9);
+    }
 }
 
 }  // namespace

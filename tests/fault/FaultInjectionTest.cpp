@@ -2,8 +2,10 @@
 // file in turn fails while being written, and each TIM image in turn cannot
 // be read. Every fault must end the export with -1 and leave exactly what the
 // files written before it made, nothing after it, and the model to the host.
+#include "Afx.h"
 #include "ExportHarness.h"
 #include "TestSupport.h"
+#include "TimFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -33,25 +34,7 @@ std::string OutputPath(const TempDir& dir, std::size_t file) {
 
 // A 4-bit TIM image with one 16-colour palette, 8 by 4 pixels.
 std::string FourBitTim() {
-    std::string tim;
-    auto put32 = [&tim](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) tim += static_cast<char>((value >> shift) & 0xff);
-    };
-    auto put16 = [&tim](std::uint16_t value) {
-        tim += static_cast<char>(value & 0xff);
-        tim += static_cast<char>(value >> 8);
-    };
-    put32(0x10);             // file ID
-    put32(0x08);             // flag word: 4-bit, a palette block follows
-    put32(12 + 32);          // palette block: length,
-    put16(0), put16(480);    // x, y,
-    put16(16), put16(1);     // 16 colours, one palette
-    tim.append(32, '\x11');  // the colours
-    put32(12 + 16);          // image block: length,
-    put16(320), put16(0);    // x, y,
-    put16(2), put16(4);      // 2 units of 4 pixels wide, 4 rows
-    tim.append(16, '\x22');  // the pixels
-    return tim;
+    return testing_support::PalettedTim(0x08, 16, 1, 44, 2, 4);
 }
 
 // A textured, coloured mesh and many empty meshes with long names, so that
@@ -90,15 +73,15 @@ std::vector<std::string> CompleteGrowingSet(const TempDir& dir) {
     return files;
 }
 
-// Stands "old" at every output path but the failing one's, which fail()
-// prepares; then checks what the failed export left: the earlier files
-// complete, the later ones as they were.
+// What a failed export leaves: the files before the failing one complete, the
+// ones after it as they were.
 void ExpectEarlierCompleteLaterUntouched(const TempDir& dir, const std::vector<std::string>& complete,
                                          std::size_t failing) {
     for (std::size_t i = 0; i < failing; ++i) EXPECT_EQ(ReadFile(OutputPath(dir, i)), complete[i]) << kExtensions[i];
     for (std::size_t i = failing + 1; i < 4; ++i) EXPECT_EQ(ReadFile(OutputPath(dir, i)), "old") << kExtensions[i];
 }
 
+// Stands "old" at every output path but the failing one's.
 void StandOldFilesBut(const TempDir& dir, std::size_t failing) {
     for (std::size_t i = 0; i < 4; ++i) {
         fs::remove(OutputPath(dir, i));

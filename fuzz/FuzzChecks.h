@@ -10,12 +10,27 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 using FuzzInput = std::span<const std::uint8_t>;
 
 // The bytes as a texture's TIM image: the probe must succeed and read nothing
 // from beyond the end of the file.
 std::string CheckTimProbe(FuzzInput input);
+
+// The bytes as an .ms3d model file: the reader refuses them with a message,
+// or what it builds holds the file's groups and materials and the model
+// library accepts it.
+std::string CheckMs3dReader(FuzzInput input);
+
+// An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
+// image of the model's next distinct texture, in the order of its materials.
+// The model is exported with those options through the plug-in module into a
+// fresh folder with the images beside it: either the export succeeds and
+// the four files are complete and consistent, or it fails, says so in one
+// message and writes nothing. A model that the reader refuses is no fault.
+inline constexpr std::string_view kTimSeparator = "--TIM--";
+std::string CheckWholeExport(FuzzInput input);
 
 // A folder of this process's own for the files that the checks write; it is
 // removed with everything in it when the process ends.

@@ -30,9 +30,12 @@ build=${KESTRIX_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target kestrix_fuzz_seeds
 for target in $targets; do
   cmake --build "$build" -j "$jobs" --target "fuzz_$target"
 done
+rm -rf "$build/fuzz-seeds"
+"$build/bin/kestrix_fuzz_seeds" "$build/fuzz-seeds"
 
 run_target() {
   target=$1
@@ -40,7 +43,7 @@ run_target() {
   artifacts=$build/fuzz-artifacts/$target
   mkdir -p "$corpus" "$artifacts" "$build/fuzz-logs"
   set -- -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/" "$corpus" fuzz/corpus/"$target"
+    -artifact_prefix="$artifacts/" "$corpus" "$build/fuzz-seeds/$target"
   [ -d fuzz/regressions/"$target" ] && set -- "$@" fuzz/regressions/"$target"
   case $target in ms3d_reader | whole_export) set -- -dict=fuzz/ms3d.dict "$@" ;; esac
   # A crash ends the target's run early; the summary reports it.

@@ -1,6 +1,7 @@
 // Each fuzz target's seeds and kept regression inputs, run through the same
 // check that the target runs on every input it makes.
 #include "FuzzChecks.h"
+#include "Seeds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Target {
-    const char* name;
+    std::string_view name;
     std::string (*check)(FuzzInput);
 };
 
 const Target kTargets[] = {
     {"tim_probe", CheckTimProbe},
+    {"ms3d_reader", CheckMs3dReader},
+    {"whole_export", CheckWholeExport},
 };
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
@@ -29,19 +32,18 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 
 class FuzzInputs : public testing::TestWithParam<Target> {};
 
-TEST_P(FuzzInputs, EverySeedAndRegressionInputPassesTheCheck) {
-    const Target& target = GetParam();
-    std::size_t seeds = 0;
-    for (const char* kind : {"corpus", "regressions"}) {
-        const fs::path folder = fs::path(KESTRIX_FUZZ_DIR) / kind / target.name;
-        if (!fs::exists(folder)) continue;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::vector<std::uint8_t> bytes = ReadBytes(entry.path());
-            EXPECT_EQ(target.check(bytes), "") << entry.path().filename();
-            if (std::string_view(kind) == "corpus") ++seeds;
-        }
+TEST_P(FuzzInputs, EverySeedPassesTheCheck) {
+    const std::vector<Seed> seeds = SeedsFor(GetParam().name);
+    ASSERT_FALSE(seeds.empty());
+    for (const Seed& seed : seeds) EXPECT_EQ(GetParam().check(seed.bytes), "") << seed.name;
+}
+
+TEST_P(FuzzInputs, EveryRegressionInputPassesTheCheck) {
+    const fs::path folder = fs::path(KESTRIX_FUZZ_DIR) / "regressions" / GetParam().name;
+    if (!fs::exists(folder)) GTEST_SKIP() << "none kept";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(GetParam().check(ReadBytes(entry.path())), "") << entry.path().filename();
     }
-    EXPECT_GT(seeds, 0u) << "no seeds for " << target.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, testing::ValuesIn(kTargets),

@@ -63,7 +63,7 @@ bool IsFixedPoint(std::string_view word) {
 class Lines {
 public:
     Lines(std::string name, std::string content) : m_name(std::move(name)), m_content(std::move(content)) {
-        if (!m_content.empty() && m_content.back() != '\n') Fail("does not end with a line end");
+        if (!m_content.empty() && m_content.back() != '\n') m_error = m_name + ": does not end with a line end";
     }
 
     bool Failed() const { return !m_error.empty(); }

@@ -25,15 +25,24 @@ targets=${*:-"tim_probe ms3d_reader whole_export"}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: the time must be a number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
+for target in $targets; do
+  case $target in
+    tim_probe | ms3d_reader | whole_export) ;;
+    *) echo "fuzz.sh: no target '$target' (tim_probe, ms3d_reader, whole_export)" >&2; exit 2 ;;
+  esac
+done
 
 build=${KESTRIX_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target kestrix_fuzz_seeds
-for target in $targets; do
-  cmake --build "$build" -j "$jobs" --target "fuzz_$target"
-done
+mkdir -p "$build"
+buildlog=$build/fuzz-build.log
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF &&
+       cmake --build "$build" -j "$jobs" --target kestrix_fuzz_seeds $(printf ' fuzz_%s' $targets); } >"$buildlog" 2>&1; then
+  cat "$buildlog" >&2
+  echo "fuzz.sh: the fuzz build failed (it needs clang and libFuzzer: clang, libclang-rt-14-dev)" >&2
+  exit 2
+fi
 rm -rf "$build/fuzz-seeds"
 "$build/bin/kestrix_fuzz_seeds" "$build/fuzz-seeds"
 
@@ -42,7 +51,8 @@ run_target() {
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   mkdir -p "$corpus" "$artifacts" "$build/fuzz-logs"
-  set -- -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+  # No valid input needs more than a few megabytes in one piece.
+  set -- -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
     -artifact_prefix="$artifacts/" "$corpus" "$build/fuzz-seeds/$target"
   [ -d fuzz/regressions/"$target" ] && set -- "$@" fuzz/regressions/"$target"
   case $target in ms3d_reader | whole_export) set -- -dict=fuzz/ms3d.dict "$@" ;; esac

@@ -25,6 +25,10 @@ const Target kTargets[] = {
     {"whole_export", CheckWholeExport},
 };
 
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -51,8 +51,10 @@ run_target() {
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   mkdir -p "$corpus" "$artifacts" "$build/fuzz-logs"
-  # No valid input needs more than a few megabytes in one piece.
-  set -- -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
+  # Inputs stay below 16 KiB, so an allocation of a megabyte is room for
+  # more than the input holds: a fault.
+  set -- -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+    -max_len=16384 -malloc_limit_mb=1 \
     -artifact_prefix="$artifacts/" "$corpus" "$build/fuzz-seeds/$target"
   [ -d fuzz/regressions/"$target" ] && set -- "$@" fuzz/regressions/"$target"
   case $target in ms3d_reader | whole_export) set -- -dict=fuzz/ms3d.dict "$@" ;; esac

@@ -1,7 +1,7 @@
 // The size limits of the .ms3d format: the largest model it can hold exports
 // whole, and a file that claims more than it holds is refused before the
-// reader allocates for the claim. This program replaces the global operator
-// new to see the largest allocation, so it has no other tests.
+// reader allocates for the claim.
+#include "AllocationWatch.h"
 #include "ExportHarness.h"
 #include "FileSetCheck.h"
 #include "Ms3dFile.h"
@@ -11,60 +11,6 @@
 #include "TimFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> g_watching{false};
-std::atomic<std::size_t> g_largest{0};
-
-void* Allocate(std::size_t size) {
-    if (g_watching.load(std::memory_order_relaxed)) {
-        std::size_t largest = g_largest.load(std::memory_order_relaxed);
-        while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {
-        }
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-// The largest single allocation made while it lives.
-class AllocationWatch {
-public:
-    AllocationWatch() {
-        g_largest = 0;
-        g_watching = true;
-    }
-    ~AllocationWatch() { g_watching = false; }
-    AllocationWatch(const AllocationWatch&) = delete;
-    AllocationWatch& operator=(const AllocationWatch&) = delete;
-
-    std::size_t Largest() const { return g_largest; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -156,7 +102,7 @@ TEST(Limits, AFileThatClaimsMoreThanItHoldsIsRefusedBeforeAllocating) {
         std::size_t largest = 0;
         std::string error;
         {
-            AllocationWatch watch;
+            testing_support::AllocationWatch watch;
             error = host::ParseMs3d(claim.bytes).error;
             largest = watch.Largest();
         }

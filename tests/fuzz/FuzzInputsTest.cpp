@@ -1,5 +1,6 @@
 // Each fuzz target's seeds and kept regression inputs, run through the same
 // check that the target runs on every input it makes.
+#include "AllocationWatch.h"
 #include "FuzzChecks.h"
 #include "Seeds.h"
 
@@ -34,19 +35,40 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The fuzz script's -malloc_limit_mb: no input of the targets' size needs a
+// megabyte in one piece, so such an allocation is room for a claim that the
+// input does not hold.
+constexpr std::size_t kLargestAllocation = 1 << 20;
+
+void ExpectPasses(const Target& target, const std::vector<std::uint8_t>& bytes) {
+    std::string fault;
+    std::size_t largest = 0;
+    {
+        testing_support::AllocationWatch watch;
+        fault = target.check(bytes);
+        largest = watch.Largest();
+    }
+    EXPECT_EQ(fault, "");
+    EXPECT_LT(largest, kLargestAllocation);
+}
+
 class FuzzInputs : public testing::TestWithParam<Target> {};
 
 TEST_P(FuzzInputs, EverySeedPassesTheCheck) {
     const std::vector<Seed> seeds = SeedsFor(GetParam().name);
     ASSERT_FALSE(seeds.empty());
-    for (const Seed& seed : seeds) EXPECT_EQ(GetParam().check(seed.bytes), "") << seed.name;
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        ExpectPasses(GetParam(), seed.bytes);
+    }
 }
 
 TEST_P(FuzzInputs, EveryRegressionInputPassesTheCheck) {
     const fs::path folder = fs::path(KESTRIX_FUZZ_DIR) / "regressions" / GetParam().name;
     if (!fs::exists(folder)) GTEST_SKIP() << "none kept";
     for (const auto& entry : fs::directory_iterator(folder)) {
-        EXPECT_EQ(GetParam().check(ReadBytes(entry.path())), "") << entry.path().filename();
+        SCOPED_TRACE(entry.path().filename().string());
+        ExpectPasses(GetParam(), ReadBytes(entry.path()));
     }
 }
 

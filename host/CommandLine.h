@@ -1,0 +1,62 @@
+// The command line: a table of subcommands, each with the operands and the
+// options it takes, and a parser that checks a command line against one.
+#pragma once
+
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Exit codes: done; the export failed or wrote nothing; a usage error or a
+// model file that cannot be read.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct OptionSpec {
+    std::string_view name;   // "--flat", "-o"
+    std::string_view value;  // the value's placeholder ("OUT"), empty for a flag
+    std::string_view help;
+};
+
+struct ParsedArguments {
+    std::vector<std::string> operands;
+    std::set<std::string> flags;
+    std::map<std::string, std::string> values;  // the last one given wins
+    bool help = false;
+
+    bool Has(std::string_view flag) const { return flags.contains(std::string(flag)); }
+    const std::string* Value(std::string_view option) const;
+};
+
+struct SubcommandSpec {
+    std::string_view name;
+    std::string_view operands;  // "MODEL", or empty
+    std::size_t operandCount;
+    std::string_view summary;
+    std::span<const OptionSpec> options;
+    // Runs the subcommand on arguments that fit its spec; gives the exit code.
+    int (*run)(const ParsedArguments& arguments);
+};
+
+std::span<const SubcommandSpec> Subcommands();
+const SubcommandSpec* FindSubcommand(std::string_view name);
+
+struct ParseResult {
+    ParsedArguments arguments;
+    std::string error;  // empty when the arguments fit the spec
+};
+
+// Parses the arguments after the subcommand's name. Options may stand before,
+// between or after the operands; "--name=value" and "-oVALUE" are accepted
+// too, and "--" ends the options. "--help" is accepted by every subcommand.
+ParseResult ParseArguments(const SubcommandSpec& spec, std::span<const std::string_view> arguments);
+
+// The whole program: dispatches argv[1] through the table; gives the exit code.
+int RunKestrix(std::span<const std::string_view> arguments);
+
+}  // namespace host

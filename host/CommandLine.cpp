@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kPlugInOption = "--plugin";
 
 constexpr OptionSpec kExportOptions[] = {
-    {"-o", "OUT", "the descriptor (.rsd) to write; its companions go beside it"},
+    {"-o", "OUT", "the descriptor (.rsd) to write; its companions go beside it", true},
     {"--no-textures", "", "clear Textures: no TIM images read, materials without textures"},
     {"--no-colours", "", "clear Colours: materials without their diffuse colours"},
     {"--flat", "", "clear Smooth Shaded: one face normal per polygon"},
@@ -35,10 +35,10 @@ int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 
 constexpr SubcommandSpec kSubcommands[] = {
-    {"export", "MODEL", 1, "export a model as an RSD file set through the plug-in", kExportOptions,
+    {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
-    {"info", "MODEL", 1, "show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
-    {"plugins", "", 0, "list the plug-ins found, with their kind and menu title", kPlugInsOptions,
+    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
+    {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
 };
 
@@ -53,9 +53,9 @@ std::string UsageLine(const SubcommandSpec& spec) {
     std::string line = "kestrix " + std::string(spec.name);
     if (!spec.operands.empty()) line += " " + std::string(spec.operands);
     for (const OptionSpec& option : spec.options) {
-        line += " [" + std::string(option.name);
-        if (!option.value.empty()) line += " " + std::string(option.value);
-        line += "]";
+        std::string text = std::string(option.name);
+        if (!option.value.empty()) text += " " + std::string(option.value);
+        line += option.required ? " " + text : " [" + text + "]";
     }
     return line;
 }
@@ -87,17 +87,8 @@ int UsageError(const std::string& message) {
 
 int RunExportSubcommand(const ParsedArguments& arguments) {
     ExportRequest request;
-    request.modelPath = arguments.operands[0];
-    const std::string* output = arguments.Value("-o");
-    if (output == nullptr) return UsageError("export: -o OUT is needed: the descriptor (.rsd) to write");
-    if (output->empty()) return UsageError("export: -o needs a file name");
-    request.outputPath = *output;
-    if (arguments.Has("--no-textures")) request.options &= ~OPT_TEXTURES;
-    if (arguments.Has("--no-colours")) request.options &= ~OPT_COLOURS;
-    if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
-    if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
-    request.copyTims = arguments.Has("--copy-tims");
-    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
+    const std::string error = MakeExportRequest(arguments, request);
+    if (!error.empty()) return UsageError(error);
     return RunExportRequest(request);
 }
 
@@ -111,6 +102,21 @@ int RunPlugInsSubcommand(const ParsedArguments& arguments) {
 }
 
 }  // namespace
+
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+    request.modelPath = arguments.operands.at(0);
+    const std::string* output = arguments.Value("-o");
+    if (output == nullptr) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    if (output->empty()) return "export: -o needs a file name";
+    request.outputPath = *output;
+    if (arguments.Has("--no-textures")) request.options &= ~OPT_TEXTURES;
+    if (arguments.Has("--no-colours")) request.options &= ~OPT_COLOURS;
+    if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
+    if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
+    request.copyTims = arguments.Has("--copy-tims");
+    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
+    return {};
+}
 
 const std::string* ParsedArguments::Value(std::string_view option) const {
     const auto found = values.find(std::string(option));

@@ -21,6 +21,7 @@ struct OptionSpec {
     std::string_view name;   // "--flat", "-o"
     std::string_view value;  // the value's placeholder ("OUT"), empty for a flag
     std::string_view help;
+    bool required = false;
 };
 
 struct ParsedArguments {
@@ -55,6 +56,11 @@ struct ParseResult {
 // between or after the operands; "--name=value" and "-oVALUE" are accepted
 // too, and "--" ends the options. "--help" is accepted by every subcommand.
 ParseResult ParseArguments(const SubcommandSpec& spec, std::span<const std::string_view> arguments);
+
+struct ExportRequest;
+// The export that the arguments of `kestrix export` ask for; gives a usage
+// error, or empty.
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request);
 
 // The whole program: dispatches argv[1] through the table; gives the exit code.
 int RunKestrix(std::span<const std::string_view> arguments);

@@ -1,5 +1,5 @@
-#include "Ms3dBytes.h"
 #include "Ms3dFile.h"
+#include "Ms3dFixtures.h"
 #include "Ms3dModel.h"
 #include "TestSupport.h"
 #include "TexturePath.h"
@@ -40,8 +40,8 @@ std::string Dump(const host::ModelDescription& description) {
     return out.str();
 }
 
-host::ModelLoadResult Describe(const Ms3dTestModel& model, const std::filesystem::path& folder = "/data/ship") {
-    const std::vector<std::uint8_t> bytes = EncodeMs3d(model);
+host::ModelLoadResult Describe(const sample::Model& model, const std::filesystem::path& folder = "/data/ship") {
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
     const host::Ms3dParseResult parsed = host::ParseMs3d(bytes);
     EXPECT_EQ(parsed.error, "");
     return host::DescribeMs3dModel(parsed.file, folder);
@@ -50,28 +50,28 @@ host::ModelLoadResult Describe(const Ms3dTestModel& model, const std::filesystem
 TEST(Ms3dReader, SectionsHaveTheirFixedSizes) {
     // Header 14, vertices 15 each, triangles 70 each, a group of n triangles
     // 36 + 2n, materials 361 each, and a 16-bit count before each section.
-    Ms3dTestModel model = SmallMs3dModel();
-    EXPECT_EQ(EncodeMs3d(model).size(), 14u + 2 + 3 * 15 + 2 + 70 + 2 + (36 + 2) + 2 + 361);
+    sample::Model model = SmallMs3dModel();
+    EXPECT_EQ(sample::EncodeMs3d(model).size(), 14u + 2 + 3 * 15 + 2 + 70 + 2 + (36 + 2) + 2 + 361);
 }
 
 // Vertices are shared within a mesh where the file vertex and the corner's
 // s and t agree bit for bit, normals where their three floats do; both are
 // numbered in the order the group's list first uses them.
 TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
-    Ms3dTestModel model;
+    sample::Model model;
     model.vertices = {{{0, 1, 2}}, {{3, 4, 5}}, {{6, 7, 8}}, {{9, 10, 11}}, {{kNaN, 0, 0}}};  // 4: used by none
-    Ms3dTestTriangle t0;
+    sample::Triangle t0;
     t0.vertices = {0, 1, 2};
     t0.normals = {{{0, 0, 1}, {0, 0, 1}, {1, 0, 0}}};
     t0.s = {0, 1, 0};
     t0.t = {0, 0, 1};
     t0.groupIndex = 7;  // disagrees with the group that lists it
-    Ms3dTestTriangle t1;
+    sample::Triangle t1;
     t1.vertices = {2, 1, 3};
     t1.normals = {{{1, 0, 0}, {0, 0, 1}, {kNaN, 0, 0}}};
     t1.s = {0, 1, 0.5f};
     t1.t = {1, 0, 0.5f};
-    Ms3dTestTriangle t2;  // one file vertex, three corners told apart by s alone, -0 from 0
+    sample::Triangle t2;  // one file vertex, three corners told apart by s alone, -0 from 0
     t2.vertices = {0, 0, 0};
     t2.normals = {{{0, 1, 0}, {0, -0.0f, 0}, {0, kInfinity, 0}}};
     t2.s = {0, -0.0f, 0.25f};
@@ -114,14 +114,14 @@ TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
 }
 
 TEST(Ms3dReader, ModelWithoutGroupsOrMaterialsLoadsEmpty) {
-    const host::ModelLoadResult result = Describe(Ms3dTestModel{});
+    const host::ModelLoadResult result = Describe(sample::Model{});
     EXPECT_EQ(result.error, "");
     EXPECT_TRUE(result.description.meshes.empty());
     EXPECT_TRUE(result.description.materials.empty());
 }
 
 TEST(Ms3dReader, ReadsVersion3AndIgnoresWhatFollowsTheMaterials) {
-    Ms3dTestModel model = SmallMs3dModel();
+    sample::Model model = SmallMs3dModel();
     model.version = 3;
     model.trailer = std::string("\x00\x00\xC8\x42\x00\x00\x00\x00", 8) + "joints and comments, any sub-version";
     const host::ModelLoadResult result = Describe(model);
@@ -159,9 +159,9 @@ TEST(Ms3dReader, RefusesWrongHeadersAndVersions) {
 // bytes end; under the address sanitizer this also shows that no read goes
 // past the end.
 TEST(Ms3dReader, RefusesEveryTruncatedPrefix) {
-    Ms3dTestModel model = SmallMs3dModel();
+    sample::Model model = SmallMs3dModel();
     model.groups.push_back({"empty", {}, -1});
-    const std::vector<std::uint8_t> bytes = EncodeMs3d(model);
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
     ASSERT_EQ(host::ParseMs3d(bytes).error, "");
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
@@ -193,40 +193,40 @@ TEST(Ms3dReader, RefusesEveryTruncatedPrefix) {
 
 struct BrokenModel {
     const char* name;
-    void (*breakIt)(Ms3dTestModel& model);
+    void (*breakIt)(sample::Model& model);
     const char* error;
 };
 
 TEST(Ms3dReader, RefusesValuesOutOfRange) {
     const BrokenModel cases[] = {
-        {"vertex index", [](Ms3dTestModel& m) { m.triangles[0].vertices[2] = 3; },
+        {"vertex index", [](sample::Model& m) { m.triangles[0].vertices[2] = 3; },
          "triangle 0 corner 2: vertex index 3 out of range (3 vertices)"},
         {"vertex index of a triangle no group lists",
-         [](Ms3dTestModel& m) {
+         [](sample::Model& m) {
              m.triangles.push_back(m.triangles[0]);
              m.triangles[1].vertices[0] = 60000;
          },
          "triangle 1 corner 0: vertex index 60000 out of range (3 vertices)"},
         {"triangle index",
-         [](Ms3dTestModel& m) {
+         [](sample::Model& m) {
              m.groups[0].triangles = {0, 1};
          },
          "group 0 \"tri\": triangle index 1 (entry 1) out of range (1 triangles)"},
-        {"material index past the end", [](Ms3dTestModel& m) { m.groups[0].material = 1; },
+        {"material index past the end", [](sample::Model& m) { m.groups[0].material = 1; },
          "group 0 \"tri\": material index 1 is neither -1 nor one of the 1 materials"},
-        {"material index below -1", [](Ms3dTestModel& m) { m.groups[0].material = -2; },
+        {"material index below -1", [](sample::Model& m) { m.groups[0].material = -2; },
          "group 0 \"tri\": material index -2 is neither -1 nor one of the 1 materials"},
-        {"position not finite", [](Ms3dTestModel& m) { m.vertices[1].position[2] = kInfinity; },
+        {"position not finite", [](sample::Model& m) { m.vertices[1].position[2] = kInfinity; },
          "group 0 \"tri\": vertex 1 has a position that is not finite"},
-        {"s not finite", [](Ms3dTestModel& m) { m.triangles[0].s[2] = kNaN; },
+        {"s not finite", [](sample::Model& m) { m.triangles[0].s[2] = kNaN; },
          "group 0 \"tri\": triangle 0 corner 2 has a texture coordinate that is not finite"},
-        {"t not finite", [](Ms3dTestModel& m) { m.triangles[0].t[0] = -kInfinity; },
+        {"t not finite", [](sample::Model& m) { m.triangles[0].t[0] = -kInfinity; },
          "group 0 \"tri\": triangle 0 corner 0 has a texture coordinate that is not finite"},
-        {"tab in a texture path", [](Ms3dTestModel& m) { m.materials[0].texture = "wood\t.bmp"; },
+        {"tab in a texture path", [](sample::Model& m) { m.materials[0].texture = "wood\t.bmp"; },
          "material 0 \"red\": texture path holds the control character 0x09"},
-        {"DEL in a texture path", [](Ms3dTestModel& m) { m.materials[0].texture = "wood\x7F.bmp"; },
+        {"DEL in a texture path", [](sample::Model& m) { m.materials[0].texture = "wood\x7F.bmp"; },
          "material 0 \"red\": texture path holds the control character 0x7F"},
-        {"texture path the plug-in would cut", [](Ms3dTestModel& m) { m.materials[0].texture = std::string(120, 't'); },
+        {"texture path the plug-in would cut", [](sample::Model& m) { m.materials[0].texture = std::string(120, 't'); },
          "material 0 \"red\": texture path /data/ship/long/folder/names/that/go/on/and/on/and/on/and/on/and/on/and/on/"
          "and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/"
          "tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt"
@@ -236,14 +236,14 @@ TEST(Ms3dReader, RefusesValuesOutOfRange) {
         "/data/ship/long/folder/names/that/go/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/"
         "on/and/on/and/on/and/on/and/on";
     for (const BrokenModel& c : cases) {
-        Ms3dTestModel model = SmallMs3dModel();
+        sample::Model model = SmallMs3dModel();
         c.breakIt(model);
         EXPECT_EQ(Describe(model, longFolder).error, c.error) << c.name;
     }
 }
 
 TEST(Ms3dReader, LoadsWhatTheRefusalsLeaveAlone) {
-    Ms3dTestModel model = SmallMs3dModel();
+    sample::Model model = SmallMs3dModel();
     model.vertices.push_back({{kNaN, kNaN, kNaN}});  // used by no triangle
     model.materials[0].texture = "\xC4rmel.bmp";     // a code-page byte, not a control character
     const host::ModelLoadResult result = Describe(model);
@@ -255,11 +255,11 @@ TEST(Ms3dReader, LoadsWhatTheRefusalsLeaveAlone) {
 // corners each on one file vertex, told apart by s, need 65538.
 TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
     for (const bool normals : {false, true}) {
-        Ms3dTestModel model;
+        sample::Model model;
         model.vertices = {{{0, 0, 0}}};
-        Ms3dTestGroup group{"big", {}, -1};
+        sample::Group group{"big", {}, -1};
         for (std::uint16_t i = 0; i < 21846; ++i) {
-            Ms3dTestTriangle triangle;
+            sample::Triangle triangle;
             for (int corner = 0; corner < 3; ++corner) {
                 const float value = static_cast<float>(3 * i + corner);
                 if (normals) {
@@ -301,9 +301,9 @@ TEST(TexturePath, ResolvesFieldsWrittenOnOtherMachines) {
 TEST(Ms3dModel, LoadNamesTheFileAndTakesTexturesFromItsFolder) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "models");
-    Ms3dTestModel model = SmallMs3dModel();
+    sample::Model model = SmallMs3dModel();
     model.materials[0].texture = "..\\tex\\red.bmp";
-    const std::vector<std::uint8_t> bytes = EncodeMs3d(model);
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
     WriteFile(dir.path() / "models/ship.ms3d", std::string(bytes.begin(), bytes.end()));
 
     const host::ModelLoadResult loaded = host::LoadMs3dModel(dir.path() / "models/ship.ms3d");

@@ -1,5 +1,5 @@
-// .ms3d files for the tests, written field by field in the file's own layout:
-// a model spelled out in plain structs, and the bytes it makes.
+// Writes .ms3d files field by field in the file's own layout, from a model
+// spelled out in plain structs: the sample's generator and the tests use it.
 #pragma once
 
 #include <array>
@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_support {
+namespace sample {
 
-struct Ms3dTestVertex {
+struct Vertex {
     std::array<float, 3> position{};
 };
 
-struct Ms3dTestTriangle {
+struct Triangle {
     std::array<std::uint16_t, 3> vertices{};
     std::array<std::array<float, 3>, 3> normals{{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
     std::array<float, 3> s{};
@@ -23,26 +23,26 @@ struct Ms3dTestTriangle {
     std::uint8_t groupIndex = 0;  // not read: the groups list their triangles
 };
 
-struct Ms3dTestGroup {
+struct Group {
     std::string name;
     std::vector<std::uint16_t> triangles;
     std::int8_t material = -1;
     std::uint8_t flags = 0;  // 2: hidden
 };
 
-struct Ms3dTestMaterial {
+struct Material {
     std::string name;
     std::array<float, 4> diffuse{0.8f, 0.8f, 0.8f, 1.0f};
     std::string texture;
 };
 
-struct Ms3dTestModel {
+struct Model {
     std::int32_t version = 4;
-    std::vector<Ms3dTestVertex> vertices;
-    std::vector<Ms3dTestTriangle> triangles;
-    std::vector<Ms3dTestGroup> groups;
-    std::vector<Ms3dTestMaterial> materials;
-    std::string trailer;  // what follows the materials: joints, comments
+    std::vector<Vertex> vertices;
+    std::vector<Triangle> triangles;
+    std::vector<Group> groups;
+    std::vector<Material> materials;
+    std::string trailer;  // what follows the materials: joints, comments; not read by the host
 };
 
 class ByteWriter {
@@ -70,13 +70,13 @@ public:
     void Raw(std::string_view text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
 };
 
-inline std::vector<std::uint8_t> EncodeMs3d(const Ms3dTestModel& model) {
+inline std::vector<std::uint8_t> EncodeMs3d(const Model& model) {
     ByteWriter out;
     out.Raw("MS3D000000");
     out.U32(static_cast<std::uint32_t>(model.version));
 
     out.U16(static_cast<std::uint16_t>(model.vertices.size()));
-    for (const Ms3dTestVertex& vertex : model.vertices) {
+    for (const Vertex& vertex : model.vertices) {
         out.U8(0);  // flags
         for (float value : vertex.position) out.F32(value);
         out.U8(0xFF);  // bone: none
@@ -84,7 +84,7 @@ inline std::vector<std::uint8_t> EncodeMs3d(const Ms3dTestModel& model) {
     }
 
     out.U16(static_cast<std::uint16_t>(model.triangles.size()));
-    for (const Ms3dTestTriangle& triangle : model.triangles) {
+    for (const Triangle& triangle : model.triangles) {
         out.U16(0);  // flags
         for (std::uint16_t index : triangle.vertices) out.U16(index);
         for (const auto& normal : triangle.normals) {
@@ -97,7 +97,7 @@ inline std::vector<std::uint8_t> EncodeMs3d(const Ms3dTestModel& model) {
     }
 
     out.U16(static_cast<std::uint16_t>(model.groups.size()));
-    for (const Ms3dTestGroup& group : model.groups) {
+    for (const Group& group : model.groups) {
         out.U8(group.flags);
         out.Text(group.name, 32);
         out.U16(static_cast<std::uint16_t>(group.triangles.size()));
@@ -106,7 +106,7 @@ inline std::vector<std::uint8_t> EncodeMs3d(const Ms3dTestModel& model) {
     }
 
     out.U16(static_cast<std::uint16_t>(model.materials.size()));
-    for (const Ms3dTestMaterial& material : model.materials) {
+    for (const Material& material : model.materials) {
         out.Text(material.name, 32);
         for (int i = 0; i < 4; ++i) out.F32(0.2f);  // ambient
         for (float value : material.diffuse) out.F32(value);
@@ -122,19 +122,4 @@ inline std::vector<std::uint8_t> EncodeMs3d(const Ms3dTestModel& model) {
     return out.bytes;
 }
 
-// One triangle in one group with one material: the smallest model that has
-// every section.
-inline Ms3dTestModel SmallMs3dModel() {
-    Ms3dTestModel model;
-    model.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
-    Ms3dTestTriangle triangle;
-    triangle.vertices = {0, 1, 2};
-    triangle.s = {0, 1, 0};
-    triangle.t = {0, 0, 1};
-    model.triangles = {triangle};
-    model.groups = {{"tri", {0}, 0}};
-    model.materials = {{"red", {1, 0, 0, 1}, ""}};
-    return model;
-}
-
-}  // namespace testing_support
+}  // namespace sample

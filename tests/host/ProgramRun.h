@@ -1,0 +1,18 @@
+// Runs the real kestrix program in a folder and collects what it printed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+    int exitCode = -1;  // -1: it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+
+}  // namespace testing_support

@@ -271,8 +271,10 @@ int RunExportRequest(const ExportRequest& request) {
         for (int i = 0; i < table.count; ++i) {
             TextureSlot probe{table.slots[static_cast<std::size_t>(i)].name};
             if (!ProbeTimFile(probe)) {
-                ReportError(timPaths[static_cast<std::size_t>(i)] + ": TIM image of texture " + probe.name +
-                            " not found; no file written");
+                const std::string& timPath = timPaths[static_cast<std::size_t>(i)];
+                std::error_code error;
+                ReportError(timPath + ": TIM image of texture " + probe.name +
+                            (fs::exists(timPath, error) ? " cannot be read" : " not found") + "; no file written");
                 return kExitFailed;
             }
         }

@@ -124,6 +124,16 @@ TEST_F(HostProgram, NamesTheFileThatCouldNotBeOpened) {
     EXPECT_EQ(ReadFile(dir.path() / "out/ship.ply"), Expected("sample/ship.ply"));
 }
 
+// The .rsd fits under the limit, the .ply does not.
+TEST_F(HostProgram, NamesTheFileThatCouldNotBeWrittenWhole) {
+    const ProgramRun run =
+        RunKestrixProgram({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--no-textures"}, dir.path(), 512);
+    EXPECT_EQ(run.err, "kestrix: out/ship.ply: could not be written whole (out/ship.rsd was written)\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(OutFiles(), (Names{"ship.ply", "ship.rsd"}));
+    EXPECT_EQ(ReadFile(dir.path() / "out/ship.ply").size(), 512u);
+}
+
 TEST_F(HostProgram, EmptyModelIsRefusedByThePlugIn) {
     WriteModel("empty.ms3d", sample::EncodeMs3d(sample::Model{}));
     const ProgramRun run = Run({"export", "model/empty.ms3d", "-o", "out/empty.rsd"});

@@ -3,14 +3,18 @@
 #include "TestSupport.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
-ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                             unsigned long fileSizeLimit) {
     TempDir streams;
     const std::string outPath = streams / "stdout";
     const std::string errPath = streams / "stderr";
@@ -29,6 +33,12 @@ ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const st
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(folder.c_str()) != 0) {
             _exit(127);
+        }
+        if (fileSizeLimit != 0) {
+            // The write past the limit then fails instead of ending the program.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         }
         execv(pointers[0], pointers.data());
         _exit(127);

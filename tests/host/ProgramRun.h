@@ -13,6 +13,9 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+// fileSizeLimit, when not 0, caps the size of every file the program writes
+// (a write past it fails, as on a full disk).
+ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                             unsigned long fileSizeLimit = 0);
 
 }  // namespace testing_support

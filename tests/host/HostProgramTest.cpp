@@ -108,6 +108,14 @@ TEST_F(HostProgram, MissingTimImageStopsTheExportBeforeAnyFile) {
                                         ModelFolder() + "/sail.bmp not found; no file written\n"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(OutFiles(), Names{});
+
+    // An image that is there but cannot be read stops it the same way.
+    fs::create_directory(dir.path() / "model/sail.tim");
+    const ProgramRun unreadable = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd"});
+    EXPECT_EQ(unreadable.err, kTextureError + ("kestrix: " + ModelFolder() + "/sail.tim: TIM image of texture " +
+                                               ModelFolder() + "/sail.bmp cannot be read; no file written\n"));
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(OutFiles(), Names{});
 }
 
 // Tests may run as root, who can open a read-only file: a folder of the

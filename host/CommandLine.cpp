@@ -49,13 +49,15 @@ const OptionSpec* FindOption(const SubcommandSpec& spec, std::string_view name) 
     return nullptr;
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely on "literal" + string.
 std::string UsageLine(const SubcommandSpec& spec) {
-    std::string line = "kestrix " + std::string(spec.name);
-    if (!spec.operands.empty()) line += " " + std::string(spec.operands);
+    std::string line = "kestrix ";
+    line.append(spec.name);
+    if (!spec.operands.empty()) line.append(" ").append(spec.operands);
     for (const OptionSpec& option : spec.options) {
-        std::string text = std::string(option.name);
-        if (!option.value.empty()) text += " " + std::string(option.value);
-        line += option.required ? " " + text : " [" + text + "]";
+        line.append(option.required ? " " : " [").append(option.name);
+        if (!option.value.empty()) line.append(" ").append(option.value);
+        if (!option.required) line.append("]");
     }
     return line;
 }
@@ -66,7 +68,7 @@ void PrintSubcommandHelp(const SubcommandSpec& spec) {
     std::printf("\nOptions:\n");
     for (const OptionSpec& option : spec.options) {
         std::string left = std::string(option.name);
-        if (!option.value.empty()) left += " " + std::string(option.value);
+        if (!option.value.empty()) left.append(" ").append(option.value);
         std::printf("  %-16s %s\n", left.c_str(), std::string(option.help).c_str());
     }
 }

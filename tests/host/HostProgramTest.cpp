@@ -174,9 +174,7 @@ TEST_F(HostProgram, RefusesBrokenModelFiles) {
                        broken([](sample::Model& m) { m.groups[0].material = 3; }));
     files.emplace_back("material 0 \"red\": texture path holds the control character 0x0A",
                        broken([](sample::Model& m) { m.materials[0].texture = "a\nb.bmp"; }));
-    std::vector<std::uint8_t> version = valid;
-    version[10] = 9;
-    files.emplace_back("version 9 is not read (versions 3 and 4 are)", version);
+    files.emplace_back("version 9 is not read (versions 3 and 4 are)", broken([](sample::Model& m) { m.version = 9; }));
 
     for (const auto& [error, bytes] : files) {
         WriteModel("broken.ms3d", bytes);

@@ -142,14 +142,40 @@ std::optional<std::pair<std::string, std::string>> FindOverwrittenInput(const st
     return std::nullopt;
 }
 
+// A descriptor named like a companion would be written over by it.
 bool IsCompanionExtension(const std::string& path) {
-    const fs::path extension = fs::path(path).extension();
-    std::string lower;
-    for (char c : extension.string()) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::string extension(ExtensionOf(path));
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     for (const char* companion : kCompanionExtensions) {
-        if (lower == std::string(".") + companion) return true;
+        if (extension == companion) return true;
     }
     return false;
+}
+
+// Why an export that failed before opening any file failed, when the host
+// can tell: too many textures, which stops it before any image is probed, or
+// the first TIM image that cannot be opened.
+std::string DescribeTextureFailure(const ExportRequest& request, const TextureTable& table,
+                                   const std::vector<std::string>& timPaths, bool tooManyTextures) {
+    if (tooManyTextures) {
+        return request.modelPath + ": uses more than " + std::to_string(kMaxTextures) +
+               " different textures; no file written";
+    }
+    for (std::size_t i = 0; i < timPaths.size(); ++i) {
+        TextureSlot probe{table.slots[i].name};
+        if (!ProbeTimFile(probe)) {
+            std::error_code error;
+            return timPaths[i] + ": TIM image of texture " + probe.name +
+                   (fs::exists(timPaths[i], error) ? " cannot be read" : " not found") + "; no file written";
+        }
+    }
+    return {};
+}
+
+fs::path PlugInPathFor(const ExportRequest& request) {
+    if (!request.plugInPath.empty()) return request.plugInPath;
+    const fs::path folder = ProgramFolder();
+    return folder.empty() ? fs::path() : folder / DefaultPlugInName();
 }
 
 // Keeps the back end installed while the plug-in is loaded and running.
@@ -231,14 +257,10 @@ int RunExportRequest(const ExportRequest& request) {
     });
     const BackendScope backendScope(backend);
 
-    fs::path plugInPath = request.plugInPath;
+    const fs::path plugInPath = PlugInPathFor(request);
     if (plugInPath.empty()) {
-        const fs::path folder = ProgramFolder();
-        if (folder.empty()) {
-            ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
-            return kExitFailed;
-        }
-        plugInPath = folder / DefaultPlugInName();
+        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
+        return kExitFailed;
     }
     PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
     if (!plugIn.loaded) {
@@ -268,19 +290,9 @@ int RunExportRequest(const ExportRequest& request) {
     // The export failed. A missing TIM image and too many textures stop it
     // before any file is opened; the host can name the image.
     if (!Changed(before[0], StateOf(paths[0]))) {
-        for (int i = 0; i < table.count; ++i) {
-            TextureSlot probe{table.slots[static_cast<std::size_t>(i)].name};
-            if (!ProbeTimFile(probe)) {
-                const std::string& timPath = timPaths[static_cast<std::size_t>(i)];
-                std::error_code error;
-                ReportError(timPath + ": TIM image of texture " + probe.name +
-                            (fs::exists(timPath, error) ? " cannot be read" : " not found") + "; no file written");
-                return kExitFailed;
-            }
-        }
-        if (tooManyTextures) {
-            ReportError(request.modelPath + ": uses more than " + std::to_string(kMaxTextures) +
-                        " different textures; no file written");
+        const std::string textureFailure = DescribeTextureFailure(request, table, timPaths, tooManyTextures);
+        if (!textureFailure.empty()) {
+            ReportError(textureFailure);
             return kExitFailed;
         }
         if (boxShown) {

@@ -118,6 +118,19 @@ TEST_F(HostProgram, MissingTimImageStopsTheExportBeforeAnyFile) {
     EXPECT_EQ(OutFiles(), Names{});
 }
 
+TEST_F(HostProgram, MoreThanEightTexturesStopTheExportBeforeAnyFile) {
+    sample::Model model = SmallMs3dModel();
+    for (int i = 0; i < 9; ++i)
+        model.materials.push_back({"m" + std::to_string(i), {1, 1, 1, 1}, "t" + std::to_string(i) + ".bmp"});
+    WriteModel("many.ms3d", sample::EncodeMs3d(model));
+    const ProgramRun run = Run({"export", "model/many.ms3d", "-o", "out/many.rsd"});
+    EXPECT_EQ(run.err,
+              "Texture Error: Process aborted: The model uses more than 8 different textures.\n"
+              "kestrix: model/many.ms3d: uses more than 8 different textures; no file written\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(OutFiles(), Names{});
+}
+
 // Tests may run as root, who can open a read-only file: a folder of the
 // name cannot be opened by anyone.
 TEST_F(HostProgram, NamesTheFileThatCouldNotBeOpened) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kPlugInOption = "--plugin";
 
-constexpr OptionSpec kExportOptions[] = {
+constexpr Option kExportOptions[] = {
     {"-o", "OUT", "the descriptor (.rsd) to write; its companions go beside it", true},
     {"--no-textures", "", "clear Textures: no TIM images read, materials without textures"},
     {"--no-colours", "", "clear Colours: materials without their diffuse colours"},
@@ -26,7 +26,7 @@ constexpr OptionSpec kExportOptions[] = {
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
 };
 
-constexpr OptionSpec kPlugInsOptions[] = {
+constexpr Option kPlugInsOptions[] = {
     {kPlugInOption, "PATH", "list this plug-in instead of those beside the program"},
 };
 
@@ -34,7 +34,7 @@ int RunExportSubcommand(const ParsedArguments& arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 
-constexpr SubcommandSpec kSubcommands[] = {
+constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
     {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
@@ -42,19 +42,19 @@ constexpr SubcommandSpec kSubcommands[] = {
      RunPlugInsSubcommand},
 };
 
-const OptionSpec* FindOption(const SubcommandSpec& spec, std::string_view name) {
-    for (const OptionSpec& option : spec.options) {
+const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
+    for (const Option& option : subcommand.options) {
         if (option.name == name) return &option;
     }
     return nullptr;
 }
 
 // Built by appending: GCC 12 at -O3 warns falsely on "literal" + string.
-std::string UsageLine(const SubcommandSpec& spec) {
+std::string UsageLine(const Subcommand& subcommand) {
     std::string line = "kestrix ";
-    line.append(spec.name);
-    if (!spec.operands.empty()) line.append(" ").append(spec.operands);
-    for (const OptionSpec& option : spec.options) {
+    line.append(subcommand.name);
+    if (!subcommand.operands.empty()) line.append(" ").append(subcommand.operands);
+    for (const Option& option : subcommand.options) {
         line.append(option.required ? " " : " [").append(option.name);
         if (!option.value.empty()) line.append(" ").append(option.value);
         if (!option.required) line.append("]");
@@ -62,11 +62,11 @@ std::string UsageLine(const SubcommandSpec& spec) {
     return line;
 }
 
-void PrintSubcommandHelp(const SubcommandSpec& spec) {
-    std::printf("Usage: %s\n\n%s.\n", UsageLine(spec).c_str(), std::string(spec.summary).c_str());
-    if (spec.options.empty()) return;
+void PrintSubcommandHelp(const Subcommand& subcommand) {
+    std::printf("Usage: %s\n\n%s.\n", UsageLine(subcommand).c_str(), std::string(subcommand.summary).c_str());
+    if (subcommand.options.empty()) return;
     std::printf("\nOptions:\n");
-    for (const OptionSpec& option : spec.options) {
+    for (const Option& option : subcommand.options) {
         std::string left = std::string(option.name);
         if (!option.value.empty()) left.append(" ").append(option.value);
         std::printf("  %-16s %s\n", left.c_str(), std::string(option.help).c_str());
@@ -75,8 +75,8 @@ void PrintSubcommandHelp(const SubcommandSpec& spec) {
 
 void PrintHelp() {
     std::printf("Usage: kestrix SUBCOMMAND ...\n\nExports 3D models as PlayStation RSD model file sets.\n\n");
-    for (const SubcommandSpec& spec : kSubcommands) {
-        std::printf("  %-8s %s\n", std::string(spec.name).c_str(), std::string(spec.summary).c_str());
+    for (const Subcommand& subcommand : kSubcommands) {
+        std::printf("  %-8s %s\n", std::string(subcommand.name).c_str(), std::string(subcommand.summary).c_str());
     }
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
     std::printf("Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model.\n");
@@ -125,21 +125,21 @@ const std::string* ParsedArguments::Value(std::string_view option) const {
     return found == values.end() ? nullptr : &found->second;
 }
 
-std::span<const SubcommandSpec> Subcommands() {
+std::span<const Subcommand> Subcommands() {
     return kSubcommands;
 }
 
-const SubcommandSpec* FindSubcommand(std::string_view name) {
-    for (const SubcommandSpec& spec : kSubcommands) {
-        if (spec.name == name) return &spec;
+const Subcommand* FindSubcommand(std::string_view name) {
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (subcommand.name == name) return &subcommand;
     }
     return nullptr;
 }
 
-ParseResult ParseArguments(const SubcommandSpec& spec, std::span<const std::string_view> arguments) {
+ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::string_view> arguments) {
     ParseResult result;
     ParsedArguments& parsed = result.arguments;
-    const std::string prefix = std::string(spec.name) + ": ";
+    const std::string prefix = std::string(subcommand.name) + ": ";
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -170,7 +170,7 @@ ParseResult ParseArguments(const SubcommandSpec& spec, std::span<const std::stri
             attached = argument.substr(2);
             hasAttached = true;
         }
-        const OptionSpec* option = FindOption(spec, name);
+        const Option* option = FindOption(subcommand, name);
         if (option == nullptr) {
             result.error = prefix + "unknown option " + std::string(argument);
             return result;
@@ -192,11 +192,11 @@ ParseResult ParseArguments(const SubcommandSpec& spec, std::span<const std::stri
         }
         parsed.values[std::string(name)] = std::string(attached);
     }
-    if (!parsed.help && parsed.operands.size() != spec.operandCount) {
-        if (parsed.operands.size() < spec.operandCount) {
-            result.error = prefix + std::string(spec.operands) + " is needed";
+    if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
+        if (parsed.operands.size() < subcommand.operandCount) {
+            result.error = prefix + std::string(subcommand.operands) + " is needed";
         } else {
-            result.error = prefix + "unexpected argument " + parsed.operands[spec.operandCount];
+            result.error = prefix + "unexpected argument " + parsed.operands[subcommand.operandCount];
         }
     }
     return result;
@@ -213,15 +213,15 @@ int RunKestrix(std::span<const std::string_view> arguments) {
         std::printf("kestrix %s\n", KESTRIX_VERSION);
         return kExitDone;
     }
-    const SubcommandSpec* spec = FindSubcommand(first);
-    if (spec == nullptr) return UsageError("unknown subcommand " + std::string(first));
-    const ParseResult parsed = ParseArguments(*spec, arguments.subspan(1));
+    const Subcommand* subcommand = FindSubcommand(first);
+    if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
+    const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
     if (!parsed.error.empty()) return UsageError(parsed.error);
     if (parsed.arguments.help) {
-        PrintSubcommandHelp(*spec);
+        PrintSubcommandHelp(*subcommand);
         return kExitDone;
     }
-    return spec->run(parsed.arguments);
+    return subcommand->run(parsed.arguments);
 }
 
 }  // namespace host

@@ -17,7 +17,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-struct OptionSpec {
+struct Option {
     std::string_view name;   // "--flat", "-o"
     std::string_view value;  // the value's placeholder ("OUT"), empty for a flag
     std::string_view help;
@@ -34,28 +34,28 @@ struct ParsedArguments {
     const std::string* Value(std::string_view option) const;
 };
 
-struct SubcommandSpec {
+struct Subcommand {
     std::string_view name;
     std::string_view operands;  // "MODEL", or empty
     std::size_t operandCount;
     std::string_view summary;
-    std::span<const OptionSpec> options;
-    // Runs the subcommand on arguments that fit its spec; gives the exit code.
+    std::span<const Option> options;
+    // Runs the subcommand on arguments that fit it; gives the exit code.
     int (*run)(const ParsedArguments& arguments);
 };
 
-std::span<const SubcommandSpec> Subcommands();
-const SubcommandSpec* FindSubcommand(std::string_view name);
+std::span<const Subcommand> Subcommands();
+const Subcommand* FindSubcommand(std::string_view name);
 
 struct ParseResult {
     ParsedArguments arguments;
-    std::string error;  // empty when the arguments fit the spec
+    std::string error;  // empty when the arguments fit the subcommand's table entry
 };
 
 // Parses the arguments after the subcommand's name. Options may stand before,
 // between or after the operands; "--name=value" and "-oVALUE" are accepted
 // too, and "--" ends the options. "--help" is accepted by every subcommand.
-ParseResult ParseArguments(const SubcommandSpec& spec, std::span<const std::string_view> arguments);
+ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::string_view> arguments);
 
 struct ExportRequest;
 // The export that the arguments of `kestrix export` ask for; gives a usage

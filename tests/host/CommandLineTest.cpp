@@ -42,10 +42,10 @@ TEST(CommandLine, ExportArguments) {
         {{"ship.ms3d", "-o", "out.rsd", "--smooth"}, "export: unknown option --smooth"},
         {{"ship.ms3d", "-o", "out.rsd", "--flat=yes"}, "export: --flat takes no value"},
     };
-    const host::SubcommandSpec* spec = host::FindSubcommand("export");
-    ASSERT_NE(spec, nullptr);
+    const host::Subcommand* subcommand = host::FindSubcommand("export");
+    ASSERT_NE(subcommand, nullptr);
     for (const ExportCase& c : cases) {
-        const host::ParseResult parsed = host::ParseArguments(*spec, c.arguments);
+        const host::ParseResult parsed = host::ParseArguments(*subcommand, c.arguments);
         host::ExportRequest request;
         std::string outcome = parsed.error.empty() ? host::MakeExportRequest(parsed.arguments, request) : parsed.error;
         if (outcome.empty()) outcome = Describe(request);

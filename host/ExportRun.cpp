@@ -142,16 +142,6 @@ std::optional<std::pair<std::string, std::string>> FindOverwrittenInput(const st
     return std::nullopt;
 }
 
-// A descriptor named like a companion would be written over by it.
-bool IsCompanionExtension(const std::string& path) {
-    std::string extension(ExtensionOf(path));
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    for (const char* companion : kCompanionExtensions) {
-        if (extension == companion) return true;
-    }
-    return false;
-}
-
 // Why an export that failed before opening any file failed, when the host
 // can tell: too many textures, which stops it before any image is probed, or
 // the first TIM image that cannot be opened.
@@ -213,7 +203,7 @@ std::array<std::string, 4> OutputPaths(const std::string& outputPath) {
 
 int RunExportRequest(const ExportRequest& request) {
     const std::array<std::string, 4> paths = OutputPaths(request.outputPath);
-    if (IsCompanionExtension(request.outputPath)) {
+    if (HasCompanionExtension(request.outputPath)) {
         ReportError(request.outputPath +
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;

@@ -65,7 +65,7 @@ TEST_P(FuzzInputs, EverySeedPassesTheCheck) {
 
 TEST_P(FuzzInputs, EveryRegressionInputPassesTheCheck) {
     const fs::path folder = fs::path(KESTRIX_FUZZ_DIR) / "regressions" / GetParam().name;
-    if (!fs::exists(folder)) GTEST_SKIP() << "none kept";
+    if (!fs::exists(folder)) return;  // none kept for this target
     for (const auto& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
         ExpectPasses(GetParam(), ReadBytes(entry.path()));

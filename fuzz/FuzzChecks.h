@@ -32,6 +32,11 @@ std::string CheckMs3dReader(FuzzInput input);
 inline constexpr std::string_view kTimSeparator = "--TIM--";
 std::string CheckWholeExport(FuzzInput input);
 
+// Loads the plug-in module that CheckWholeExport runs, which it otherwise
+// does on its first input; libFuzzer counts the coverage of the modules
+// loaded before it starts.
+void LoadExportPlugIn();
+
 // A folder of this process's own for the files that the checks write; it is
 // removed with everything in it when the process ends.
 const std::filesystem::path& ScratchFolder();

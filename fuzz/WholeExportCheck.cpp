@@ -57,6 +57,10 @@ void PlaceImage(const fs::path& folder, const std::string& texture, FuzzInput im
 
 }  // namespace
 
+void LoadExportPlugIn() {
+    PlugIn();
+}
+
 std::string CheckWholeExport(FuzzInput input) {
     if (input.empty()) return {};
     const ExportOptions options = input[0] & kAllOptions;

@@ -4,6 +4,8 @@
 // handled soundly, else the fault it found.
 #pragma once
 
+#include "HostModel.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using FuzzInput = std::span<const std::uint8_t>;
 
@@ -31,6 +34,10 @@ std::string CheckMs3dReader(FuzzInput input);
 // message and writes nothing. A model that the reader refuses is no fault.
 inline constexpr std::string_view kTimSeparator = "--TIM--";
 std::string CheckWholeExport(FuzzInput input);
+
+// The model's distinct texture names in the order of its materials: the
+// order in which the images follow the model in a whole-export input.
+std::vector<std::string> DistinctTextures(const host::ModelDescription& model);
 
 // Loads the plug-in module that CheckWholeExport runs, which it otherwise
 // does on its first input; libFuzzer counts the coverage of the modules

@@ -7,7 +7,6 @@
 #include "TextureTable.h"
 #include "TimFixtures.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +83,12 @@ sample::Model TwoTextures() {
     return model;
 }
 
+sample::Model MaterialsOnly() {
+    sample::Model model;
+    model.materials = {{"Paint", {0.5f, 0.5f, 0.5f, 1.0f}, ""}};
+    return model;
+}
+
 struct ModelSeed {
     const char* name;
     sample::Model model;
@@ -103,11 +108,9 @@ std::vector<ModelSeed> Models() {
     withAnimation.trailer.assign(animation.bytes.begin(), animation.bytes.end());
     sample::Model emptyGroup = ThreeGroups();
     emptyGroup.groups.push_back({"Nothing", {}, -1});
-    sample::Model materialsOnly;
-    materialsOnly.materials = {{"Paint", {0.5f, 0.5f, 0.5f, 1.0f}, ""}};
     return {
         {"three_groups", ThreeGroups()},   {"two_textures", TwoTextures()}, {"version3", version3},
-        {"with_animation", withAnimation}, {"empty_group", emptyGroup},     {"materials_only", materialsOnly},
+        {"with_animation", withAnimation}, {"empty_group", emptyGroup},     {"materials_only", MaterialsOnly()},
         {"empty", sample::Model{}},
     };
 }
@@ -131,32 +134,31 @@ Seed ExportSeed(std::string name, std::uint8_t options, const Bytes& model, cons
     return seed;
 }
 
+Bytes TimSeed(std::string_view name) {
+    for (Seed& seed : TimSeeds()) {
+        if (seed.name == name) return std::move(seed.bytes);
+    }
+    return {};
+}
+
 std::vector<Seed> ExportSeeds() {
     const Bytes three = sample::EncodeMs3d(ThreeGroups());
     const Bytes two = sample::EncodeMs3d(TwoTextures());
-    const std::vector<Seed> tims = TimSeeds();
     std::vector<Seed> seeds = {
-        ExportSeed("three_groups_all_options", 15, three, {tims[0].bytes}),
-        ExportSeed("three_groups_flat_no_groups", 3, three, {tims[1].bytes}),
-        ExportSeed("two_textures_all_options", 15, two, {tims[3].bytes, tims[2].bytes}),
-        ExportSeed("two_textures_one_image_missing", 5, two, {tims[4].bytes}),
+        ExportSeed("three_groups_all_options", 15, three, {TimSeed("4bit_one_palette.tim")}),
+        ExportSeed("three_groups_flat_no_groups", 3, three, {TimSeed("8bit_one_palette.tim")}),
+        ExportSeed("two_textures_all_options", 15, two, {TimSeed("16bit.tim"), TimSeed("4bit_16_palettes.tim")}),
+        ExportSeed("two_textures_one_image_missing", 5, two, {TimSeed("24bit.tim")}),
         ExportSeed("two_textures_without_textures", 14, two, {}),
-        ExportSeed("materials_only", 15, sample::EncodeMs3d(Models()[5].model), {}),
+        ExportSeed("materials_only", 15, sample::EncodeMs3d(MaterialsOnly()), {}),
         ExportSeed("empty", 15, sample::EncodeMs3d(sample::Model{}), {}),
     };
     // The sample, with its images in the order its materials name them.
     const Bytes ship = ReadSampleFile("ship.ms3d");
-    const host::Ms3dParseResult parsed = host::ParseMs3d(ship);
+    const host::ModelLoadResult loaded = host::DescribeMs3dModel(host::ParseMs3d(ship).file, KESTRIX_SAMPLES_DIR);
     std::vector<Bytes> images;
-    std::vector<std::string> seen;
-    for (const host::MaterialDescription& material :
-         host::DescribeMs3dModel(parsed.file, KESTRIX_SAMPLES_DIR).description.materials) {
-        if (material.diffuseTexture.empty() ||
-            std::find(seen.begin(), seen.end(), material.diffuseTexture) != seen.end()) {
-            continue;
-        }
-        seen.push_back(material.diffuseTexture);
-        images.push_back(ReadSampleFile(fs::path(MakeTimPath(material.diffuseTexture)).filename().string()));
+    for (const std::string& texture : DistinctTextures(loaded.description)) {
+        images.push_back(ReadSampleFile(fs::path(MakeTimPath(texture)).filename().string()));
     }
     seeds.push_back(ExportSeed("sample_all_options", 15, ship, images));
     seeds.push_back(ExportSeed("sample_no_options", 0, ship, images));

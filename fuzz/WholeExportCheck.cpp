@@ -57,6 +57,17 @@ void PlaceImage(const fs::path& folder, const std::string& texture, FuzzInput im
 
 }  // namespace
 
+std::vector<std::string> DistinctTextures(const host::ModelDescription& model) {
+    std::vector<std::string> textures;
+    for (const host::MaterialDescription& material : model.materials) {
+        const std::string& name = material.diffuseTexture;
+        if (!name.empty() && std::find(textures.begin(), textures.end(), name) == textures.end()) {
+            textures.push_back(name);
+        }
+    }
+    return textures;
+}
+
 void LoadExportPlugIn() {
     PlugIn();
 }
@@ -75,13 +86,7 @@ std::string CheckWholeExport(FuzzInput input) {
     host::ModelLoadResult loaded = host::DescribeMs3dModel(parsed.file, folder);
     if (!loaded.error.empty()) return {};
 
-    std::vector<std::string> textures;
-    for (const host::MaterialDescription& material : loaded.description.materials) {
-        const std::string& name = material.diffuseTexture;
-        if (!name.empty() && std::find(textures.begin(), textures.end(), name) == textures.end()) {
-            textures.push_back(name);
-        }
-    }
+    const std::vector<std::string> textures = DistinctTextures(loaded.description);
     for (std::size_t k = 0; k < textures.size() && k + 1 < parts.size(); ++k) {
         PlaceImage(folder, textures[k], parts[k + 1]);
     }

@@ -40,8 +40,12 @@ bool ParseDegrees(std::string_view text, double& value) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+// A mistake in the arguments: the message and the usage line, without the
+// option list that --help gives.
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "kestrix preview: %s\n%s", message.c_str(), kPreviewUsage);
+    std::string_view usage = kPreviewUsage;
+    usage = usage.substr(0, usage.find('\n') + 1);
+    std::fprintf(stderr, "kestrix preview: %s\n%.*s", message.c_str(), static_cast<int>(usage.size()), usage.data());
     return 2;
 }
 

@@ -204,12 +204,19 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
         {set, "-o", (temp.path() / "no-such-folder" / "view.png").string()},
     };
     for (const auto& arguments : failures) {
+        testing::internal::CaptureStderr();
         EXPECT_EQ(RunPreview(arguments), 2) << testing::PrintToString(arguments);
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "") << testing::PrintToString(arguments);
         EXPECT_FALSE(std::filesystem::exists(image)) << testing::PrintToString(arguments);
     }
-    // A set with errors is not drawn.
+    // A set with errors is not drawn; its errors are named.
     WriteFile(temp.path() / "tri.mat", "@MAT940801\n0\n");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(RunPreview({set, "-o", image}), 2);
+    std::string prefix = temp.path().string() + "/";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix + "tri.ply:9: error: polygon 0 has no material in " +
+                                                          prefix + "tri.mat\nkestrix preview: " + prefix +
+                                                          "tri.rsd has errors; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(image));
 }
 

@@ -26,10 +26,22 @@ struct CubeCase {
     const char* timFolder = "models";  // where cube.tim lies, below the temporary folder
 };
 
-int RunCheck(const std::string& path) {
+// Runs `kestrix check path`; its output, stdout then stderr, goes to output.
+int RunCheck(const std::string& path, std::string& output) {
     std::string argument = path;
     char* argv[] = {argument.data()};
-    return RunCheckCommand(1, argv);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = RunCheckCommand(1, argv);
+    output = testing::internal::GetCapturedStdout();
+    output += testing::internal::GetCapturedStderr();
+    return status;
+}
+
+std::string WithoutFolder(std::string text, const std::filesystem::path& folder) {
+    std::string prefix = folder.string() + "/";
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    return text;
 }
 
 class CheckCube : public testing::TestWithParam<CubeCase> {};
@@ -48,7 +60,22 @@ TEST_P(CheckCube, ReportsEachFindingOnItsLine) {
     Diagnostics diagnostics;
     LoadRsdSet(path, diagnostics);
     EXPECT_EQ(FindingLines(diagnostics, models), cube.findings);
-    EXPECT_EQ(RunCheck(path), cube.exitCode);
+
+    // The command prints the same lines and a count.
+    std::string output;
+    EXPECT_EQ(RunCheck(path, output), cube.exitCode);
+    std::string expected;
+    int errors = 0;
+    for (const std::string& finding : cube.findings) {
+        expected += finding + "\n";
+        if (finding.find(": error: ") != std::string::npos) ++errors;
+    }
+    auto warnings = static_cast<int>(cube.findings.size()) - errors;
+    expected += cube.findings.empty()
+                    ? "cube.rsd: no errors, no warnings\n"
+                    : "cube.rsd: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+                          std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
+    EXPECT_EQ(WithoutFolder(output, models), expected);
 }
 
 const CubeCase kCubeCases[] = {
@@ -211,11 +238,17 @@ TEST(Check, RefusesBadArgumentsAndUnreadableSets) {
     LoadRsdSet(missing, diagnostics);
     EXPECT_EQ(FindingLines(diagnostics, temp.path()),
               std::vector<std::string>{"none.rsd: error: cannot read: No such file or directory"});
-    EXPECT_EQ(RunCheck(missing), 2);
-    EXPECT_EQ(RunCheckCommand(0, nullptr), 2);
+    std::string output;
+    EXPECT_EQ(RunCheck(missing, output), 2);
+    EXPECT_EQ(WithoutFolder(output, temp.path()),
+              "none.rsd: error: cannot read: No such file or directory\nnone.rsd: 1 error, 0 warnings\n");
+
     std::string a = "a.rsd", b = "b.rsd";
     char* two[] = {a.data(), b.data()};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCheckCommand(0, nullptr), 2);
     EXPECT_EQ(RunCheckCommand(2, two), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("usage: kestrix check SET.rsd\n", 0), 0u);
 }
 
 }  // namespace

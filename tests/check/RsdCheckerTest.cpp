@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 #include "CheckFixtures.h"
+#include "Rasterizer.h"
 #include "RsdChecker.h"
 #include "TestSupport.h"
 
@@ -249,6 +250,31 @@ TEST(Check, RefusesBadArgumentsAndUnreadableSets) {
     EXPECT_EQ(RunCheckCommand(0, nullptr), 2);
     EXPECT_EQ(RunCheckCommand(2, two), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("usage: kestrix check SET.rsd\n", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every prefix of each file of the cube is read without a fault of its own;
+// the sanitizers watch the reads.
+TEST(Check, ReadsEveryTruncatedFileSafely) {
+    TempDir temp;
+    check_fixtures::CopySet("cube", temp.path());
+    const std::string whole = check_fixtures::CubeTim();
+    for (const char* name : {"cube.rsd", "cube.ply", "cube.mat", "cube.grp", "cube.tim"}) {
+        std::string content = name == std::string("cube.tim") ? whole : testing_support::ReadFile(temp.path() / name);
+        for (std::size_t size = 0; size < content.size(); ++size) {
+            WriteFile(temp.path() / name, content.substr(0, size));
+            WriteFile(temp.path() / "cube.tim", name == std::string("cube.tim") ? whole.substr(0, size) : whole);
+            Diagnostics diagnostics;
+            RsdSet set = LoadRsdSet(temp / "cube.rsd", diagnostics);
+            PreviewView view;
+            view.width = view.height = 8;
+            RenderPreview(set, view);
+        }
+        WriteFile(temp.path() / name, content);
+    }
 }
 
 }  // namespace

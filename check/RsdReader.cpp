@@ -51,7 +51,10 @@ std::vector<DataLine> SplitDataLines(std::string_view text) {
     return lines;
 }
 
+// Quotes text from a file in a message, shortened where it is long.
 std::string Quoted(std::string_view text) {
+    constexpr std::size_t kLongest = 60;
+    if (text.size() > kLongest) return "\"" + std::string(text.substr(0, kLongest - 3)) + "...\"";
     return "\"" + std::string(text) + "\"";
 }
 

@@ -21,6 +21,13 @@ struct PolygonSpan {
     int line = 0;
 };
 
+// What the three files that the descriptor names have in common.
+struct CompanionFile {
+    std::string path;        // as found, or as named where it is missing
+    int descriptorLine = 0;  // the .rsd line that names it
+    bool complete = false;   // read to the end without a fault in its structure
+};
+
 struct Vertex {
     double x = 0.0;
     double y = 0.0;
@@ -40,10 +47,7 @@ struct PlyPolygon {
     int CornerCount() const { return type == PolygonType::Quadrangle ? 4 : 3; }
 };
 
-struct PlyGeometry {
-    std::string path;        // as found, or as named where it is missing
-    int descriptorLine = 0;  // the .rsd line that names it
-    bool complete = false;   // read to the end without a fault in its structure
+struct PlyGeometry : CompanionFile {
     int countLine = 0;
     std::vector<Vertex> vertices;
     std::vector<Vertex> normals;
@@ -82,10 +86,7 @@ struct MatEntry {
     bool IsTextured() const { return type == 'T' || type == 'D' || type == 'H'; }
 };
 
-struct MatMaterials {
-    std::string path;        // as found, or as named where it is missing
-    int descriptorLine = 0;  // the .rsd line that names it
-    bool complete = false;   // read to the end without a fault in its structure
+struct MatMaterials : CompanionFile {
     int countLine = 0;
     std::vector<MatEntry> entries;
 };
@@ -98,10 +99,7 @@ struct Group {
     int line = 0;
 };
 
-struct GrpGroups {
-    std::string path;        // as found, or as named where it is missing
-    int descriptorLine = 0;  // the .rsd line that names it
-    bool complete = false;   // read to the end without a fault in its structure
+struct GrpGroups : CompanionFile {
     std::vector<Group> groups;
 };
 

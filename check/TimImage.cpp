@@ -50,6 +50,29 @@ std::uint16_t Colour16At(std::string_view bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(ByteAt(bytes, offset) | (ByteAt(bytes, offset + 1) << 8));
 }
 
+// The header of a palette or an image block: a 4-byte length, x and y, then
+// the width in 16-bit units and the height, whose units must follow in the
+// file. The length word is unreliable in real files, so the block's end is
+// found from its width and height instead.
+bool ReadBlockHeader(ByteCursor& cursor, const char* block, std::size_t& width, std::size_t& height,
+                     std::string& error) {
+    cursor.Read32();
+    cursor.Read16();
+    cursor.Read16();
+    width = cursor.Read16();
+    height = cursor.Read16();
+    if (cursor.failed) {
+        error = std::string("truncated in the ") + block + " header";
+        return false;
+    }
+    if (width * height > cursor.Remaining() / 2) {
+        error = std::string("truncated in the ") + block + " (" + std::to_string(width) + " x " +
+                std::to_string(height) + " 16-bit units declared)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeTimImage(std::string_view bytes, TimImage& image, std::string& error) {
@@ -77,22 +100,9 @@ bool DecodeTimImage(std::string_view bytes, TimImage& image, std::string& error)
 
     std::vector<TexelColour> palette;
     if (flags & 8u) {
-        // The block's length word is unreliable in real files: its end is
-        // found from the palette's own width and height instead.
-        cursor.Read32();
-        cursor.Read16();
-        cursor.Read16();
-        std::size_t colours = cursor.Read16();
-        std::size_t palettes = cursor.Read16();
-        if (cursor.failed) {
-            error = "truncated in the palette header";
-            return false;
-        }
-        if (colours * palettes > cursor.Remaining() / 2) {
-            error = "truncated in the palette (" + std::to_string(colours) + " x " + std::to_string(palettes) +
-                    " colours declared)";
-            return false;
-        }
+        std::size_t colours = 0;
+        std::size_t palettes = 0;
+        if (!ReadBlockHeader(cursor, "palette", colours, palettes, error)) return false;
         // Only the first palette is used: the .mat file cannot choose one.
         for (std::size_t i = 0; i < colours; ++i)
             palette.push_back(FromColour16(Colour16At(bytes, cursor.offset + 2 * i)));
@@ -103,20 +113,9 @@ bool DecodeTimImage(std::string_view bytes, TimImage& image, std::string& error)
         return false;
     }
 
-    cursor.Read32();
-    cursor.Read16();
-    cursor.Read16();
-    std::size_t units = cursor.Read16();  // width in 16-bit units
-    std::size_t rows = cursor.Read16();
-    if (cursor.failed) {
-        error = "truncated in the image header";
-        return false;
-    }
-    if (units * rows > cursor.Remaining() / 2) {
-        error = "truncated in the pixels (" + std::to_string(units) + " x " + std::to_string(rows) +
-                " 16-bit units declared)";
-        return false;
-    }
+    std::size_t units = 0;  // width in 16-bit units
+    std::size_t rows = 0;
+    if (!ReadBlockHeader(cursor, "image", units, rows, error)) return false;
     std::size_t rowBytes = 2 * units;
     std::size_t width = 0;
     switch (image.mode) {

@@ -8,8 +8,9 @@ bool HasErrors(const Diagnostics& diagnostics) {
 }
 
 std::string FormatDiagnostic(const Diagnostic& diagnostic) {
+    // Built by appending: GCC 12 at -O3 warns falsely on "literal" + string.
     std::string text = diagnostic.file;
-    if (diagnostic.line > 0) text += ":" + std::to_string(diagnostic.line);
-    text += diagnostic.severity == Severity::Error ? ": error: " : ": warning: ";
-    return text + diagnostic.message;
+    if (diagnostic.line > 0) text.append(":").append(std::to_string(diagnostic.line));
+    text.append(diagnostic.severity == Severity::Error ? ": error: " : ": warning: ");
+    return text.append(diagnostic.message);
 }

@@ -190,10 +190,13 @@ void CheckMaterials(const RsdSet& set, Findings& findings) {
                            PolygonRun(runStart, end - 1) + (end - 1 == runStart ? " has" : " have") +
                                " no material in " + mat.path);
         } else if (runKind == 2) {
+            // Two spans at least cover the run's first polygon.
             std::vector<int> lines = linesCovering(runStart);
-            findings.Error(mat.path, lines[1],
-                           PolygonRun(runStart, end - 1) + " already " + (end - 1 == runStart ? "has" : "have") +
-                               " a material from line " + std::to_string(lines[0]));
+            if (lines.size() >= 2) {
+                findings.Error(mat.path, lines[1],
+                               PolygonRun(runStart, end - 1) + " already " + (end - 1 == runStart ? "has" : "have") +
+                                   " a material from line " + std::to_string(lines[0]));
+            }
         }
         runKind = -1;
     };

@@ -164,12 +164,9 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) 
     if (!parser.ExpectVersion(lines, "@RSD940102")) return;
     struct Companion {
         std::string_view key;
-        std::string& name;
-        int& line;
+        CompanionFile& file;
     };
-    Companion companions[] = {{"PLY", set.ply.path, set.ply.descriptorLine},
-                              {"MAT", set.mat.path, set.mat.descriptorLine},
-                              {"GRP", set.grp.path, set.grp.descriptorLine}};
+    Companion companions[] = {{"PLY", set.ply}, {"MAT", set.mat}, {"GRP", set.grp}};
     bool hasNtex = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const DataLine& line = lines[i];
@@ -186,14 +183,14 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) 
         for (Companion& companion : companions) {
             if (key != companion.key) continue;
             known = true;
-            if (companion.line != 0) {
+            if (companion.file.descriptorLine != 0) {
                 parser.Error(line.number, "a second " + std::string(key) + "= line (the first is line " +
-                                              std::to_string(companion.line) + ")");
+                                              std::to_string(companion.file.descriptorLine) + ")");
             } else if (value.empty()) {
                 parser.Error(line.number, std::string(key) + "= names no file");
             } else {
-                companion.name = std::string(value);
-                companion.line = line.number;
+                companion.file.path = std::string(value);
+                companion.file.descriptorLine = line.number;
             }
         }
         if (known) continue;
@@ -226,7 +223,7 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) 
         parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + Quoted(content));
     }
     for (Companion& companion : companions) {
-        if (companion.line == 0) parser.Error(0, "no " + std::string(companion.key) + "= line");
+        if (companion.file.descriptorLine == 0) parser.Error(0, "no " + std::string(companion.key) + "= line");
     }
     if (!hasNtex) {
         parser.Error(0, "no NTEX= line");
@@ -524,23 +521,23 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics) {
 
     // The companions are named relative to the descriptor's folder.
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    auto readCompanion = [&](std::string& companionPath, int line, auto parse, auto& companion) {
-        if (line == 0) return;
-        std::optional<std::filesystem::path> found = FindRelative(folder, companionPath);
+    auto readCompanion = [&](auto& companion, auto parse) {
+        if (companion.descriptorLine == 0) return;
+        std::optional<std::filesystem::path> found = FindRelative(folder, companion.path);
         if (!found) {
-            diagnostics.push_back({Severity::Error, path, line, "cannot find " + companionPath});
-            companionPath = (folder / PathFromSetName(companionPath)).string();
+            diagnostics.push_back({Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
+            companion.path = (folder / PathFromSetName(companion.path)).string();
             return;
         }
-        companionPath = found->string();
+        companion.path = found->string();
         if (!ReadWholeFile(*found, text, error)) {
-            diagnostics.push_back({Severity::Error, companionPath, 0, "cannot read: " + error});
+            diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
             return;
         }
         parse(text, companion, diagnostics);
     };
-    readCompanion(set.ply.path, set.ply.descriptorLine, ParsePlyText, set.ply);
-    readCompanion(set.mat.path, set.mat.descriptorLine, ParseMatText, set.mat);
-    readCompanion(set.grp.path, set.grp.descriptorLine, ParseGrpText, set.grp);
+    readCompanion(set.ply, ParsePlyText);
+    readCompanion(set.mat, ParseMatText);
+    readCompanion(set.grp, ParseGrpText);
     return set;
 }

@@ -163,59 +163,60 @@ TEST(Preview, KeepsTheNearerPolygon) {
     }
 }
 
-int RunPreview(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    return RunPreviewCommand(static_cast<int>(argv.size()), argv.data());
+PreviewView ViewOfSize(int width, int height) {
+    PreviewView view;
+    view.width = width;
+    view.height = height;
+    return view;
 }
 
 TEST(PreviewCommand, WritesThePngOfTheSet) {
     TempDir temp;
     RsdSet set = LoadTriangle(temp, {});
-    ASSERT_EQ(RunPreview({temp / "tri.rsd", "-o", temp / "view.png", "--size", "32x32"}), 0);
+    ASSERT_EQ(RunPreview(temp / "tri.rsd", temp / "view.png", ViewOfSize(32, 32)), 0);
     RgbImage written;
     std::string error;
     ASSERT_TRUE(ReadPngFile(temp / "view.png", written, error)) << error;
     EXPECT_EQ(written.width, 32);
     ExpectImage(written, "flat-triangle.txt");
+}
 
-    ASSERT_EQ(RunPreview({temp / "tri.rsd", "--yaw", "30", "--pitch", "-12.5", "-o", temp / "turned.png"}), 0);
-    ASSERT_TRUE(ReadPngFile(temp / "turned.png", written, error)) << error;
-    EXPECT_EQ(written.width, 512);
-    EXPECT_EQ(written.height, 512);
+TEST(PreviewCommand, ParsesItsOptionValues) {
+    int width = 0, height = 0;
+    EXPECT_TRUE(ParsePreviewSize("32x16", width, height));
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 16);
+    EXPECT_TRUE(ParsePreviewSize("8192x1", width, height));
+    for (const char* bad : {"0x10", "10x8193", "10", "x", "10x", "-1x5", "10x10x", " 10x10"}) {
+        EXPECT_FALSE(ParsePreviewSize(bad, width, height)) << bad;
+    }
+    double degrees = 0;
+    EXPECT_TRUE(ParseDegrees("-12.5", degrees));
+    EXPECT_EQ(degrees, -12.5);
+    for (const char* bad : {"north", "", "1e999", "nan", "30deg"}) EXPECT_FALSE(ParseDegrees(bad, degrees)) << bad;
 }
 
 TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     TempDir temp;
     LoadTriangle(temp, {});
     std::string set = temp / "tri.rsd", image = temp / "view.png";
-    const std::vector<std::string> failures[] = {
-        {},
-        {set},
-        {"-o", image},
-        {set, "-o"},
-        {set, "-o", image, "--size", "0x10"},
-        {set, "-o", image, "--size", "10x8193"},
-        {set, "-o", image, "--size", "10"},
-        {set, "-o", image, "--yaw", "north"},
-        {set, "-o", image, "--roll", "3"},
-        {set, set, "-o", image},
-        {temp / "none.rsd", "-o", image},
-        {set, "-o", (temp.path() / "no-such-folder" / "view.png").string()},
+    const std::pair<std::string, std::string> failures[] = {
+        {temp / "none.rsd", image},
+        {set, (temp.path() / "no-such-folder" / "view.png").string()},
     };
-    for (const auto& arguments : failures) {
+    for (const auto& [setPath, imagePath] : failures) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RunPreview(arguments), 2) << testing::PrintToString(arguments);
-        EXPECT_NE(testing::internal::GetCapturedStderr(), "") << testing::PrintToString(arguments);
-        EXPECT_FALSE(std::filesystem::exists(image)) << testing::PrintToString(arguments);
+        EXPECT_EQ(RunPreview(setPath, imagePath, PreviewView{}), 2) << setPath << " " << imagePath;
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "") << setPath << " " << imagePath;
+        EXPECT_FALSE(std::filesystem::exists(image)) << setPath << " " << imagePath;
     }
     // A set with errors is not drawn; its errors are named.
     WriteFile(temp.path() / "tri.mat", "@MAT940801\n0\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunPreview({set, "-o", image}), 2);
+    EXPECT_EQ(RunPreview(set, image, PreviewView{}), 2);
     std::string prefix = temp.path().string() + "/";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix + "tri.ply:9: error: polygon 0 has no material in " +
-                                                          prefix + "tri.mat\nkestrix preview: " + prefix +
+                                                          prefix + "tri.mat\nkestrix: preview: " + prefix +
                                                           "tri.rsd has errors; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(image));
 }

@@ -28,12 +28,10 @@ struct CubeCase {
 };
 
 // Runs `kestrix check path`; its output, stdout then stderr, goes to output.
-int RunCheck(const std::string& path, std::string& output) {
-    std::string argument = path;
-    char* argv[] = {argument.data()};
+int CaptureCheck(const std::string& path, std::string& output) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int status = RunCheckCommand(1, argv);
+    int status = RunCheck(path);
     output = testing::internal::GetCapturedStdout();
     output += testing::internal::GetCapturedStderr();
     return status;
@@ -64,7 +62,7 @@ TEST_P(CheckCube, ReportsEachFindingOnItsLine) {
 
     // The command prints the same lines and a count.
     std::string output;
-    EXPECT_EQ(RunCheck(path, output), cube.exitCode);
+    EXPECT_EQ(CaptureCheck(path, output), cube.exitCode);
     std::string expected;
     int errors = 0;
     for (const std::string& finding : cube.findings) {
@@ -245,16 +243,9 @@ TEST(Check, RefusesBadArgumentsAndUnreadableSets) {
     EXPECT_EQ(FindingLines(diagnostics, temp.path()),
               std::vector<std::string>{"none.rsd: error: cannot read: No such file or directory"});
     std::string output;
-    EXPECT_EQ(RunCheck(missing, output), 2);
+    EXPECT_EQ(CaptureCheck(missing, output), 2);
     EXPECT_EQ(WithoutFolder(output, temp.path()),
               "none.rsd: error: cannot read: No such file or directory\nnone.rsd: 1 error, 0 warnings\n");
-
-    std::string a = "a.rsd", b = "b.rsd";
-    char* two[] = {a.data(), b.data()};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunCheckCommand(0, nullptr), 2);
-    EXPECT_EQ(RunCheckCommand(2, two), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("usage: kestrix check SET.rsd\n", 0), 0u);
 }
 
 }  // namespace

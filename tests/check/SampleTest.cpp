@@ -50,6 +50,39 @@ TEST(Sample, EveryExportChecksCleanOfErrors) {
     }
 }
 
+// The commands as a user runs them on the export.
+TEST(Sample, CheckAndPreviewRunFromTheProgram) {
+    TempDir temp;
+    ExportSample(temp, {"--copy-tims"});
+    using testing_support::RunKestrixProgram;
+    testing_support::ProgramRun run = RunKestrixProgram({"check", "out/ship.rsd"}, temp.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;  // warnings only: see the writer's D lines and full-width u
+    EXPECT_NE(run.err.find("out/ship.rsd: 0 errors, "), std::string::npos) << run.err;
+
+    run = RunKestrixProgram({"preview", "out/ship.rsd", "-o", "out/ship.png", "--size", "64x48", "--yaw", "-30"},
+                            temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile((temp.path() / "out/ship.png").string(), image, error)) << error;
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 48);
+
+    const std::vector<std::string> usageErrors[] = {
+        {"preview", "out/ship.rsd"},
+        {"preview", "out/ship.rsd", "-o", "out/bad.png", "--size", "0x10"},
+        {"preview", "out/ship.rsd", "-o", "out/bad.png", "--pitch", "up"},
+        {"check"},
+        {"check", "a.rsd", "b.rsd"},
+    };
+    for (const auto& arguments : usageErrors) {
+        run = RunKestrixProgram(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_EQ(run.err.rfind("kestrix: ", 0), 0u) << run.err;
+        EXPECT_FALSE(fs::exists(temp.path() / "out/bad.png"));
+    }
+}
+
 // Compared by a tolerance: another compiler or optimisation level may move
 // an edge pixel or round a shade the other way.
 TEST(Sample, PreviewMatchesTheReviewedImage) {

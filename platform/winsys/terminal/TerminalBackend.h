@@ -1,0 +1,32 @@
+// The window system's back end for a text terminal: every dialog, the
+// save-file dialog and the message boxes drawn with ncurses and worked from
+// the keyboard (and the mouse where the terminal reports it). The terminal is
+// taken over while a dialog or box is open and restored as soon as the last
+// one closes, and on any signal that ends the process meanwhile.
+#pragma once
+
+#include "Backend.h"
+
+#include <memory>
+
+#if defined(_WIN32)
+#define WINSYS_TERMINAL_API
+#else
+#define WINSYS_TERMINAL_API __attribute__((visibility("default")))
+#endif
+
+namespace ws {
+
+namespace terminal {
+class Terminal;
+}
+
+// A back end on the process's own terminal (standard input and output); the
+// caller checks that both are terminals, installs it with SetBackend, and
+// keeps it alive while dialogs may run.
+WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend();
+
+// The same back end on another terminal (tests give a scripted one).
+WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr<terminal::Terminal> terminal);
+
+}  // namespace ws

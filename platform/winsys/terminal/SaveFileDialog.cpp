@@ -70,30 +70,30 @@ constexpr std::int16_t Down(int cells) {
 constexpr std::uint32_t kLabel = kStyleChild | kStyleVisible;
 constexpr std::uint32_t kButton = kStyleChild | kStyleVisible | kStyleTabStop | kButtonPush;
 
+constexpr std::uint32_t kNameBox = kStyleChild | kStyleVisible | kStyleBorder | kStyleTabStop | kEditAutoHScroll;
+constexpr std::uint32_t kDefaultButton = kStyleChild | kStyleVisible | kStyleTabStop | kButtonDefaultPush;
+
 // Template order is the tab order: the name box first, as it has the focus
 // when the dialog opens.
 constexpr DialogItem kItems[] = {
     {0xFFFF, ControlClass::Static, "File &name:", kLabel, Across(2), Down(15), Across(14), Down(1)},
-    {SaveFileDialog::kIdName, ControlClass::Edit, "",
-     kStyleChild | kStyleVisible | kStyleBorder | kStyleTabStop | kEditAutoHScroll, Across(17), Down(15), Across(31),
-     Down(1)},
-    {kIdOk, ControlClass::Button, "&Save", kStyleChild | kStyleVisible | kStyleTabStop | kButtonDefaultPush, Across(50),
-     Down(15), Across(12), Down(1)},
+    {SaveFileDialog::kIdName, ControlClass::Edit, "", kNameBox, Across(17), Down(15), Across(36), Down(1)},
+    {kIdOk, ControlClass::Button, "&Save", kDefaultButton, Across(56), Down(15), Across(12), Down(1)},
     {0xFFFF, ControlClass::Static, "Save as &type:", kLabel, Across(2), Down(17), Across(14), Down(1)},
-    {SaveFileDialog::kIdFilter, ControlClass::Button, "", kButton, Across(17), Down(17), Across(31), Down(1)},
-    {kIdCancel, ControlClass::Button, "Cancel", kButton, Across(50), Down(17), Across(12), Down(1)},
+    {SaveFileDialog::kIdFilter, ControlClass::Button, "", kButton, Across(17), Down(17), Across(36), Down(1)},
+    {kIdCancel, ControlClass::Button, "Cancel", kButton, Across(56), Down(17), Across(12), Down(1)},
     {0xFFFF, ControlClass::Static, "Save &in:", kLabel, Across(2), Down(1), Across(9), Down(1)},
-    {SaveFileDialog::kIdFolder, ControlClass::Static, "", kLabel | kStaticNoPrefix, Across(12), Down(1), Across(50),
+    {SaveFileDialog::kIdFolder, ControlClass::Static, "", kLabel | kStaticNoPrefix, Across(12), Down(1), Across(56),
      Down(1)},
     {SaveFileDialog::kIdList, ControlClass::Static, "", kLabel | kStaticNoPrefix | kStyleTabStop, Across(2), Down(2),
-     Across(60), Down(12)},
+     Across(66), Down(12)},
 };
 
 constexpr DialogTemplate kTemplate{kStylePopup | kStyleCaption | kStyleSysMenu | kDialogModalFrame,
                                    0,
                                    0,
                                    0,
-                                   Across(64),
+                                   Across(70),
                                    Down(19),
                                    "Save As",
                                    nullptr,

@@ -61,6 +61,12 @@ Key Alt(char letter) {
     return Key{Key::Kind::Alt, static_cast<char32_t>(letter)};
 }
 
+std::vector<Key> Keys(std::initializer_list<std::vector<Key>> groups) {
+    std::vector<Key> keys;
+    for (const auto& group : groups) keys.insert(keys.end(), group.begin(), group.end());
+    return keys;
+}
+
 Key ClickAt(int column, int row, Key::Kind kind) {
     return Key{kind, 0, column, row};
 }

@@ -57,6 +57,8 @@ TerminalRig MakeRig(int width = 80, int height = 24);
 std::vector<Key> Type(std::string_view text);
 Key Press(Key::Kind kind);
 Key Alt(char letter);
+// The groups of keys one after the other.
+std::vector<Key> Keys(std::initializer_list<std::vector<Key>> groups);
 Key ClickAt(int column, int row, Key::Kind kind = Key::Kind::Click);
 
 }  // namespace testing_support

@@ -34,12 +34,6 @@ DialogRun RunDialog(std::vector<Key> keys) {
     return {endCode, dialog.GetPath().Str(), dialog.GetOptions(), rig.terminal->screens};
 }
 
-std::vector<Key> Keys(std::initializer_list<std::vector<Key>> groups) {
-    std::vector<Key> keys;
-    for (const auto& group : groups) keys.insert(keys.end(), group.begin(), group.end());
-    return keys;
-}
-
 std::string Line(const std::string& text, int row) {
     std::size_t start = 0;
     for (int i = 0; i < row; ++i) start = text.find('\n', start) + 1;

@@ -63,7 +63,7 @@ const char* MessageBoxDialog::Keep(std::string text) {
 MessageBoxDialog::MessageBoxDialog(std::string_view text, std::string_view caption, unsigned type, int maxWidth)
     : m_caption(caption) {
     const std::string icon = IconMark(type);
-    const int textColumn = icon.empty() ? 2 : 6;
+    const int textColumn = icon.empty() ? 2 : 7;
     const int widest = std::clamp(maxWidth, 24, 2000);
     const auto lines = WrapLines(text, static_cast<std::size_t>(widest - textColumn - 2));
 

@@ -41,10 +41,10 @@ Key FakeTerminal::ReadKey() {
     return key;
 }
 
-TerminalRig MakeRig(int width, int height) {
+TerminalRig MakeRig(int width, int height, ws::BoxListener onBoxShown) {
     auto terminal = std::make_unique<FakeTerminal>(width, height);
     FakeTerminal* pointer = terminal.get();
-    return {pointer, ws::MakeTerminalBackend(std::move(terminal))};
+    return {pointer, ws::MakeTerminalBackend(std::move(terminal), std::move(onBoxShown))};
 }
 
 std::vector<Key> Type(std::string_view text) {

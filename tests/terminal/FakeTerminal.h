@@ -51,7 +51,7 @@ struct TerminalRig {
     FakeTerminal* terminal;
     std::unique_ptr<ws::Backend> backend;
 };
-TerminalRig MakeRig(int width = 80, int height = 24);
+TerminalRig MakeRig(int width = 80, int height = 24, ws::BoxListener onBoxShown = {});
 
 // Keys: each character of text typed, or a key of its own.
 std::vector<Key> Type(std::string_view text);

@@ -42,7 +42,10 @@ constexpr const char* kTextureErrorScreen = R"(
 )";
 
 TEST(TerminalMessageBox, ShowsCaptionIconLinesAndItsButton) {
-    TerminalRig rig = MakeRig();
+    std::string told;
+    TerminalRig rig = MakeRig(80, 24, [&told](std::string_view caption, std::string_view text) {
+        told = std::string(caption) + ": " + std::string(text);
+    });
     rig.terminal->Push({Press(Kind::Enter)});
     const int result =
         rig.backend->ShowMessageBox(nullptr, kTextureError, "Texture Error", ws::kBoxOk | ws::kIconError);
@@ -51,6 +54,7 @@ TEST(TerminalMessageBox, ShowsCaptionIconLinesAndItsButton) {
     EXPECT_EQ("\n" + rig.terminal->screens[0].text, kTextureErrorScreen);
     EXPECT_FALSE(rig.terminal->open);
     EXPECT_EQ(rig.terminal->opens, 1);
+    EXPECT_EQ(told, std::string("Texture Error: ") + kTextureError);
 }
 
 TEST(TerminalMessageBox, AnswersByKeyAndClosesAsTheDesktopDoes) {

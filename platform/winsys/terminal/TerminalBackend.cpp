@@ -16,12 +16,14 @@ using terminal::DialogView;
 
 class TerminalBackend final : public ManagedBackend {
 public:
-    explicit TerminalBackend(std::unique_ptr<terminal::Terminal> terminal) : m_terminal(std::move(terminal)) {}
+    TerminalBackend(std::unique_ptr<terminal::Terminal> terminal, BoxListener onBoxShown)
+        : m_terminal(std::move(terminal)), m_onBoxShown(std::move(onBoxShown)) {}
     ~TerminalBackend() override {
         if (m_screenOpen) m_terminal->Close();
     }
 
     int ShowMessageBox(Window*, std::string_view text, std::string_view caption, unsigned type) override {
+        if (m_onBoxShown) m_onBoxShown(caption, text);
         const int screenWidth = Screen().first;
         terminal::MessageBoxDialog box(text, caption, type, screenWidth - 2);
         DialogWindow window(box.Template(), &terminal::MessageBoxDialog::Procedure, static_cast<std::intptr_t>(type));
@@ -110,6 +112,7 @@ private:
     }
 
     std::unique_ptr<terminal::Terminal> m_terminal;
+    BoxListener m_onBoxShown;
     std::vector<DialogView*> m_stack;
     bool m_screenOpen = false;
     bool m_inputLost = false;
@@ -117,12 +120,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeTerminalBackend() {
-    return MakeTerminalBackend(std::make_unique<terminal::CursesTerminal>());
+std::unique_ptr<Backend> MakeTerminalBackend(BoxListener onBoxShown) {
+    return MakeTerminalBackend(std::make_unique<terminal::CursesTerminal>(), std::move(onBoxShown));
 }
 
-std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr<terminal::Terminal> terminal) {
-    return std::make_unique<TerminalBackend>(std::move(terminal));
+std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr<terminal::Terminal> terminal, BoxListener onBoxShown) {
+    return std::make_unique<TerminalBackend>(std::move(terminal), std::move(onBoxShown));
 }
 
 }  // namespace ws

@@ -7,7 +7,9 @@
 
 #include "Backend.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #if defined(_WIN32)
 #define WINSYS_TERMINAL_API
@@ -21,12 +23,18 @@ namespace terminal {
 class Terminal;
 }
 
+// Called with each message box's caption and text as it is shown, while
+// the screen is the back end's: a caller that wants the text on its error
+// stream keeps it until the back end has given the terminal back.
+using BoxListener = std::function<void(std::string_view caption, std::string_view text)>;
+
 // A back end on the process's own terminal (standard input and output); the
 // caller checks that both are terminals, installs it with SetBackend, and
 // keeps it alive while dialogs may run.
-WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend();
+WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend(BoxListener onBoxShown = {});
 
 // The same back end on another terminal (tests give a scripted one).
-WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr<terminal::Terminal> terminal);
+WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr<terminal::Terminal> terminal,
+                                                                 BoxListener onBoxShown = {});
 
 }  // namespace ws

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ws::terminal {
@@ -130,10 +132,17 @@ void CursesTerminal::Open() {
 
     g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
     InstallSignalHandlers();
-    if (g_screen == nullptr) {
-        set_escdelay(25);
+    if (m_lost) {
+        // The terminal could not be used, or its input has ended.
+    } else if (g_screen == nullptr) {
+        // Escape alone is told from the start of a key's sequence by a pause;
+        // the user's ESCDELAY, if set, is ncurses's own to take.
+        if (std::getenv("ESCDELAY") == nullptr) set_escdelay(100);
         g_screen = newterm(nullptr, stdout, stdin);
         if (g_screen == nullptr) {
+            const char* type = std::getenv("TERM");
+            std::fprintf(stderr, "cannot show the dialog: the terminal type \"%s\" is not known\n",
+                         type == nullptr ? "" : type);
             m_lost = true;
         } else {
             set_term(g_screen);

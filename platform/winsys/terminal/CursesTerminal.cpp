@@ -4,6 +4,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <poll.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,27 +29,67 @@ SCREEN* g_screen = nullptr;
 // sequences that leave the full-screen mode, computed while it is set up.
 struct termios g_savedModes;
 bool g_haveSavedModes = false;
-char g_restoreSequence[256];
-std::size_t g_restoreLength = 0;
 
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct Sequence {
+    char bytes[256];
+    std::size_t length = 0;
+
+    void Append(const char* sequence) {
+        if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return;
+        const std::size_t more = std::strlen(sequence);
+        if (length + more >= sizeof bytes) return;
+        std::memcpy(bytes + length, sequence, more);
+        length += more;
+    }
+    void Write() const {
+        // Nothing to do on a failed write: the terminal is gone.
+        if (length > 0) [[maybe_unused]]
+            const ssize_t written = write(STDOUT_FILENO, bytes, length);
+    }
+};
+Sequence g_leave;  // out of the full-screen mode
+volatile std::sig_atomic_t g_resumed = 0;
+
+// Ctrl+Z stops the process: the terminal is given back meanwhile and taken
+// again when the process goes on. Handled here, not by ncurses, whose own
+// handler would take the terminal back even between two dialogs.
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTSTP};
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
 bool g_installed[sizeof kSignals / sizeof kSignals[0]];
 
-void AppendRestore(const char* sequence) {
-    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return;
-    const std::size_t length = std::strlen(sequence);
-    if (g_restoreLength + length >= sizeof g_restoreSequence) return;
-    std::memcpy(g_restoreSequence + g_restoreLength, sequence, length);
-    g_restoreLength += length;
+void OnSignal(int signal);
+
+struct sigaction HandlerAction() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    return action;
 }
 
-void RestoreAndRaise(int signal) {
-    if (g_restoreLength > 0) {
-        // Nothing to do on a failed write: the process is ending either way.
-        [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, g_restoreSequence, g_restoreLength);
-    }
+void OnSignal(int signal) {
+    const int savedErrno = errno;
+    g_leave.Write();
     if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_savedModes);
+    if (signal == SIGTSTP) {
+        // Stops here, with the default action, until continued.
+        struct sigaction stop;
+        std::memset(&stop, 0, sizeof stop);
+        stop.sa_handler = SIG_DFL;
+        sigaction(SIGTSTP, &stop, nullptr);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(SIGTSTP);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+        const struct sigaction again = HandlerAction();
+        sigaction(SIGTSTP, &again, nullptr);
+        // Continued: the key loop takes the terminal again, through ncurses.
+        g_resumed = 1;
+        errno = savedErrno;
+        return;
+    }
     // The previous disposition takes the signal again once this returns.
     for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
         if (kSignals[i] == signal && g_installed[i]) sigaction(signal, &g_previous[i], nullptr);
@@ -63,10 +104,7 @@ void InstallSignalHandlers() {
         if (sigaction(kSignals[i], nullptr, &current) != 0) continue;
         // A signal that the process ignores stays ignored.
         if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = RestoreAndRaise;
-        sigemptyset(&action.sa_mask);
+        const struct sigaction action = HandlerAction();
         if (sigaction(kSignals[i], &action, &g_previous[i]) == 0) g_installed[i] = true;
     }
 }
@@ -103,6 +141,13 @@ const cchar_t* LinePiece(char32_t character) {
         default:
             return nullptr;
     }
+}
+
+bool InputHasEnded() {
+    struct pollfd input {
+        STDIN_FILENO, POLLIN, 0
+    };
+    return poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 Key Plain(Key::Kind kind) {
@@ -156,18 +201,18 @@ void CursesTerminal::Open() {
     } else {
         refresh();
     }
-    g_restoreLength = 0;
+    g_leave = {};
     if (g_screen != nullptr) {
-        AppendRestore(tigetstr("sgr0"));
-        AppendRestore(tigetstr("cnorm"));
-        AppendRestore(tigetstr("rmkx"));
+        g_leave.Append(tigetstr("sgr0"));
+        g_leave.Append(tigetstr("cnorm"));
+        g_leave.Append(tigetstr("rmkx"));
         const char* mouse = tigetstr("XM");
         if (mouse != nullptr && mouse != reinterpret_cast<const char*>(-1)) {
-            AppendRestore(tiparm(mouse, 0));
+            g_leave.Append(tiparm(mouse, 0));
         } else if (tigetstr("kmous") != nullptr && tigetstr("kmous") != reinterpret_cast<const char*>(-1)) {
-            AppendRestore("\033[?1000l");
+            g_leave.Append("\033[?1000l");
         }
-        AppendRestore(tigetstr("rmcup"));
+        g_leave.Append(tigetstr("rmcup"));
     }
     m_open = true;
 }
@@ -220,16 +265,25 @@ void CursesTerminal::Show(const Canvas& canvas, std::optional<std::pair<int, int
 Key CursesTerminal::ReadKey() {
     if (m_lost || g_screen == nullptr) return Plain(Key::Kind::Lost);
     for (;;) {
+        if (g_resumed != 0) {
+            // Back from a stop: ncurses's own way back into the full-screen
+            // mode, which redraws the whole screen at the next refresh.
+            g_resumed = 0;
+            endwin();
+            return Plain(Key::Kind::Resize);
+        }
         wint_t value = 0;
         errno = 0;
         const int result = get_wch(&value);
         if (result == ERR) {
-            // A read interrupted by a signal is tried again; anything else
-            // means the input has ended.
-            if (errno == EINTR) continue;
+            // A read interrupted by a signal gives ERR, now or at the next
+            // read; only a terminal that has hung up (or ERR after ERR, so
+            // that nothing spins) means the input has ended.
+            if ((errno == EINTR || g_resumed != 0 || !InputHasEnded()) && ++m_errors < 100) continue;
             m_lost = true;
             return Plain(Key::Kind::Lost);
         }
+        m_errors = 0;
         if (result == KEY_CODE_YES) {
             switch (value) {
                 case KEY_LEFT:

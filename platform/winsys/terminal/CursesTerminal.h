@@ -23,6 +23,7 @@ public:
 private:
     bool m_open = false;
     bool m_lost = false;
+    int m_errors = 0;  // ERR from the reads since the last key
     std::string m_savedLocale;
 };
 

@@ -222,6 +222,22 @@ check '[ ! -e "$folder/out.rsd" ]' "a file was written"
 check 'grep -q "Texture Error" "$WORK/stderr"' "the box's text is not on the error stream"
 pass
 
+# A signal while the dialog is open: the terminal's modes are as before, the
+# full-screen mode is left, and the signal ends the program.
+folder=$(model_folder signalled textures)
+current="a signal restores the terminal"
+T kill-server >/dev/null 2>&1
+rm -f "$WORK/rc" "$WORK/stderr" "$WORK/modes-before" "$WORK/modes-after"
+T -f "$WORK/tmux.conf" new-session -d -x 80 -y 24 -c "$folder" \
+    "stty -g >'$WORK/modes-before'; env TERM=tmux-256color '$KESTRIX' export ship.ms3d 2>'$WORK/stderr'; echo \$? >'$WORK/rc'; stty -g >'$WORK/modes-after'"
+wait_for "PlayStation Kestrix by Pellory"
+program=$(pgrep -P "$(T display-message -p '#{pane_pid}')" -f "$KESTRIX")
+check '[ -n "$program" ]' "the program's process was not found"
+[ -n "$current" ] && kill -TERM "$program"
+wait_exit 143
+check 'for i in $(seq 50); do [ -s "$WORK/modes-after" ] && break; sleep 0.1; done; cmp -s "$WORK/modes-before" "$WORK/modes-after"' "the terminal's modes were not restored"
+pass
+
 # On a terminal, the options are set in the dialog: their flags need -o.
 current="on a terminal, an option's flag needs -o"
 folder=$(model_folder flagged textures)

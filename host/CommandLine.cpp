@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
 #endif
@@ -111,6 +113,8 @@ int UsageError(const std::string& message) {
 
 int RunExportSubcommand(const ParsedArguments& arguments) {
     ExportRequest request;
+    // Without -o on a terminal, the user works the export dialog there.
+    request.interactive = arguments.Value("-o") == nullptr && isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     const std::string error = MakeExportRequest(arguments, request);
     if (!error.empty()) return UsageError(error);
     return RunExportRequest(request);
@@ -151,8 +155,16 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
 
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     request.modelPath = arguments.operands.at(0);
+    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
-    if (output == nullptr) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    if (output == nullptr) {
+        // The dialog sets the options; copying the TIM images needs the path before the export.
+        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
+            if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
+        }
+        return {};
+    }
     if (output->empty()) return "export: -o needs a file name";
     request.outputPath = *output;
     if (arguments.Has("--no-textures")) request.options &= ~OPT_TEXTURES;
@@ -160,7 +172,6 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
-    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     return {};
 }
 

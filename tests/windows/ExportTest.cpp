@@ -62,7 +62,8 @@ TEST(WindowsExport, AMissingTimImageShowsTheErrorBoxAndWritesNothing) {
     EXPECT_EQ(run.boxes[0].text, kMissingTextureText);
     EXPECT_EQ(run.boxes[0].type, 0x10u);  // MB_OK | MB_ICONERROR
     // The dialog, then the box itself, closed once the script had run out.
-    EXPECT_EQ(run.seen, (std::vector<std::string>{"PlayStation Kestrix by Pellory", "Texture Error"}));
+    EXPECT_EQ(run.seen, (std::vector<std::string>{"PlayStation Kestrix by Pellory",
+                                                  std::string("Texture Error: ") + kMissingTextureText}));
     EXPECT_FALSE(run.destroyed);
     EXPECT_TRUE(IsEmpty(dir.path()));
 }
@@ -74,7 +75,7 @@ TEST(WindowsExport, AnEmptyModelShowsTheFrameworkBox) {
     EXPECT_EQ(run.boxes[0].caption, "PlayStation Kestrix");
     EXPECT_EQ(run.boxes[0].text, "The model is empty!  Nothing exported!");
     EXPECT_EQ(run.boxes[0].type, 0u);
-    EXPECT_EQ(run.seen, std::vector<std::string>{"PlayStation Kestrix"});
+    EXPECT_EQ(run.seen, std::vector<std::string>{"PlayStation Kestrix: The model is empty!  Nothing exported!"});
 }
 
 TEST(WindowsExport, LeavingTheDialogWritesNothing) {

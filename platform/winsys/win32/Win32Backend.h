@@ -47,8 +47,8 @@ public:
     const std::vector<ShownBox>& Boxes() const { return m_boxes; }
     // Captions of the dialogs opened by RunModalDialog, in order.
     const std::vector<std::string>& Dialogs() const { return m_dialogs; }
-    // Captions of the windows the script acted on, in order, as the system
-    // titled them (the options dialog, "Save As", a box).
+    // The windows the script acted on, in order, as the system shows them: a
+    // dialog by its caption ("Save As"), a box as "caption: text".
     const std::vector<std::string>& Seen() const { return m_seen; }
     // Actions that did not fit what was open when their turn came, with why.
     const std::vector<std::string>& Unplayed() const { return m_unplayed; }

@@ -22,6 +22,8 @@ constexpr UINT kTickMilliseconds = 20;
 // How long an action waits for the window it belongs to before it is
 // dropped as unplayed.
 constexpr int kPatienceTicks = 250;
+// The id of a message box's text.
+constexpr int kBoxTextId = 0xFFFF;
 
 Win32Backend* g_player = nullptr;
 
@@ -157,7 +159,8 @@ void Win32Backend::PlayStep() {
     if (AsWindow(window) != m_lastActedOn) {
         m_lastActedOn = AsWindow(window);
         m_closeSent = false;
-        m_seen.push_back(TextOf(window));
+        m_seen.push_back(opened == Opened::Box ? TextOf(window) + ": " + TextOf(GetDlgItem(window, kBoxTextId))
+                                               : TextOf(window));
     }
 
     // Out of script: close what is open; a window that ignores that is ended.
@@ -224,7 +227,8 @@ void Win32Backend::PlayStep() {
             Click(GetDlgItem(window, IDCANCEL));
             break;
         case Kind::Answer:
-            if (HWND button = GetDlgItem(window, action.answer)) {
+            // A box keeps the buttons of its other types hidden.
+            if (HWND button = GetDlgItem(window, action.answer); button != nullptr && IsWindowVisible(button)) {
                 Click(button);
             } else {
                 m_unplayed.push_back("a box without the button " + std::to_string(action.answer));

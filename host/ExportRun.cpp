@@ -1,6 +1,7 @@
 #include "ExportRun.h"
 
 #include "CommandLine.h"
+#include "DialogBackend.h"
 #include "Ms3dModel.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
@@ -239,7 +240,7 @@ int RunExportRequest(const ExportRequest& request) {
     std::array<FileState, 4> before;
     for (std::size_t i = 0; i < paths.size(); ++i) before[i] = StateOf(paths[i]);
 
-    ws::ScriptedBackend backend(MakeDialogScript(request.outputPath, request.options));
+    DialogBackend backend(MakeDialogScript(request.outputPath, request.options));
     bool boxShown = false;
     backend.OnBoxShown([&boxShown](const ws::ShownBox& box) {
         boxShown = true;

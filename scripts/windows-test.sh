@@ -71,7 +71,14 @@ echo "== Wine prefix with the null display driver"
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 timeout 300 wineboot --init >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+# The prefix's desktop keeps the display driver it started with, and every
+# program takes the desktop's: restart the prefix once the setting is in.
+restart_prefix() {
+    timeout 30 wineserver --kill || true
+    timeout 60 wineserver --wait || true
+}
 wine_run reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || fail "cannot set the null driver"
+restart_prefix
 
 echo "== Builds: Linux (for the files to compare with) and 32-bit Windows"
 cmake -G Ninja -S "$root" -B "$linux_build" >/dev/null
@@ -99,11 +106,13 @@ done
 # Each module needs the system's DLLs and ours, and no run-time DLL of the
 # compiler.
 allowed='^(KERNEL32|USER32|GDI32|COMDLG32|ADVAPI32|SHELL32|msvcrt|msModelLib|winsys|framework)\.dll$'
+shopt -s nocasematch  # DLL names are matched without regard to case
 for module in "$bin"/*.dll "$bin"/*.exe; do
     while read -r dll; do
         [[ $dll =~ $allowed ]] || fail "$(basename "$module") imports $dll"
     done < <(imports "$module")
 done
+shopt -u nocasematch
 echo "msKestrix.dll exports CreatePlugIn alone; msModelLib.dll the sixteen functions; no module needs a compiler DLL"
 
 echo "== Windows tests under Wine"
@@ -118,6 +127,7 @@ if [[ -x $bin/kestrix.exe ]]; then
     windows_path() {
         printf 'Z:%s' "${1//\//\\}"
     }
+    set_number=0
     option_sets=("" "--no-textures" "--no-colours" "--flat" "--no-groups" "--no-textures --no-colours --flat --no-groups")
     for options in "${option_sets[@]}"; do
         name=set$((++set_number))
@@ -139,8 +149,9 @@ if [[ -x $bin/kestrix.exe ]]; then
                 fail "ship.$extension (options '$options') has a line without CR before its LF"
             fi
             # ... and without the CRs it is the Linux file, but for the folder
-            # in the texture paths, which each host writes in its own form.
-            tr -d '\r' <"$windows_file" | sed "s|$(windows_path "$sample" | sed 's/\\/\\\\/g')\\\\|$sample/|g" |
+            # separators in the descriptor's texture paths, which are the
+            # host's paths in the platform's own form.
+            tr -d '\r' <"$windows_file" | sed '/^TEX\[/ s|\\|/|g' |
                 cmp - "$linux_file" || fail "ship.$extension (options '$options') differs from the Linux one"
         done
         echo "options '${options}': the four files match the Linux ones, line ends aside"
@@ -166,8 +177,11 @@ if [[ -n $picture ]]; then
     xvfb_pid=$!
     export DISPLAY=:97
     sleep 1
-    wine_run reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+    # Wine's X11 driver, its windows left to Wine rather than to a window
+    # manager (there is none), so it draws their frames itself.
+    wine_run reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
     wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    restart_prefix
     timeout 30 "$root/tests/windows/wine-run.sh" "$bin/kestrix.exe" export \
         "$(windows_path "$root/samples/ship.ms3d")" >/dev/null 2>&1 &
     shown=$!

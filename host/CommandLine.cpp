@@ -108,9 +108,18 @@ int RunPlugInsSubcommand(const ParsedArguments& arguments) {
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     request.modelPath = arguments.operands.at(0);
     const std::string* output = arguments.Value("-o");
-    if (output == nullptr) return "export: -o OUT is needed: the descriptor (.rsd) to write";
-    if (output->empty()) return "export: -o needs a file name";
-    request.outputPath = *output;
+    if (output == nullptr) {
+#if defined(_WIN32)
+        // The system's own dialog asks the user for the file and the options.
+        request.interactive = true;
+#else
+        return "export: -o OUT is needed: the descriptor (.rsd) to write";
+#endif
+    } else if (output->empty()) {
+        return "export: -o needs a file name";
+    } else {
+        request.outputPath = *output;
+    }
     if (arguments.Has("--no-textures")) request.options &= ~OPT_TEXTURES;
     if (arguments.Has("--no-colours")) request.options &= ~OPT_COLOURS;
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;

@@ -178,6 +178,51 @@ public:
     BackendScope& operator=(const BackendScope&) = delete;
 };
 
+// Loads the plug-in that the request names and runs its export of the model
+// with backend installed, each message box shown on stderr as "caption:
+// text". Gives the plug-in's result, or nothing when it could not be loaded
+// (reported).
+std::optional<int> RunPlugInExport(const ExportRequest& request, DialogBackend& backend, msModel* model,
+                                   bool& boxShown) {
+    backend.OnBoxShown([&boxShown](const ws::ShownBox& box) {
+        boxShown = true;
+        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+    });
+    const BackendScope backendScope(backend);
+
+    const fs::path plugInPath = PlugInPathFor(request);
+    if (plugInPath.empty()) {
+        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
+        return std::nullopt;
+    }
+    PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
+    if (!plugIn.loaded) {
+        ReportError(plugIn.error);
+        return std::nullopt;
+    }
+    if (plugIn.plugIn->GetPlugInKind() != PLUGIN_KIND_EXPORT) {
+        ReportError(plugInPath.string() + ": not an export plug-in (kind " +
+                    std::to_string(plugIn.plugIn->GetPlugInKind()) + ")");
+        return std::nullopt;
+    }
+    return plugIn.plugIn->RunExport(model);
+}
+
+// Without -o the user works the dialog, and the export writes what they chose.
+int RunInteractiveExport(const ExportRequest& request, Model& model) {
+    DialogBackend backend;
+    bool boxShown = false;
+    const std::optional<int> result = RunPlugInExport(request, backend, GetHandle(model), boxShown);
+    if (!result) return kExitFailed;
+    if (*result == 0 && IsDestroyed(model)) return kExitDone;
+    if (*result == 0) {
+        ReportError(request.modelPath + ": nothing exported: the dialog was left without a file to write");
+        return kExitFailed;
+    }
+    ReportError(request.modelPath + ": the export failed" + (boxShown ? ", as the message above says" : ""));
+    return kExitFailed;
+}
+
 }  // namespace
 
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
@@ -220,6 +265,7 @@ int RunExportRequest(const ExportRequest& request) {
         ReportError(request.modelPath + ": " + built.error);
         return kExitUsage;
     }
+    if (request.interactive) return RunInteractiveExport(request, *built.model);
     msModel* model = GetHandle(*built.model);
 
     // The TIM images the export will read, as the plug-in gathers them.
@@ -242,29 +288,10 @@ int RunExportRequest(const ExportRequest& request) {
 
     DialogBackend backend(MakeDialogScript(request.outputPath, request.options));
     bool boxShown = false;
-    backend.OnBoxShown([&boxShown](const ws::ShownBox& box) {
-        boxShown = true;
-        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-    });
-    const BackendScope backendScope(backend);
-
+    const std::optional<int> exported = RunPlugInExport(request, backend, model, boxShown);
+    if (!exported) return kExitFailed;
+    const int result = *exported;
     const fs::path plugInPath = PlugInPathFor(request);
-    if (plugInPath.empty()) {
-        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
-        return kExitFailed;
-    }
-    PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
-    if (!plugIn.loaded) {
-        ReportError(plugIn.error);
-        return kExitFailed;
-    }
-    if (plugIn.plugIn->GetPlugInKind() != PLUGIN_KIND_EXPORT) {
-        ReportError(plugInPath.string() + ": not an export plug-in (kind " +
-                    std::to_string(plugIn.plugIn->GetPlugInKind()) + ")");
-        return kExitFailed;
-    }
-
-    const int result = plugIn.plugIn->RunExport(model);
 
     if (!backend.Unplayed().empty()) {
         ReportError(plugInPath.string() + ": the export dialog did not take the clicks: " + backend.Unplayed().front());

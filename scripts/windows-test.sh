@@ -39,6 +39,7 @@ install_missing() {
     if [[ -n $picture ]]; then
         command -v Xvfb >/dev/null || need+=(xvfb)
         command -v import >/dev/null || need+=(imagemagick)
+        command -v xwininfo >/dev/null || need+=(x11-utils)
     fi
     ((${#need[@]} == 0)) && return
     echo "windows-test: installing ${need[*]}"
@@ -182,12 +183,19 @@ if [[ -n $picture ]]; then
     wine_run reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
     wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     restart_prefix
-    timeout 30 "$root/tests/windows/wine-run.sh" "$bin/kestrix.exe" export \
-        "$(windows_path "$root/samples/ship.ms3d")" >/dev/null 2>&1 &
+    # Without -o kestrix.exe shows the real dialog and waits for the user.
+    timeout --kill-after=5 30 wine "$bin/kestrix.exe" export "Z:${root//\//\\}\\samples\\ship.ms3d" \
+        >/dev/null 2>&1 &
     shown=$!
-    sleep 4
-    import -window root -crop 460x300+170+150 +repage "$picture"
+    caption="PlayStation Kestrix by Pellory"
+    for _ in $(seq 50); do
+        xwininfo -root -tree 2>/dev/null | grep -q "\"$caption\"" && break
+        sleep 0.2
+    done
+    sleep 1
+    import -window "$caption" "$picture" || fail "no dialog to take a picture of"
     kill "$shown" 2>/dev/null || true
+    restart_prefix
     echo "picture in $picture"
 fi
 echo "windows-test: all passed"

@@ -1,6 +1,7 @@
 #include "ExportRun.h"
 
 #include "CommandLine.h"
+#include "DialogBackend.h"
 #include "Ms3dModel.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
@@ -177,6 +178,30 @@ public:
     BackendScope& operator=(const BackendScope&) = delete;
 };
 
+// Loads the plug-in that the request names and runs its export of the model
+// with backend installed. Gives the plug-in's result, or nothing when it could
+// not be loaded (reported).
+std::optional<int> RunPlugInExport(const ExportRequest& request, ws::Backend& backend, msModel* model) {
+    const BackendScope backendScope(backend);
+
+    const fs::path plugInPath = PlugInPathFor(request);
+    if (plugInPath.empty()) {
+        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
+        return std::nullopt;
+    }
+    PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
+    if (!plugIn.loaded) {
+        ReportError(plugIn.error);
+        return std::nullopt;
+    }
+    if (plugIn.plugIn->GetPlugInKind() != PLUGIN_KIND_EXPORT) {
+        ReportError(plugInPath.string() + ": not an export plug-in (kind " +
+                    std::to_string(plugIn.plugIn->GetPlugInKind()) + ")");
+        return std::nullopt;
+    }
+    return plugIn.plugIn->RunExport(model);
+}
+
 }  // namespace
 
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
@@ -203,7 +228,7 @@ std::array<std::string, 4> OutputPaths(const std::string& outputPath) {
 
 int RunExportRequest(const ExportRequest& request) {
     const std::array<std::string, 4> paths = OutputPaths(request.outputPath);
-    if (HasCompanionExtension(request.outputPath)) {
+    if (!request.interactive && HasCompanionExtension(request.outputPath)) {
         ReportError(request.outputPath +
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
@@ -231,7 +256,7 @@ int RunExportRequest(const ExportRequest& request) {
 
     std::vector<std::string> inputs{request.modelPath};
     inputs.insert(inputs.end(), timPaths.begin(), timPaths.end());
-    if (const auto overwritten = FindOverwrittenInput(paths, inputs)) {
+    if (const auto overwritten = request.interactive ? std::nullopt : FindOverwrittenInput(paths, inputs)) {
         ReportError(overwritten->first + ": the export would write over " + overwritten->second);
         return kExitUsage;
     }
@@ -239,31 +264,28 @@ int RunExportRequest(const ExportRequest& request) {
     std::array<FileState, 4> before;
     for (std::size_t i = 0; i < paths.size(); ++i) before[i] = StateOf(paths[i]);
 
-    ws::ScriptedBackend backend(MakeDialogScript(request.outputPath, request.options));
+    DialogBackend backend(MakeDialogScript(request.outputPath, request.options));
     bool boxShown = false;
     backend.OnBoxShown([&boxShown](const ws::ShownBox& box) {
         boxShown = true;
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     });
-    const BackendScope backendScope(backend);
-
+    // The user sees each box of an interactive run on the dialog's own
+    // screen; its text goes to the error stream too, once that is given back.
+    std::vector<std::string> boxTexts;
+    std::unique_ptr<ws::Backend> interactive;
+    if (request.interactive) {
+        interactive = MakeInteractiveBackend([&boxShown, &boxTexts](std::string_view caption, std::string_view text) {
+            boxShown = true;
+            boxTexts.push_back(std::string(caption) + ": " + std::string(text));
+        });
+    }
+    const std::optional<int> exported =
+        RunPlugInExport(request, interactive ? *interactive : static_cast<ws::Backend&>(backend), model);
+    for (const std::string& text : boxTexts) std::fprintf(stderr, "%s\n", text.c_str());
+    if (!exported) return kExitFailed;
+    const int result = *exported;
     const fs::path plugInPath = PlugInPathFor(request);
-    if (plugInPath.empty()) {
-        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
-        return kExitFailed;
-    }
-    PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
-    if (!plugIn.loaded) {
-        ReportError(plugIn.error);
-        return kExitFailed;
-    }
-    if (plugIn.plugIn->GetPlugInKind() != PLUGIN_KIND_EXPORT) {
-        ReportError(plugInPath.string() + ": not an export plug-in (kind " +
-                    std::to_string(plugIn.plugIn->GetPlugInKind()) + ")");
-        return kExitFailed;
-    }
-
-    const int result = plugIn.plugIn->RunExport(model);
 
     if (!backend.Unplayed().empty()) {
         ReportError(plugInPath.string() + ": the export dialog did not take the clicks: " + backend.Unplayed().front());
@@ -273,13 +295,14 @@ int RunExportRequest(const ExportRequest& request) {
         return request.copyTims ? CopyTims(timPaths, request.outputPath) : kExitDone;
     }
     if (result == 0) {
-        ReportError(request.outputPath + ": the export ended without writing anything");
+        ReportError((request.interactive ? request.modelPath : request.outputPath) +
+                    ": the export ended without writing anything");
         return kExitFailed;
     }
 
     // The export failed. A missing TIM image and too many textures stop it
     // before any file is opened; the host can name the image.
-    if (!Changed(before[0], StateOf(paths[0]))) {
+    if (request.interactive || !Changed(before[0], StateOf(paths[0]))) {
         const std::string textureFailure = DescribeTextureFailure(request, table, timPaths, tooManyTextures);
         if (!textureFailure.empty()) {
             ReportError(textureFailure);
@@ -290,7 +313,8 @@ int RunExportRequest(const ExportRequest& request) {
             return kExitFailed;
         }
     }
-    ReportError(DescribeWriteFailure(paths, before));
+    ReportError(request.interactive ? request.modelPath + ": the export failed: a file could not be written"
+                                    : DescribeWriteFailure(paths, before));
     return kExitFailed;
 }
 

@@ -16,3 +16,6 @@ run() {
 run build
 run build-asan -DKESTRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 run build-clang -DCMAKE_CXX_COMPILER=clang++
+
+# The same sources as 32-bit Windows modules, tested under Wine.
+scripts/windows-test.sh

@@ -24,6 +24,15 @@ current=""
 
 T() { tmux -S "$SOCKET" "$@"; }
 
+# Ends the tmux server of the last case and moves on to a socket of its own
+# for the next: a server that is still going away refuses new sessions.
+servers=0
+next_server() {
+    T kill-server >/dev/null 2>&1
+    servers=$((servers + 1))
+    SOCKET="$WORK/tmux.$servers.socket"
+}
+
 fail() {
     echo "FAIL: $current: $*" >&2
     echo "--- screen:" >&2
@@ -49,18 +58,19 @@ start() {
     current=$1
     local folder=$2
     shift 2
-    T kill-server >/dev/null 2>&1
+    next_server
     rm -f "$WORK/rc" "$WORK/stderr"
     T -f "$WORK/tmux.conf" new-session -d -x 80 -y 24 -c "$folder" \
         "env TERM=tmux-256color LANG=C.UTF-8 '$KESTRIX' export $* 2>'$WORK/stderr'; echo \$? >'$WORK/rc'"
     wait_for "PlayStation Kestrix by Pellory"
 }
 
-# Waits until the screen shows the text; up to ten seconds, for slow machines.
+# Waits until the screen shows the text; up to thirty seconds, for slow
+# machines and sanitized builds.
 wait_for() {
     [ -n "$current" ] || return 1
     local i
-    for i in $(seq 100); do
+    for i in $(seq 300); do
         if T capture-pane -p | grep -qF -- "$1"; then return 0; fi
         sleep 0.1
     done
@@ -72,7 +82,7 @@ wait_for() {
 wait_exit() {
     [ -n "$current" ] || return 1
     local i
-    for i in $(seq 100); do
+    for i in $(seq 300); do
         if [ -s "$WORK/rc" ]; then break; fi
         sleep 0.1
     done
@@ -226,7 +236,7 @@ pass
 # full-screen mode is left, and the signal ends the program.
 folder=$(model_folder signalled textures)
 current="a signal restores the terminal"
-T kill-server >/dev/null 2>&1
+next_server
 rm -f "$WORK/rc" "$WORK/stderr" "$WORK/modes-before" "$WORK/modes-after"
 T -f "$WORK/tmux.conf" new-session -d -x 80 -y 24 -c "$folder" \
     "stty -g >'$WORK/modes-before'; env TERM=tmux-256color '$KESTRIX' export ship.ms3d 2>'$WORK/stderr'; echo \$? >'$WORK/rc'; stty -g >'$WORK/modes-after'"
@@ -241,7 +251,7 @@ pass
 # On a terminal, the options are set in the dialog: their flags need -o.
 current="on a terminal, an option's flag needs -o"
 folder=$(model_folder flagged textures)
-T kill-server >/dev/null 2>&1
+next_server
 rm -f "$WORK/rc" "$WORK/stderr"
 T -f "$WORK/tmux.conf" new-session -d -x 80 -y 24 -c "$folder" \
     "'$KESTRIX' export ship.ms3d --no-colours 2>'$WORK/stderr'; echo \$? >'$WORK/rc'"

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Runs the benchmarks and prints one line per writer (and the whole export):
+# its median time, time per triangle and output rate, its floor (one fwrite
+# of the same bytes) and the ratio of the two. The formatter's benchmarks get
+# a line each too.
+#
+#   bench/run.sh [build folder] [benchmark options...]
+#
+# The build folder defaults to ./build. KESTRIX_BENCH_DIR names the folder in
+# which the files are written (default: the current directory).
+set -eu
+
+build=build
+if [ $# -gt 0 ]; then
+    build=$1
+    shift
+fi
+bench=$build/bin/kestrix_bench
+if [ ! -x "$bench" ]; then
+    echo "run.sh: $bench not found; build the project first" >&2
+    exit 1
+fi
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT INT TERM
+"$bench" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" >"$results"
+
+# The JSON report holds one field a line; each run's fields end at its "}".
+awk '
+    function field() { value = $0; sub(/^[^:]*: */, "", value); sub(/,$/, "", value); gsub(/"/, "", value); return value }
+    /"name":/ { name = field(); aggregate = ""; real = ""; rate = ""; perTriangle = ""; error = "" }
+    /"aggregate_name":/ { aggregate = field() }
+    /"real_time":/ { real = field() }
+    /"bytes_per_second":/ { rate = field() }
+    /"time\/triangle":/ { perTriangle = field() }
+    /"error_message":/ { error = field() }
+    /^ *}/ && name != "" {
+        if (error != "") { print name ": failed: " error; failed = 1 }
+        else if (aggregate == "median") Record()
+        name = ""
+    }
+    function Record() {
+        sub(/_median$/, "", name)
+        sub(/\/real_time$/, "", name)
+        if (name ~ /^BM_/) {
+            printf "%-16s %8.1f ns per number\n", substr(name, 4), real
+        } else if (name ~ /\/floor$/) {
+            sub(/\/floor$/, "", name)
+            floor[name] = real
+        } else {
+            order[++count] = name
+            time[name] = real
+            rates[name] = rate
+            triangle[name] = perTriangle
+        }
+    }
+    END {
+        for (i = 1; i <= count; ++i) {
+            name = order[i]
+            if (!(name in floor)) { print name ": no floor measured"; failed = 1; continue }
+            printf "%-16s %8.2f ms  %6.0f ns/triangle  %7.1f MB/s   floor %6.2f ms   ratio %5.2f\n",
+                name, time[name] / 1e6, triangle[name] * 1e9, rates[name] / 1e6, floor[name] / 1e6,
+                time[name] / floor[name]
+        }
+        exit failed
+    }' "$results"

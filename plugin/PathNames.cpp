@@ -30,6 +30,11 @@ std::string ReplaceExtension(std::string_view name, std::string_view ext) {
     return result;
 }
 
+std::string_view ExtensionOf(std::string_view path) {
+    const std::size_t dot = ExtensionDot(path);
+    return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+}
+
 std::string FileTitleOf(std::string_view path) {
     const std::size_t start = LastComponentStart(path);
     const std::size_t dot = ExtensionDot(path);

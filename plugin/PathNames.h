@@ -12,6 +12,9 @@
 // "out/ship.ply", "out/m.a.b" gives "out/m.a.ply".
 std::string ReplaceExtension(std::string_view name, std::string_view ext);
 
+// The extension of path, without its dot; empty where it has none.
+std::string_view ExtensionOf(std::string_view path);
+
 // The last component of path without its extension and the dot before it:
 // "out/ship.rsd" gives "ship", "out/.rsd" gives "".
 std::string FileTitleOf(std::string_view path);

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #if defined(_WIN32)
-#  if defined(MSMODELLIB_BUILD)
-#    define MSMODELLIB_API __declspec(dllexport)
-#  else
-#    define MSMODELLIB_API __declspec(dllimport)
-#  endif
+#if defined(MSMODELLIB_BUILD)
+#define MSMODELLIB_API __declspec(dllexport)
 #else
-#  define MSMODELLIB_API __attribute__((visibility("default")))
+#define MSMODELLIB_API __declspec(dllimport)
+#endif
+#else
+#define MSMODELLIB_API __attribute__((visibility("default")))
 #endif
 
 extern "C" {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #if defined(_WIN32)
-#  if defined(FRAMEWORK_BUILD)
-#    define AFX_API __declspec(dllexport)
-#  else
-#    define AFX_API __declspec(dllimport)
-#  endif
+#if defined(FRAMEWORK_BUILD)
+#define AFX_API __declspec(dllexport)
 #else
-#  define AFX_API __attribute__((visibility("default")))
+#define AFX_API __declspec(dllimport)
+#endif
+#else
+#define AFX_API __attribute__((visibility("default")))
 #endif
 
 using BOOL = int;
@@ -207,8 +207,7 @@ protected:
     static const AFX_MSGMAP messageMap;
 
 private:
-    static std::intptr_t DialogProc(ws::Window* window, unsigned message, std::uintptr_t wParam,
-                                    std::intptr_t lParam);
+    static std::intptr_t DialogProc(ws::Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
     unsigned m_templateId;
     CWnd* m_pParentWnd;

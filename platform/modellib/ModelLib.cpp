@@ -45,17 +45,18 @@ std::string CheckMesh(std::size_t index, const MeshDescription& mesh, std::size_
     if (mesh.vertices.size() > kMaxMeshElements) return tooMany("vertices", mesh.vertices.size());
     if (mesh.normals.size() > kMaxMeshElements) return tooMany("normals", mesh.normals.size());
     if (mesh.triangles.size() > kMaxMeshElements) return tooMany("triangles", mesh.triangles.size());
-    if (mesh.materialIndex < -1 || (mesh.materialIndex >= 0 && static_cast<std::size_t>(mesh.materialIndex) >= materialCount)) {
-        return MeshLabel(index, mesh) + ": material index " + std::to_string(mesh.materialIndex) +
-               " out of range (" + std::to_string(materialCount) + " materials)";
+    if (mesh.materialIndex < -1 ||
+        (mesh.materialIndex >= 0 && static_cast<std::size_t>(mesh.materialIndex) >= materialCount)) {
+        return MeshLabel(index, mesh) + ": material index " + std::to_string(mesh.materialIndex) + " out of range (" +
+               std::to_string(materialCount) + " materials)";
     }
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         const MeshTriangle& triangle = mesh.triangles[t];
         for (int corner = 0; corner < 3; ++corner) {
             const auto outOfRange = [&](const char* what, unsigned value, std::size_t count) {
                 return MeshLabel(index, mesh) + ": triangle " + std::to_string(t) + " corner " +
-                       std::to_string(corner) + ": " + what + " index " + std::to_string(value) +
-                       " out of range (" + std::to_string(count) + ")";
+                       std::to_string(corner) + ": " + what + " index " + std::to_string(value) + " out of range (" +
+                       std::to_string(count) + ")";
             };
             if (triangle.vertexIndices[corner] >= mesh.vertices.size())
                 return outOfRange("vertex", triangle.vertexIndices[corner], mesh.vertices.size());

@@ -84,6 +84,10 @@ void DialogWindow::FocusNext(int direction) {
 
 void DialogWindow::Click(Control& control) {
     const DialogItem& item = *control.item;
+    if (item.controlClass == ControlClass::Edit) {
+        SetFocus(control);  // the caret goes to the end of its text
+        return;
+    }
     if (item.controlClass != ControlClass::Button || IsGroupBox(item)) return;
     if (IsTabStop(item)) SetFocus(control);
     if (IsCheckBox(item)) control.checked = control.checked == 0 ? 1 : 0;

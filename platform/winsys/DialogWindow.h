@@ -41,13 +41,13 @@ public:
 
     // The user's actions, as the dialog manager turns them into messages.
     void SetFocus(Control& control);
-    void FocusNext(int direction);  // +1 Tab, -1 Shift+Tab
-    void Click(Control& control);    // toggles an automatic check box, then notifies
+    void FocusNext(int direction);         // +1 Tab, -1 Shift+Tab
+    void Click(Control& control);          // focuses an edit box; toggles an automatic check box, then notifies
     void TypeText(std::string_view text);  // into the focused edit box, at its caret
-    void PressEnter();   // the focused push button, else the default one
-    void PressEscape();  // kIdCancel
-    void PressSpace();   // the focused button
-    void Close();        // kMessageClose; ends the dialog with kIdCancel if nothing handles it
+    void PressEnter();                     // the focused push button, else the default one
+    void PressEscape();                    // kIdCancel
+    void PressSpace();                     // the focused button
+    void Close();                          // kMessageClose; ends the dialog with kIdCancel if nothing handles it
     // Alt+letter, or the bare letter outside an edit box; false if no control has it.
     bool PressMnemonic(char letter);
 

@@ -69,8 +69,8 @@ bool ManagedBackend::RunSaveFileDialog(SaveFileRequest& request) {
         }
         if ((request.flags & kSavePathMustExist) != 0 && !fs::is_directory(chosen.parent_path(), error)) {
             ShowMessageBox(request.owner,
-                           chosen.string() + "\nThe folder does not exist.\nCheck the path and try again.",
-                           "Save As", kBoxOk | kIconWarning);
+                           chosen.string() + "\nThe folder does not exist.\nCheck the path and try again.", "Save As",
+                           kBoxOk | kIconWarning);
             continue;
         }
         if (fs::is_directory(chosen, error)) {
@@ -79,10 +79,9 @@ bool ManagedBackend::RunSaveFileDialog(SaveFileRequest& request) {
             continue;
         }
         if ((request.flags & kSaveOverwritePrompt) != 0 && fs::exists(chosen, error)) {
-            const int reply = ShowMessageBox(request.owner,
-                                             chosen.filename().string() +
-                                                 " already exists.\nDo you want to replace it?",
-                                             "Confirm Save As", kBoxYesNo | kIconWarning);
+            const int reply = ShowMessageBox(
+                request.owner, chosen.filename().string() + " already exists.\nDo you want to replace it?",
+                "Confirm Save As", kBoxYesNo | kIconWarning);
             if (reply != kIdYes) continue;
         }
         request.fileName = chosen.string();

@@ -32,35 +32,35 @@ void ScriptedBackend::RunDialogLoop(DialogWindow& window) {
         }
         ScriptAction action = Take();
         switch (action.kind) {
-        case Kind::Type:
-            window.TypeText(action.text);
-            break;
-        case Kind::Click: {
-            DialogWindow::Control* control =
-                action.text.empty() ? window.Find(action.id) : window.FindByLabel(action.text);
-            if (control == nullptr) {
-                m_unplayed.push_back("click: no control " +
-                                     (action.text.empty() ? std::to_string(action.id) : "\"" + action.text + "\""));
-            } else {
-                window.Click(*control);
+            case Kind::Type:
+                window.TypeText(action.text);
+                break;
+            case Kind::Click: {
+                DialogWindow::Control* control =
+                    action.text.empty() ? window.Find(action.id) : window.FindByLabel(action.text);
+                if (control == nullptr) {
+                    m_unplayed.push_back("click: no control " +
+                                         (action.text.empty() ? std::to_string(action.id) : "\"" + action.text + "\""));
+                } else {
+                    window.Click(*control);
+                }
+                break;
             }
-            break;
-        }
-        case Kind::Enter:
-            window.PressEnter();
-            break;
-        case Kind::Escape:
-            window.PressEscape();
-            break;
-        case Kind::Close:
-            window.Close();
-            break;
-        case Kind::SaveAs:
-        case Kind::CancelSave:
-        case Kind::Answer:
-        case Kind::CloseBox:
-            m_unplayed.push_back("an answer for a dialog or box that is not open");
-            break;
+            case Kind::Enter:
+                window.PressEnter();
+                break;
+            case Kind::Escape:
+                window.PressEscape();
+                break;
+            case Kind::Close:
+                window.Close();
+                break;
+            case Kind::SaveAs:
+            case Kind::CancelSave:
+            case Kind::Answer:
+            case Kind::CloseBox:
+                m_unplayed.push_back("an answer for a dialog or box that is not open");
+                break;
         }
     }
 }

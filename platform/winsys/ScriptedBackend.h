@@ -15,8 +15,8 @@ namespace ws {
 
 struct ScriptAction {
     enum class Kind {
-        Type,        // text typed into the focused control
-        Click,       // the control with this id, or with this label (its text without "&")
+        Type,   // text typed into the focused control
+        Click,  // the control with this id, or with this label (its text without "&")
         Enter,
         Escape,
         Close,       // the dialog's close box

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #if defined(_WIN32)
-#  if defined(WINSYS_BUILD)
-#    define WINSYS_API __declspec(dllexport)
-#  else
-#    define WINSYS_API __declspec(dllimport)
-#  endif
+#if defined(WINSYS_BUILD)
+#define WINSYS_API __declspec(dllexport)
 #else
-#  define WINSYS_API __attribute__((visibility("default")))
+#define WINSYS_API __declspec(dllimport)
+#endif
+#else
+#define WINSYS_API __attribute__((visibility("default")))
 #endif
 
 namespace ws {

@@ -1,0 +1,10 @@
+# Fails unless the dynamic symbols that MODULE defines are CreatePlugIn alone.
+execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX REPLACE "[^\n]* [A-Za-z] ([^\n]*)" "\\1" names "${symbols}")
+string(STRIP "${names}" names)
+if(NOT names STREQUAL "CreatePlugIn")
+  message(FATAL_ERROR "${MODULE} exports:\n${symbols}")
+endif()

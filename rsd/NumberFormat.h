@@ -7,7 +7,9 @@
 #include <cstdint>
 
 // Room for the longest text of each formatter: "-", the 39 digits of FLT_MAX,
-// the point and six decimals; "-" and the ten digits of INT32_MIN.
+// the point and six decimals; "-" and the ten digits of INT32_MIN. Each
+// formatter needs this much room at out, and may overwrite bytes of it
+// behind the end that it gives.
 inline constexpr std::size_t kMaxFloatChars = 47;
 inline constexpr std::size_t kMaxIntChars = 11;
 

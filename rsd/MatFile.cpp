@@ -1,1 +1,112 @@
-// Implemented by the writers' work.
+#include "MatFile.h"
+
+#include "HeaderComment.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kNameBufferSize = 256;
+
+// Truncates toward zero. A value outside the 32-bit range (only absurd input
+// gets there) is clamped to it, and a NaN gives 0, where a plain conversion
+// would be undefined.
+std::int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0) return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483649.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+// 255 x the component, truncated: 1.0 gives 255, 0.5 gives 127.
+std::int32_t ColourValue(float component) {
+    if (component == 0.0f) return 0;
+    return TruncateToInt32(255.0 * static_cast<double>(component));
+}
+
+struct Colour {
+    std::int32_t red = 0;
+    std::int32_t green = 0;
+    std::int32_t blue = 0;
+};
+
+Colour DiffuseColourOf(msMaterial* material) {
+    float diffuse[4] = {};
+    msMaterial_GetDiffuse(material, diffuse);
+    return {ColourValue(diffuse[0]), ColourValue(diffuse[1]), ColourValue(diffuse[2])};
+}
+
+// The texture pixel coordinates of a triangle's three corners, u and v each:
+// the texture's size times the corner's coordinate, truncated, with no offset.
+struct CornerPixels {
+    std::int32_t values[6] = {};
+};
+
+CornerPixels CornerPixelsOf(msMesh* mesh, int triangleIndex, const TextureSlot& texture) {
+    std::uint16_t corners[3];
+    msTriangle_GetVertexIndices(msMesh_GetTriangleAt(mesh, triangleIndex), corners);
+    CornerPixels pixels;
+    for (int c = 0; c < 3; ++c) {
+        const msVertex* vertex = msMesh_GetVertexAt(mesh, corners[c]);
+        pixels.values[2 * c] = TruncateToInt32(texture.width * static_cast<double>(vertex->u));
+        pixels.values[2 * c + 1] = TruncateToInt32(texture.height * static_cast<double>(vertex->v));
+    }
+    return pixels;
+}
+
+}  // namespace
+
+void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, const TextureTable& table) {
+    const bool colours = (options & OPT_COLOURS) != 0;
+    const char shading = (options & OPT_SMOOTH_SHADED) != 0 ? 'G' : 'F';
+
+    int polygonTotal = 0;
+    for (int i = 0; i < msModel_GetMeshCount(model); ++i) polygonTotal += msModel_GetMeshAt(model, i)->triangleCount;
+
+    std::fputs(HeaderComment, stream);
+    std::fputs("@MAT940801\n", stream);
+    std::fputs("# Number of items\n", stream);
+    std::fprintf(stream, "%d\n", polygonTotal);
+    std::fputs("# Materials\n", stream);
+
+    int polygon = 0;
+    for (int i = 0; i < msModel_GetMeshCount(model); ++i) {
+        msMesh* mesh = msModel_GetMeshAt(model, i);
+        const int materialIndex = msMesh_GetMaterialIndex(mesh);
+        msMaterial* material = materialIndex == -1 ? nullptr : msModel_GetMaterialAt(model, materialIndex);
+
+        // A texture the table does not hold (the table was not gathered from
+        // this model) leaves the mesh untextured rather than indexing past it.
+        int textureNumber = -1;
+        if (material != nullptr && (options & OPT_TEXTURES) != 0) {
+            char textureName[kNameBufferSize] = {};
+            msMaterial_GetDiffuseTexture(material, textureName, kNameBufferSize);
+            textureName[kNameBufferSize - 1] = '\0';
+            if (HasTextureName(textureName)) textureNumber = FindTexture(table, textureName);
+        }
+        const bool textured = textureNumber >= 0;
+        const Colour colour = material != nullptr && colours ? DiffuseColourOf(material) : Colour{};
+
+        for (int t = 0; t < msMesh_GetTriangleCount(mesh); ++t, ++polygon) {
+            if (material == nullptr || (!colours && !textured)) {
+                std::fprintf(stream, "%d  0 %c C 128 128 128\n", polygon, shading);
+                continue;
+            }
+            if (!textured) {
+                std::fprintf(stream, "%d  0 %c C %d %d %d\n", polygon, shading, colour.red, colour.green, colour.blue);
+                continue;
+            }
+            const CornerPixels p = CornerPixelsOf(mesh, t, table.slots[static_cast<std::size_t>(textureNumber)]);
+            if (colours) {
+                std::fprintf(stream, "%d  0 %c D %d %d %d %d %d %d %d 0 0 %d %d %d\n", polygon, shading, textureNumber,
+                             p.values[0], p.values[1], p.values[2], p.values[3], p.values[4], p.values[5], colour.red,
+                             colour.green, colour.blue);
+            } else {
+                std::fprintf(stream, "%d  8 %c T %d %d %d %d %d %d %d 0 0\n", polygon, shading, textureNumber,
+                             p.values[0], p.values[1], p.values[2], p.values[3], p.values[4], p.values[5]);
+            }
+        }
+    }
+}

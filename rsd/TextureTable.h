@@ -36,8 +36,9 @@ GatherResult GatherTextures(msModel* model, TextureTable& table);
 // The path of a texture's TIM image: the name with its extension made "tim".
 std::string MakeTimPath(std::string_view name);
 
-// Reads the width and height in pixels from the entry's TIM image. Fails only
-// when the image cannot be opened; the entry is then unchanged.
+// Reads the width and height in pixels from the entry's TIM image; a field
+// that the file does not hold reads as 0. Fails only when the image cannot be
+// opened; the entry is then unchanged.
 bool ProbeTimFile(TextureSlot& slot);
 
 // The index of the entry with exactly this name, or -1.

@@ -23,16 +23,30 @@ void WriteVectorLine(TextBuffer& out, float x, float y, float z) {
 }
 
 // "0 %d %d %d 0 %d %d %d 0\n": the three vertex indices, then the normals.
-void WritePolygonLine(TextBuffer& out, int vertex0, int vertex1, int vertex2, const int normals[3]) {
+void WritePolygonLine(TextBuffer& out, const int vertices[3], const int normals[3]) {
     char* line = out.Reserve(6 * kMaxIntChars + 12);
-    const int indices[6] = {vertex0, vertex1, vertex2, normals[0], normals[1], normals[2]};
     *line++ = '0';
-    for (int i = 0; i < 6; ++i) {
+    for (int c = 0; c < 3; ++c) {
         *line++ = ' ';
-        line = FormatInt(line, indices[i]);
-        if (i == 2) {
-            std::memcpy(line, " 0", 2);
-            line += 2;
+        line = FormatInt(line, vertices[c]);
+    }
+    std::memcpy(line, " 0 ", 3);
+    line += 3;
+    if (normals[0] == normals[1] && normals[1] == normals[2]) {
+        // A flat polygon names its one normal three times: formatted once.
+        const char* const text = line;
+        line = FormatInt(line, normals[0]);
+        const auto length = static_cast<std::size_t>(line - text);
+        for (int c = 1; c < 3; ++c) {
+            *line++ = ' ';
+            std::memcpy(line, text, length);
+            line += length;
+        }
+    } else {
+        line = FormatInt(line, normals[0]);
+        for (int c = 1; c < 3; ++c) {
+            *line++ = ' ';
+            line = FormatInt(line, normals[c]);
         }
     }
     std::memcpy(line, " 0\n", 3);
@@ -149,8 +163,9 @@ void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options) {
             if (smooth) {
                 for (int c = 0; c < 3; ++c) normals[c] = normalBase + triangle->normalIndices[c];
             }
-            WritePolygonLine(out, vertexBase + triangle->vertexIndices[0], vertexBase + triangle->vertexIndices[1],
-                             vertexBase + triangle->vertexIndices[2], normals);
+            const int vertices[3] = {vertexBase + triangle->vertexIndices[0], vertexBase + triangle->vertexIndices[1],
+                                     vertexBase + triangle->vertexIndices[2]};
+            WritePolygonLine(out, vertices, normals);
             ++polygon;
         }
         vertexBase += msMesh_GetVertexCount(mesh);

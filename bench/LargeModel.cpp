@@ -12,7 +12,9 @@ constexpr int kColumns = 31;
 constexpr int kRows = 151;
 constexpr int kAllColumns = kMeshCount * kColumns;
 
-float HeightAt(float x, float z) { return 12.0f * std::sin(x / 9.0f) * std::cos(z / 7.0f); }
+float HeightAt(float x, float z) {
+    return 12.0f * std::sin(x / 9.0f) * std::cos(z / 7.0f);
+}
 
 host::MeshDescription MakeStrip(int strip) {
     host::MeshDescription mesh;

@@ -3,6 +3,7 @@
 #include "HeaderComment.h"
 #include "TextBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -130,17 +131,30 @@ void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, cons
         tail += '\n';
         const std::size_t longestLine = kMaxIntChars + head.size() + 6 * (kMaxIntChars + 1) + tail.size();
 
-        for (int t = 0; t < msMesh_GetTriangleCount(mesh); ++t, ++polygon) {
-            char* line = out.Reserve(longestLine);
-            line = CopyText(FormatInt(line, polygon), head);
+        // The corner pixels are worked out a batch of triangles at a time
+        // before their lines are written, so that the host's lookups and the
+        // conversions of many triangles overlap instead of each waiting for
+        // the last.
+        constexpr int kBatchSize = 256;
+        const int triangleCount = msMesh_GetTriangleCount(mesh);
+        for (int first = 0; first < triangleCount; first += kBatchSize) {
+            const int count = std::min(kBatchSize, triangleCount - first);
+            CornerPixels pixels[kBatchSize];
             if (textured) {
-                const CornerPixels p = CornerPixelsOf(mesh, t, table.slots[static_cast<std::size_t>(textureNumber)]);
-                for (const std::int32_t value : p.values) {
-                    *line++ = ' ';
-                    line = FormatInt(line, value);
-                }
+                const TextureSlot& texture = table.slots[static_cast<std::size_t>(textureNumber)];
+                for (int t = 0; t < count; ++t) pixels[t] = CornerPixelsOf(mesh, first + t, texture);
             }
-            out.Commit(CopyText(line, tail));
+            for (int t = 0; t < count; ++t, ++polygon) {
+                char* line = out.Reserve(longestLine);
+                line = CopyText(FormatInt(line, polygon), head);
+                if (textured) {
+                    for (const std::int32_t value : pixels[t].values) {
+                        *line++ = ' ';
+                        line = FormatInt(line, value);
+                    }
+                }
+                out.Commit(CopyText(line, tail));
+            }
         }
     }
     out.Flush();

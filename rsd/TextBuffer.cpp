@@ -5,10 +5,10 @@
 
 namespace {
 
-// Each write costs far more than its bytes, so a block takes a whole file of
-// the largest model (its .ply is under 6 MiB) in one write. Only the pages
-// that the text reaches are ever touched.
-constexpr std::size_t kBlockSize = 8 * 1024 * 1024;
+// Each write costs far more than its bytes, and so does each page of a
+// fresh buffer the first time it is touched: a block of 1 MiB balances the
+// two, a few writes for the largest model's files.
+constexpr std::size_t kBlockSize = 1024 * 1024;
 
 }  // namespace
 

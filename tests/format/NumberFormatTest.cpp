@@ -30,7 +30,9 @@ std::string Printed(float value) {
     return text;
 }
 
-float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+float FromBits(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
 
 // Compares the formatter with snprintf on every pattern and names the
 // first few that differ.

@@ -11,7 +11,6 @@
 #include "RsdFile.h"
 #include "TextureTable.h"
 
-#include <cctype>
 #include <cstdio>
 #include <functional>
 
@@ -27,20 +26,6 @@ constexpr char kTooManyTexturesText[] = "Process aborted: The model uses more th
 
 void ShowTextureError(const char* text) {
     ws::ShowMessageBox(nullptr, text, kTextureErrorCaption, MB_OK | MB_ICONERROR);
-}
-
-// A descriptor named like one of its companions would be written over by it.
-bool IsCompanionExtension(const std::string& path) {
-    const std::string_view ext = ExtensionOf(path);
-    for (std::string_view companion : {"ply", "mat", "grp"}) {
-        if (ext.size() != companion.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < ext.size(); ++i) {
-            same = same && std::tolower(static_cast<unsigned char>(ext[i])) == companion[i];
-        }
-        if (same) return true;
-    }
-    return false;
 }
 
 // Opens path for writing in text mode, has the writer fill it and closes it.
@@ -67,7 +52,7 @@ int Export(msModel* model) {
     if (dialog.DoModal() != IDOK) return 0;
     std::string path = dialog.GetPath().Str();
     if (path.empty()) return 0;
-    if (IsCompanionExtension(path)) return -1;
+    if (HasCompanionExtension(path)) return -1;  // it would be written over
     const std::string fileTitle = dialog.GetFileTitle().Str();
     const ExportOptions options = dialog.GetOptions();
 

@@ -1,5 +1,7 @@
 #include "PathNames.h"
 
+#include <cctype>
+
 namespace {
 
 #if defined(_WIN32)
@@ -33,6 +35,18 @@ std::string ReplaceExtension(std::string_view name, std::string_view ext) {
 std::string_view ExtensionOf(std::string_view path) {
     const std::size_t dot = ExtensionDot(path);
     return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+}
+
+bool HasCompanionExtension(std::string_view path) {
+    const std::string_view ext = ExtensionOf(path);
+    for (std::string_view companion : {"ply", "mat", "grp"}) {
+        bool same = ext.size() == companion.size();
+        for (std::size_t i = 0; same && i < ext.size(); ++i) {
+            same = std::tolower(static_cast<unsigned char>(ext[i])) == companion[i];
+        }
+        if (same) return true;
+    }
+    return false;
 }
 
 std::string FileTitleOf(std::string_view path) {

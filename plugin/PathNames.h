@@ -15,6 +15,10 @@ std::string ReplaceExtension(std::string_view name, std::string_view ext);
 // The extension of path, without its dot; empty where it has none.
 std::string_view ExtensionOf(std::string_view path);
 
+// Whether path's extension is "ply", "mat" or "grp", in any letter case: a
+// descriptor of that name would be written over by one of its companions.
+bool HasCompanionExtension(std::string_view path);
+
 // The last component of path without its extension and the dot before it:
 // "out/ship.rsd" gives "ship", "out/.rsd" gives "".
 std::string FileTitleOf(std::string_view path);

@@ -50,4 +50,11 @@ TEST(ExtensionOf, IsWhatFollowsTheLastDotOfTheLastComponent) {
     EXPECT_EQ(ExtensionOf("ship.tar.gz"), "gz");
 }
 
+TEST(HasCompanionExtension, MatchesTheCompanionsInAnyCase) {
+    for (const char* path : {"ship.ply", "ship.MAT", "out/ship.Grp"}) EXPECT_TRUE(HasCompanionExtension(path)) << path;
+    for (const char* path : {"ship.rsd", "ply", "ply.d/ship", "ship.plyx"}) {
+        EXPECT_FALSE(HasCompanionExtension(path)) << path;
+    }
+}
+
 }  // namespace

@@ -51,7 +51,7 @@ TEST(GatherTextures, KeepsDistinctNonEmptyNamesInOrderOfFirstUse) {
 
 TEST(GatherTextures, StopsAtANinthDistinctName) {
     std::vector<std::string> eight;
-    for (int i = 0; i < kMaxTextures; ++i) eight.push_back("t" + std::to_string(i) + ".bmp");
+    for (int i = 0; i < kMaxTextures; ++i) eight.push_back(std::string("t").append(std::to_string(i)).append(".bmp"));
 
     std::vector<std::string> repeated = eight;
     repeated.insert(repeated.end(), eight.begin(), eight.end());

@@ -1,5 +1,7 @@
 #include "ExportHarness.h"
 
+#include "ExportRun.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -21,18 +23,7 @@ CPlugInBase& PlugIn() {
 }
 
 std::vector<ws::ScriptAction> ExportScript(const std::string& path, ExportOptions options) {
-    std::vector<ws::ScriptAction> script = {ws::ScriptAction::Type(path)};
-    const std::pair<ExportOptions, const char*> boxes[] = {
-        {OPT_TEXTURES, "Textures"},
-        {OPT_COLOURS, "Colours"},
-        {OPT_SMOOTH_SHADED, "Smooth Shaded"},
-        {OPT_MAINTAIN_GROUPS, "Maintain Groups"},
-    };
-    for (const auto& [option, label] : boxes) {
-        if ((options & option) == 0) script.push_back(ws::ScriptAction::ClickLabel(label));
-    }
-    script.push_back(ws::ScriptAction::ClickLabel("OK"));
-    return script;
+    return host::MakeDialogScript(path, options);
 }
 
 ExportRun RunExport(msModel* model, std::vector<ws::ScriptAction> script) {

@@ -1,0 +1,227 @@
+#include "CommandLine.h"
+
+#include "ExportRun.h"
+#include "ModelInfo.h"
+#include "PlugInList.h"
+#include "Report.h"
+
+#include <cstdio>
+
+#ifndef KESTRIX_VERSION
+#define KESTRIX_VERSION "unknown"
+#endif
+
+namespace host {
+namespace {
+
+constexpr std::string_view kPlugInOption = "--plugin";
+
+constexpr Option kExportOptions[] = {
+    {"-o", "OUT", "the descriptor (.rsd) to write; its companions go beside it", true},
+    {"--no-textures", "", "clear Textures: no TIM images read, materials without textures"},
+    {"--no-colours", "", "clear Colours: materials without their diffuse colours"},
+    {"--flat", "", "clear Smooth Shaded: one face normal per polygon"},
+    {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
+    {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
+    {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
+};
+
+constexpr Option kPlugInsOptions[] = {
+    {kPlugInOption, "PATH", "list this plug-in instead of those beside the program"},
+};
+
+int RunExportSubcommand(const ParsedArguments& arguments);
+int RunInfoSubcommand(const ParsedArguments& arguments);
+int RunPlugInsSubcommand(const ParsedArguments& arguments);
+
+constexpr Subcommand kSubcommands[] = {
+    {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
+     RunExportSubcommand},
+    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
+    {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
+     RunPlugInsSubcommand},
+};
+
+const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
+    for (const Option& option : subcommand.options) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+// Built by appending: GCC 12 at -O3 warns falsely on "literal" + string.
+std::string UsageLine(const Subcommand& subcommand) {
+    std::string line = "kestrix ";
+    line.append(subcommand.name);
+    if (!subcommand.operands.empty()) line.append(" ").append(subcommand.operands);
+    for (const Option& option : subcommand.options) {
+        line.append(option.required ? " " : " [").append(option.name);
+        if (!option.value.empty()) line.append(" ").append(option.value);
+        if (!option.required) line.append("]");
+    }
+    return line;
+}
+
+void PrintSubcommandHelp(const Subcommand& subcommand) {
+    std::printf("Usage: %s\n\n%s.\n", UsageLine(subcommand).c_str(), std::string(subcommand.summary).c_str());
+    if (subcommand.options.empty()) return;
+    std::printf("\nOptions:\n");
+    for (const Option& option : subcommand.options) {
+        std::string left = std::string(option.name);
+        if (!option.value.empty()) left.append(" ").append(option.value);
+        std::printf("  %-16s %s\n", left.c_str(), std::string(option.help).c_str());
+    }
+}
+
+void PrintHelp() {
+    std::printf("Usage: kestrix SUBCOMMAND ...\n\nExports 3D models as PlayStation RSD model file sets.\n\n");
+    for (const Subcommand& subcommand : kSubcommands) {
+        std::printf("  %-8s %s\n", std::string(subcommand.name).c_str(), std::string(subcommand.summary).c_str());
+    }
+    std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
+    std::printf("Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model.\n");
+}
+
+int UsageError(const std::string& message) {
+    ReportError(message + " (see 'kestrix --help')");
+    return kExitUsage;
+}
+
+int RunExportSubcommand(const ParsedArguments& arguments) {
+    ExportRequest request;
+    const std::string error = MakeExportRequest(arguments, request);
+    if (!error.empty()) return UsageError(error);
+    return RunExportRequest(request);
+}
+
+int RunInfoSubcommand(const ParsedArguments& arguments) {
+    return RunModelInfo(arguments.operands[0]);
+}
+
+int RunPlugInsSubcommand(const ParsedArguments& arguments) {
+    const std::string* plugIn = arguments.Value(kPlugInOption);
+    return RunPlugInList(plugIn == nullptr ? std::string() : *plugIn);
+}
+
+}  // namespace
+
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+    request.modelPath = arguments.operands.at(0);
+    const std::string* output = arguments.Value("-o");
+    if (output == nullptr) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    if (output->empty()) return "export: -o needs a file name";
+    request.outputPath = *output;
+    if (arguments.Has("--no-textures")) request.options &= ~OPT_TEXTURES;
+    if (arguments.Has("--no-colours")) request.options &= ~OPT_COLOURS;
+    if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
+    if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
+    request.copyTims = arguments.Has("--copy-tims");
+    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
+    return {};
+}
+
+const std::string* ParsedArguments::Value(std::string_view option) const {
+    const auto found = values.find(std::string(option));
+    return found == values.end() ? nullptr : &found->second;
+}
+
+std::span<const Subcommand> Subcommands() {
+    return kSubcommands;
+}
+
+const Subcommand* FindSubcommand(std::string_view name) {
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (subcommand.name == name) return &subcommand;
+    }
+    return nullptr;
+}
+
+ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::string_view> arguments) {
+    ParseResult result;
+    ParsedArguments& parsed = result.arguments;
+    const std::string prefix = std::string(subcommand.name) + ": ";
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            parsed.operands.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        // Split "--name=value" and "-oVALUE".
+        std::string_view name = argument;
+        std::string_view attached;
+        bool hasAttached = false;
+        if (argument.starts_with("--")) {
+            if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+                name = argument.substr(0, equals);
+                attached = argument.substr(equals + 1);
+                hasAttached = true;
+            }
+        } else if (argument.size() > 2) {
+            name = argument.substr(0, 2);
+            attached = argument.substr(2);
+            hasAttached = true;
+        }
+        const Option* option = FindOption(subcommand, name);
+        if (option == nullptr) {
+            result.error = prefix + "unknown option " + std::string(argument);
+            return result;
+        }
+        if (option->value.empty()) {
+            if (hasAttached) {
+                result.error = prefix + std::string(name) + " takes no value";
+                return result;
+            }
+            parsed.flags.emplace(name);
+            continue;
+        }
+        if (!hasAttached) {
+            if (i + 1 == arguments.size()) {
+                result.error = prefix + std::string(name) + " needs a value: " + std::string(option->value);
+                return result;
+            }
+            attached = arguments[++i];
+        }
+        parsed.values[std::string(name)] = std::string(attached);
+    }
+    if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
+        if (parsed.operands.size() < subcommand.operandCount) {
+            result.error = prefix + std::string(subcommand.operands) + " is needed";
+        } else {
+            result.error = prefix + "unexpected argument " + parsed.operands[subcommand.operandCount];
+        }
+    }
+    return result;
+}
+
+int RunKestrix(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return UsageError("a subcommand is needed");
+    const std::string_view first = arguments[0];
+    if (first == "--help" || first == "-h" || first == "help") {
+        PrintHelp();
+        return kExitDone;
+    }
+    if (first == "--version") {
+        std::printf("kestrix %s\n", KESTRIX_VERSION);
+        return kExitDone;
+    }
+    const Subcommand* subcommand = FindSubcommand(first);
+    if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
+    const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
+    if (!parsed.error.empty()) return UsageError(parsed.error);
+    if (parsed.arguments.help) {
+        PrintSubcommandHelp(*subcommand);
+        return kExitDone;
+    }
+    return subcommand->run(parsed.arguments);
+}
+
+}  // namespace host

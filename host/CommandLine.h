@@ -1,0 +1,68 @@
+// The command line: a table of subcommands, each with the operands and the
+// options it takes, and a parser that checks a command line against one.
+#pragma once
+
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Exit codes: done; the export failed or wrote nothing; a usage error or a
+// model file that cannot be read.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Option {
+    std::string_view name;   // "--flat", "-o"
+    std::string_view value;  // the value's placeholder ("OUT"), empty for a flag
+    std::string_view help;
+    bool required = false;
+};
+
+struct ParsedArguments {
+    std::vector<std::string> operands;
+    std::set<std::string> flags;
+    std::map<std::string, std::string> values;  // the last one given wins
+    bool help = false;
+
+    bool Has(std::string_view flag) const { return flags.contains(std::string(flag)); }
+    const std::string* Value(std::string_view option) const;
+};
+
+struct Subcommand {
+    std::string_view name;
+    std::string_view operands;  // "MODEL", or empty
+    std::size_t operandCount;
+    std::string_view summary;
+    std::span<const Option> options;
+    // Runs the subcommand on arguments that fit it; gives the exit code.
+    int (*run)(const ParsedArguments& arguments);
+};
+
+std::span<const Subcommand> Subcommands();
+const Subcommand* FindSubcommand(std::string_view name);
+
+struct ParseResult {
+    ParsedArguments arguments;
+    std::string error;  // empty when the arguments fit the subcommand's table entry
+};
+
+// Parses the arguments after the subcommand's name. Options may stand before,
+// between or after the operands; "--name=value" and "-oVALUE" are accepted
+// too, and "--" ends the options. "--help" is accepted by every subcommand.
+ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::string_view> arguments);
+
+struct ExportRequest;
+// The export that the arguments of `kestrix export` ask for; gives a usage
+// error, or empty.
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request);
+
+// The whole program: dispatches argv[1] through the table; gives the exit code.
+int RunKestrix(std::span<const std::string_view> arguments);
+
+}  // namespace host

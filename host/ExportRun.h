@@ -1,0 +1,32 @@
+// `kestrix export`: one export of a model file through the plug-in, with its
+// dialog driven by a script of the clicks a user would make.
+#pragma once
+
+#include "ExportOptions.h"
+#include "ScriptedBackend.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ExportRequest {
+    std::string modelPath;
+    std::string outputPath;  // the descriptor, typed into the dialog's file-name box
+    ExportOptions options = kAllOptions;
+    bool copyTims = false;   // copy the TIM images read beside the descriptor
+    std::string plugInPath;  // empty: the plug-in beside the program
+};
+
+// Types the output path into the file-name box (it has the focus when the
+// dialog opens), clears the box of each option that is off, presses OK.
+std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options);
+
+// The descriptor's path and its three companions, in the order written.
+std::array<std::string, 4> OutputPaths(const std::string& outputPath);
+
+// Runs the export; gives the exit code.
+int RunExportRequest(const ExportRequest& request);
+
+}  // namespace host

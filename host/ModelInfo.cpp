@@ -1,0 +1,76 @@
+#include "ModelInfo.h"
+
+#include "CommandLine.h"
+#include "Ms3dModel.h"
+#include "Report.h"
+#include "TextureTable.h"
+
+#include <cstdio>
+
+namespace host {
+
+int RunModelInfo(const std::string& modelPath) {
+    ModelLoadResult loaded = LoadMs3dModel(modelPath);
+    if (!loaded.error.empty()) {
+        ReportError(loaded.error);
+        return kExitUsage;
+    }
+    // Material names are the host's own: the plug-in has no call for them.
+    std::vector<std::string> materialNames;
+    for (const MaterialDescription& material : loaded.description.materials) materialNames.push_back(material.name);
+    BuildResult built = BuildModel(std::move(loaded.description));
+    if (!built.model) {
+        ReportError(modelPath + ": " + built.error);
+        return kExitUsage;
+    }
+    msModel* model = GetHandle(*built.model);
+
+    const int meshCount = msModel_GetMeshCount(model);
+    const int materialCount = msModel_GetMaterialCount(model);
+    std::printf("%s: %d meshes, %d materials\n", modelPath.c_str(), meshCount, materialCount);
+    for (int i = 0; i < meshCount; ++i) {
+        msMesh* mesh = msModel_GetMeshAt(model, i);
+        char name[32] = "";
+        msMesh_GetName(mesh, name, sizeof name);
+        std::printf("mesh %d \"%s\": %d vertices, %d normals, %d triangles, ", i, name, msMesh_GetVertexCount(mesh),
+                    msMesh_GetVertexNormalCount(mesh), msMesh_GetTriangleCount(mesh));
+        const int material = msMesh_GetMaterialIndex(mesh);
+        if (material < 0) {
+            std::printf("no material\n");
+        } else {
+            std::printf("material %d \"%s\"\n", material, materialNames[static_cast<std::size_t>(material)].c_str());
+        }
+    }
+    for (int i = 0; i < materialCount; ++i) {
+        msMaterial* material = msModel_GetMaterialAt(model, i);
+        float diffuse[4] = {};
+        msMaterial_GetDiffuse(material, diffuse);
+        char texture[256] = "";
+        msMaterial_GetDiffuseTexture(material, texture, sizeof texture);
+        std::printf("material %d \"%s\": diffuse %g %g %g, ", i, materialNames[static_cast<std::size_t>(i)].c_str(),
+                    static_cast<double>(diffuse[0]), static_cast<double>(diffuse[1]), static_cast<double>(diffuse[2]));
+        if (HasTextureName(texture)) {
+            std::printf("texture %s\n", texture);
+        } else {
+            std::printf("no texture\n");
+        }
+    }
+
+    TextureTable table;
+    if (GatherTextures(model, table) == GatherResult::TooManyTextures) {
+        std::printf("more than %d different textures: the export with textures will refuse the model\n", kMaxTextures);
+    }
+    for (int i = 0; i < table.count; ++i) {
+        TextureSlot& slot = table.slots[static_cast<std::size_t>(i)];
+        const std::string timPath = MakeTimPath(slot.name);
+        if (ProbeTimFile(slot)) {
+            std::printf("texture %d %s: TIM %s, %d x %d pixels\n", i, slot.name.c_str(), timPath.c_str(), slot.width,
+                        slot.height);
+        } else {
+            std::printf("texture %d %s: TIM %s, missing\n", i, slot.name.c_str(), timPath.c_str());
+        }
+    }
+    return kExitDone;
+}
+
+}  // namespace host

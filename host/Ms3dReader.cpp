@@ -1,0 +1,156 @@
+// Reads the sections of an .ms3d file: little-endian, byte-packed, read
+// field by field.
+#include "Ms3dFile.h"
+
+#include <bit>
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr std::string_view kMagic = "MS3D000000";
+constexpr std::size_t kHeaderSize = 14;  // magic, 32-bit version
+
+// A sticky-error cursor: a read past the end gives 0 and marks the cursor, so
+// one element is read straight through and checked once.
+class ByteCursor {
+public:
+    explicit ByteCursor(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+
+    bool Failed() const { return m_failed; }
+
+    std::uint8_t U8() {
+        if (!Take(1)) return 0;
+        return m_bytes[m_offset - 1];
+    }
+    std::uint16_t U16() {
+        if (!Take(2)) return 0;
+        const std::uint8_t* p = &m_bytes[m_offset - 2];
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    std::uint32_t U32() {
+        if (!Take(4)) return 0;
+        const std::uint8_t* p = &m_bytes[m_offset - 4];
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    float F32() { return std::bit_cast<float>(U32()); }
+    void Floats(std::span<float> out) {
+        for (float& value : out) value = F32();
+    }
+    // A fixed-size text field: its bytes up to the first NUL, or all of them.
+    std::string Text(std::size_t size) {
+        if (!Take(size)) return {};
+        const char* p = reinterpret_cast<const char*>(&m_bytes[m_offset - size]);
+        const void* nul = std::memchr(p, 0, size);
+        return std::string(p, nul == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nul) - p));
+    }
+    void Skip(std::size_t size) { Take(size); }
+
+private:
+    bool Take(std::size_t size) {
+        if (m_failed || size > m_bytes.size() - m_offset) {
+            m_failed = true;
+            m_offset = m_bytes.size();
+            return false;
+        }
+        m_offset += size;
+        return true;
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_offset = 0;
+    bool m_failed = false;
+};
+
+std::string Truncated(const char* what, std::size_t index, std::size_t count) {
+    return "truncated in " + std::string(what) + " " + std::to_string(index) + " of " + std::to_string(count);
+}
+
+std::string TruncatedCount(const char* section) {
+    return "truncated before the " + std::string(section) + " count";
+}
+
+// Each section starts with a 16-bit count; reads that many elements with
+// readOne, or names the element in which the bytes end.
+template <typename Element, typename ReadOne>
+std::string ReadSection(ByteCursor& cursor, const char* section, const char* element, std::vector<Element>& out,
+                        ReadOne readOne) {
+    const std::size_t count = cursor.U16();
+    if (cursor.Failed()) return TruncatedCount(section);
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        readOne(out[i]);
+        if (cursor.Failed()) return Truncated(element, i, count);
+    }
+    return {};
+}
+
+}  // namespace
+
+Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
+    Ms3dParseResult result;
+    Ms3dFile& file = result.file;
+    ByteCursor cursor(bytes);
+
+    const std::string magic = cursor.Text(kMagic.size());
+    file.version = static_cast<std::int32_t>(cursor.U32());
+    if (cursor.Failed()) {
+        result.error = "not an .ms3d model: shorter than its " + std::to_string(kHeaderSize) + "-byte header";
+        return result;
+    }
+    if (magic != kMagic) {
+        result.error = "not an .ms3d model: its header does not start with \"MS3D000000\"";
+        return result;
+    }
+    if (file.version != 3 && file.version != 4) {
+        result.error = "version " + std::to_string(file.version) + " is not read (versions 3 and 4 are)";
+        return result;
+    }
+
+    // Vertex: flags, position, bone, reference count.
+    result.error = ReadSection(cursor, "vertex", "vertex", file.vertices, [&](Ms3dVertex& vertex) {
+        cursor.Skip(1);
+        cursor.Floats(vertex.position);
+        cursor.Skip(2);
+    });
+    if (!result.error.empty()) return result;
+
+    // Triangle: flags, vertex indices, corner normals, s, t, smoothing group,
+    // group index. The group index is not used: the groups list their own.
+    result.error = ReadSection(cursor, "triangle", "triangle", file.triangles, [&](Ms3dTriangle& triangle) {
+        cursor.Skip(2);
+        for (std::uint16_t& index : triangle.vertexIndices) index = cursor.U16();
+        for (std::array<float, 3>& normal : triangle.normals) cursor.Floats(normal);
+        cursor.Floats(triangle.s);
+        cursor.Floats(triangle.t);
+        cursor.Skip(2);
+    });
+    if (!result.error.empty()) return result;
+
+    // Group: flags, name, triangle count and indices, material index.
+    result.error = ReadSection(cursor, "group", "group", file.groups, [&](Ms3dGroup& group) {
+        cursor.Skip(1);
+        group.name = cursor.Text(32);
+        const std::size_t count = cursor.U16();
+        if (cursor.Failed()) return;
+        group.triangleIndices.reserve(count);
+        for (std::size_t i = 0; i < count && !cursor.Failed(); ++i) group.triangleIndices.push_back(cursor.U16());
+        group.materialIndex = static_cast<std::int8_t>(cursor.U8());
+    });
+    if (!result.error.empty()) return result;
+
+    // Material: name, ambient, diffuse, specular, emissive, shininess,
+    // transparency, mode, texture, alpha map.
+    result.error = ReadSection(cursor, "material", "material", file.materials, [&](Ms3dMaterial& material) {
+        material.name = cursor.Text(32);
+        cursor.Skip(16);
+        cursor.Floats(material.diffuse);
+        cursor.Skip(16 + 16 + 4 + 4 + 1);
+        material.texture = cursor.Text(128);
+        cursor.Skip(128);
+    });
+    return result;
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+#include "PlugInList.h"
+
+#include "CommandLine.h"
+#include "PlugInLoader.h"
+#include "Report.h"
+
+#include <cstdio>
+
+namespace host {
+namespace {
+
+const char* KindName(int kind) {
+    return kind == PLUGIN_KIND_EXPORT ? "export" : "unknown";
+}
+
+}  // namespace
+
+int RunPlugInList(const std::string& plugInPath) {
+    std::vector<std::filesystem::path> candidates;
+    if (!plugInPath.empty()) {
+        candidates.emplace_back(plugInPath);
+    } else {
+        const std::filesystem::path folder = ProgramFolder();
+        if (folder.empty()) {
+            ReportError("cannot tell the folder of the program, where the plug-ins stand");
+            return kExitFailed;
+        }
+        candidates = PlugInCandidates(folder);
+        if (candidates.empty()) {
+            ReportError(folder.string() + ": no plug-in found");
+            return kExitFailed;
+        }
+    }
+    int exitCode = kExitDone;
+    for (const std::filesystem::path& candidate : candidates) {
+        PlugInLoadResult result = LoadPlugIn(candidate);
+        if (!result.loaded) {
+            ReportError(result.error);
+            exitCode = kExitFailed;
+            continue;
+        }
+        const int kind = result.plugIn->GetPlugInKind();
+        const char* title = result.plugIn->GetMenuTitle();
+        std::printf("%s: %s plug-in (kind %d), menu title \"%s\"\n", candidate.filename().c_str(), KindName(kind), kind,
+                    title == nullptr ? "" : title);
+    }
+    return exitCode;
+}
+
+}  // namespace host

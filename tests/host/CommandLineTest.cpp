@@ -1,0 +1,81 @@
+#include "CommandLine.h"
+#include "ExportRun.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct ExportCase {
+    std::vector<std::string_view> arguments;
+    std::string outcome;  // the request, or the usage error
+};
+
+std::string Describe(const host::ExportRequest& request) {
+    return "model " + request.modelPath + ", out " + request.outputPath + ", options " +
+           std::to_string(request.options) + (request.copyTims ? ", copy TIMs" : "") +
+           (request.plugInPath.empty() ? "" : ", plug-in " + request.plugInPath);
+}
+
+// Each flag clears its own option alone; options stand anywhere.
+TEST(CommandLine, ExportArguments) {
+    const ExportCase cases[] = {
+        {{"ship.ms3d", "-o", "out.rsd"}, "model ship.ms3d, out out.rsd, options 15"},
+        {{"-o", "out.rsd", "ship.ms3d"}, "model ship.ms3d, out out.rsd, options 15"},
+        {{"ship.ms3d", "-oout.rsd"}, "model ship.ms3d, out out.rsd, options 15"},
+        {{"ship.ms3d", "-o", "out.rsd", "--no-textures"}, "model ship.ms3d, out out.rsd, options 14"},
+        {{"ship.ms3d", "-o", "out.rsd", "--no-colours"}, "model ship.ms3d, out out.rsd, options 13"},
+        {{"ship.ms3d", "-o", "out.rsd", "--flat"}, "model ship.ms3d, out out.rsd, options 11"},
+        {{"ship.ms3d", "-o", "out.rsd", "--no-groups"}, "model ship.ms3d, out out.rsd, options 7"},
+        {{"ship.ms3d", "--no-textures", "--no-colours", "--flat", "--no-groups", "-o", "out.rsd"},
+         "model ship.ms3d, out out.rsd, options 0"},
+        {{"ship.ms3d", "-o", "out.rsd", "--copy-tims", "--plugin", "p.so"},
+         "model ship.ms3d, out out.rsd, options 15, copy TIMs, plug-in p.so"},
+        {{"ship.ms3d", "-o", "out.rsd", "--plugin=p.so"}, "model ship.ms3d, out out.rsd, options 15, plug-in p.so"},
+        {{"-o", "-x.rsd", "--", "-ship.ms3d"}, "model -ship.ms3d, out -x.rsd, options 15"},
+        {{"ship.ms3d"}, "export: -o OUT is needed: the descriptor (.rsd) to write"},
+        {{"ship.ms3d", "-o", ""}, "export: -o needs a file name"},
+        {{"ship.ms3d", "-o"}, "export: -o needs a value: OUT"},
+        {{"-o", "out.rsd"}, "export: MODEL is needed"},
+        {{"a.ms3d", "b.ms3d", "-o", "out.rsd"}, "export: unexpected argument b.ms3d"},
+        {{"ship.ms3d", "-o", "out.rsd", "--smooth"}, "export: unknown option --smooth"},
+        {{"ship.ms3d", "-o", "out.rsd", "--flat=yes"}, "export: --flat takes no value"},
+    };
+    const host::Subcommand* subcommand = host::FindSubcommand("export");
+    ASSERT_NE(subcommand, nullptr);
+    for (const ExportCase& c : cases) {
+        const host::ParseResult parsed = host::ParseArguments(*subcommand, c.arguments);
+        host::ExportRequest request;
+        std::string outcome = parsed.error.empty() ? host::MakeExportRequest(parsed.arguments, request) : parsed.error;
+        if (outcome.empty()) outcome = Describe(request);
+        EXPECT_EQ(outcome, c.outcome) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// The clicks a user makes in the dialog for a set of options.
+TEST(CommandLine, DialogScriptClearsTheBoxOfEachOptionOff) {
+    const auto labels = [](ExportOptions options) {
+        std::string text;
+        for (const ws::ScriptAction& action : host::MakeDialogScript("out/ship.rsd", options)) {
+            text += action.kind == ws::ScriptAction::Kind::Type ? "type " + action.text : "click " + action.text;
+            text += "; ";
+        }
+        return text;
+    };
+    EXPECT_EQ(labels(kAllOptions), "type out/ship.rsd; click OK; ");
+    EXPECT_EQ(labels(OPT_COLOURS | OPT_MAINTAIN_GROUPS),
+              "type out/ship.rsd; click Textures; click Smooth Shaded; click OK; ");
+    EXPECT_EQ(
+        labels(0),
+        "type out/ship.rsd; click Textures; click Colours; click Smooth Shaded; click Maintain Groups; click OK; ");
+}
+
+TEST(CommandLine, OutputPathsFollowTheDescriptor) {
+    using Paths = std::array<std::string, 4>;
+    EXPECT_EQ(host::OutputPaths("out/ship.rsd"),
+              (Paths{"out/ship.rsd", "out/ship.ply", "out/ship.mat", "out/ship.grp"}));
+    EXPECT_EQ(host::OutputPaths("ship"), (Paths{"ship", "ship.ply", "ship.mat", "ship.grp"}));
+}
+
+}  // namespace

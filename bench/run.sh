@@ -7,7 +7,7 @@
 #   bench/run.sh [build folder] [benchmark options...]
 #
 # The build folder defaults to ./build. KESTRIX_BENCH_DIR names the folder in
-# which the files are written (default: the current directory).
+# which the files are written (default: the build folder).
 set -eu
 
 build=build
@@ -21,9 +21,13 @@ if [ ! -x "$bench" ]; then
     exit 1
 fi
 
+: "${KESTRIX_BENCH_DIR:=$build}"
+export KESTRIX_BENCH_DIR
+
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT INT TERM
-"$bench" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" >"$results"
+"$bench" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_warmup_time=0.2 "$@" >"$results"
 
 # The JSON report holds one field a line; each run's fields end at its "}".
 awk '

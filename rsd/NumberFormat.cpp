@@ -1,6 +1,5 @@
 #include "NumberFormat.h"
 
-#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -55,8 +54,9 @@ char* WriteUnsigned(char* out, std::uint64_t value) {
 
 // On a little-endian machine the text of a number is put together in a
 // word, first character in the lowest byte, and the word is stored whole:
-// no loop and no branch on the number of digits. These stores may scribble
-// up to seven bytes behind the end that the writer gives.
+// no loop and no branch on the number of digits. A store may reach a few
+// bytes behind the end that the writer gives, inside the room that
+// NumberFormat.h asks for.
 constexpr bool kWordStores = std::endian::native == std::endian::little;
 
 std::uint32_t QuadWord(std::uint32_t value) {
@@ -160,7 +160,7 @@ char* FormatFloat(char* out, float value) {
     // adding 2^52 rounds it to a whole number in the default rounding mode,
     // which then stands in the low bits of the sum.
     const double scaled = std::fabs(static_cast<double>(value)) * 1e6;  // below 2^23 * 10^6 < 2^43
-    const std::uint64_t millionths = std::bit_cast<std::uint64_t>(scaled + 0x1p52) & 0xFFFFFFFFFFFFF;
+    const std::uint64_t millionths = std::bit_cast<std::uint64_t>(scaled + 0x1p52) & 0xFFFFFFFFFFFFF;  // 52 bits
     const std::uint64_t whole = millionths / 1000000;
     const auto decimals = static_cast<std::uint32_t>(millionths - whole * 1000000);
 

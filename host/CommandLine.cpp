@@ -1,11 +1,16 @@
 #include "CommandLine.h"
 
+#include "CheckCommand.h"
+#include "PreviewCommand.h"
+
 #include "ExportRun.h"
 #include "ModelInfo.h"
 #include "PlugInList.h"
 #include "Report.h"
 
 #include <cstdio>
+
+#include <unistd.h>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -30,9 +35,18 @@ constexpr Option kPlugInsOptions[] = {
     {kPlugInOption, "PATH", "list this plug-in instead of those beside the program"},
 };
 
+constexpr Option kPreviewOptions[] = {
+    {"-o", "VIEW.png", "the PNG image to write", true},
+    {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
+    {"--yaw", "DEG", "turns the model about its vertical axis (default 0)"},
+    {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
+};
+
 int RunExportSubcommand(const ParsedArguments& arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
+int RunCheckSubcommand(const ParsedArguments& arguments);
+int RunPreviewSubcommand(const ParsedArguments& arguments);
 
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
@@ -40,6 +54,14 @@ constexpr Subcommand kSubcommands[] = {
     {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
+    {"check",
+     "SET.rsd",
+     1,
+     "Check an RSD set and its TIM images for what the console's tool chain rejects (exit 2) or drops (exit 1)",
+     {},
+     RunCheckSubcommand},
+    {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
+     RunPreviewSubcommand},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -79,7 +101,9 @@ void PrintHelp() {
         std::printf("  %-8s %s\n", std::string(subcommand.name).c_str(), std::string(subcommand.summary).c_str());
     }
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
-    std::printf("Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model.\n");
+    std::printf(
+        "Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model\n"
+        "(check: 0 clean, 1 warnings only, 2 errors).\n");
 }
 
 int UsageError(const std::string& message) {
@@ -89,6 +113,8 @@ int UsageError(const std::string& message) {
 
 int RunExportSubcommand(const ParsedArguments& arguments) {
     ExportRequest request;
+    // Without -o on a terminal, the user works the export dialog there.
+    request.interactive = arguments.Value("-o") == nullptr && isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     const std::string error = MakeExportRequest(arguments, request);
     if (!error.empty()) return UsageError(error);
     return RunExportRequest(request);
@@ -103,12 +129,42 @@ int RunPlugInsSubcommand(const ParsedArguments& arguments) {
     return RunPlugInList(plugIn == nullptr ? std::string() : *plugIn);
 }
 
+int RunCheckSubcommand(const ParsedArguments& arguments) {
+    return RunCheck(arguments.operands[0]);
+}
+
+int RunPreviewSubcommand(const ParsedArguments& arguments) {
+    PreviewView view;
+    const std::string* output = arguments.Value("-o");
+    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed");
+    if (const std::string* size = arguments.Value("--size");
+        size && !ParsePreviewSize(*size, view.width, view.height)) {
+        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size);
+    }
+    for (const auto& [option, degrees] :
+         {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
+        const std::string* value = arguments.Value(option);
+        if (value != nullptr && !ParseDegrees(*value, *degrees)) {
+            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value);
+        }
+    }
+    return RunPreview(arguments.operands[0], *output, view);
+}
+
 }  // namespace
 
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     request.modelPath = arguments.operands.at(0);
+    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
-    if (output == nullptr) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    if (output == nullptr) {
+        // The dialog sets the options; copying the TIM images needs the path before the export.
+        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
+            if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
+        }
+        return {};
+    }
     if (output->empty()) return "export: -o needs a file name";
     request.outputPath = *output;
     if (arguments.Has("--no-textures")) request.options &= ~OPT_TEXTURES;
@@ -116,7 +172,6 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
-    if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
+#include "TerminalBackend.h"
 #include "TextureTable.h"
 
 #include <cerrno>
@@ -203,7 +204,7 @@ std::array<std::string, 4> OutputPaths(const std::string& outputPath) {
 
 int RunExportRequest(const ExportRequest& request) {
     const std::array<std::string, 4> paths = OutputPaths(request.outputPath);
-    if (HasCompanionExtension(request.outputPath)) {
+    if (!request.interactive && HasCompanionExtension(request.outputPath)) {
         ReportError(request.outputPath +
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
@@ -231,7 +232,7 @@ int RunExportRequest(const ExportRequest& request) {
 
     std::vector<std::string> inputs{request.modelPath};
     inputs.insert(inputs.end(), timPaths.begin(), timPaths.end());
-    if (const auto overwritten = FindOverwrittenInput(paths, inputs)) {
+    if (const auto overwritten = request.interactive ? std::nullopt : FindOverwrittenInput(paths, inputs)) {
         ReportError(overwritten->first + ": the export would write over " + overwritten->second);
         return kExitUsage;
     }
@@ -245,7 +246,17 @@ int RunExportRequest(const ExportRequest& request) {
         boxShown = true;
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     });
-    const BackendScope backendScope(backend);
+    // On a terminal the user sees each box there; its text goes to the error
+    // stream too, once the terminal has been given back.
+    std::vector<std::string> boxTexts;
+    std::unique_ptr<ws::Backend> terminal;
+    if (request.interactive) {
+        terminal = ws::MakeTerminalBackend([&boxShown, &boxTexts](std::string_view caption, std::string_view text) {
+            boxShown = true;
+            boxTexts.push_back(std::string(caption) + ": " + std::string(text));
+        });
+    }
+    const BackendScope backendScope(terminal ? *terminal : static_cast<ws::Backend&>(backend));
 
     const fs::path plugInPath = PlugInPathFor(request);
     if (plugInPath.empty()) {
@@ -264,6 +275,7 @@ int RunExportRequest(const ExportRequest& request) {
     }
 
     const int result = plugIn.plugIn->RunExport(model);
+    for (const std::string& text : boxTexts) std::fprintf(stderr, "%s\n", text.c_str());
 
     if (!backend.Unplayed().empty()) {
         ReportError(plugInPath.string() + ": the export dialog did not take the clicks: " + backend.Unplayed().front());
@@ -273,13 +285,14 @@ int RunExportRequest(const ExportRequest& request) {
         return request.copyTims ? CopyTims(timPaths, request.outputPath) : kExitDone;
     }
     if (result == 0) {
-        ReportError(request.outputPath + ": the export ended without writing anything");
+        ReportError((request.interactive ? request.modelPath : request.outputPath) +
+                    ": the export ended without writing anything");
         return kExitFailed;
     }
 
     // The export failed. A missing TIM image and too many textures stop it
     // before any file is opened; the host can name the image.
-    if (!Changed(before[0], StateOf(paths[0]))) {
+    if (request.interactive || !Changed(before[0], StateOf(paths[0]))) {
         const std::string textureFailure = DescribeTextureFailure(request, table, timPaths, tooManyTextures);
         if (!textureFailure.empty()) {
             ReportError(textureFailure);
@@ -290,7 +303,8 @@ int RunExportRequest(const ExportRequest& request) {
             return kExitFailed;
         }
     }
-    ReportError(DescribeWriteFailure(paths, before));
+    ReportError(request.interactive ? request.modelPath + ": the export failed: a file could not be written"
+                                    : DescribeWriteFailure(paths, before));
     return kExitFailed;
 }
 

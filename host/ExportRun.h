@@ -15,8 +15,9 @@ struct ExportRequest {
     std::string modelPath;
     std::string outputPath;  // the descriptor, typed into the dialog's file-name box
     ExportOptions options = kAllOptions;
-    bool copyTims = false;   // copy the TIM images read beside the descriptor
-    std::string plugInPath;  // empty: the plug-in beside the program
+    bool copyTims = false;     // copy the TIM images read beside the descriptor
+    std::string plugInPath;    // empty: the plug-in beside the program
+    bool interactive = false;  // no -o on a terminal: the user works the dialog, outputPath stays empty
 };
 
 // Types the output path into the file-name box (it has the focus when the

@@ -94,12 +94,74 @@ void DialogWindow::Click(Control& control) {
     Command(item.id);
 }
 
-void DialogWindow::TypeText(std::string_view text) {
+DialogWindow::Control* DialogWindow::FocusedEdit() {
     Control* control = Focused();
-    if (control == nullptr || control->item->controlClass != ControlClass::Edit) return;
+    if (control == nullptr || control->item->controlClass != ControlClass::Edit) return nullptr;
     control->caret = std::min(control->caret, control->text.size());
+    return control;
+}
+
+void DialogWindow::TypeText(std::string_view text) {
+    Control* control = FocusedEdit();
+    if (control == nullptr) return;
     control->text.insert(control->caret, text);
     control->caret += text.size();
+}
+
+namespace {
+
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The start of the character before position, and the end of the one at it.
+std::size_t PreviousCharacter(const std::string& text, std::size_t position) {
+    if (position == 0) return 0;
+    --position;
+    while (position > 0 && IsContinuationByte(text[position])) --position;
+    return position;
+}
+
+std::size_t NextCharacter(const std::string& text, std::size_t position) {
+    if (position >= text.size()) return text.size();
+    ++position;
+    while (position < text.size() && IsContinuationByte(text[position])) ++position;
+    return position;
+}
+
+}  // namespace
+
+void DialogWindow::MoveCaret(CaretMove move) {
+    Control* control = FocusedEdit();
+    if (control == nullptr) return;
+    switch (move) {
+        case CaretMove::Left:
+            control->caret = PreviousCharacter(control->text, control->caret);
+            break;
+        case CaretMove::Right:
+            control->caret = NextCharacter(control->text, control->caret);
+            break;
+        case CaretMove::Home:
+            control->caret = 0;
+            break;
+        case CaretMove::End:
+            control->caret = control->text.size();
+            break;
+    }
+}
+
+void DialogWindow::DeleteBackward() {
+    Control* control = FocusedEdit();
+    if (control == nullptr) return;
+    const std::size_t start = PreviousCharacter(control->text, control->caret);
+    control->text.erase(start, control->caret - start);
+    control->caret = start;
+}
+
+void DialogWindow::DeleteForward() {
+    Control* control = FocusedEdit();
+    if (control == nullptr) return;
+    control->text.erase(control->caret, NextCharacter(control->text, control->caret) - control->caret);
 }
 
 void DialogWindow::PressEnter() {
@@ -138,6 +200,11 @@ bool DialogWindow::PressMnemonic(char letter) {
     const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         Control& control = m_controls[i];
+        const DialogItem& item = *control.item;
+        if (item.controlClass == ControlClass::Edit ||
+            (item.controlClass == ControlClass::Static && (item.style & kStaticNoPrefix) != 0)) {
+            continue;
+        }
         if (MnemonicOf(control.text) != wanted) continue;
         if (IsGroupBox(*control.item) || control.item->controlClass == ControlClass::Static) {
             // A label's mnemonic moves the focus to the next tab stop after it.

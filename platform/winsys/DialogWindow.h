@@ -44,16 +44,24 @@ public:
     void FocusNext(int direction);         // +1 Tab, -1 Shift+Tab
     void Click(Control& control);          // focuses an edit box; toggles an automatic check box, then notifies
     void TypeText(std::string_view text);  // into the focused edit box, at its caret
-    void PressEnter();                     // the focused push button, else the default one
-    void PressEscape();                    // kIdCancel
-    void PressSpace();                     // the focused button
-    void Close();                          // kMessageClose; ends the dialog with kIdCancel if nothing handles it
-    // Alt+letter, or the bare letter outside an edit box; false if no control has it.
+    // Line editing in the focused edit box; the caret moves by whole UTF-8
+    // characters.
+    enum class CaretMove { Left, Right, Home, End };
+    void MoveCaret(CaretMove move);
+    void DeleteBackward();  // Backspace
+    void DeleteForward();   // Delete
+    void PressEnter();      // the focused push button, else the default one
+    void PressEscape();     // kIdCancel
+    void PressSpace();      // the focused button
+    void Close();           // kMessageClose; ends the dialog with kIdCancel if nothing handles it
+    // Alt+letter, or the bare letter outside an edit box; false if no control
+    // has it. An edit box's text and a static text without prefix carry none.
     bool PressMnemonic(char letter);
 
     std::intptr_t data = 0;
 
 private:
+    Control* FocusedEdit();
     void Command(int id);
     std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 

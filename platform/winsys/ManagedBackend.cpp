@@ -64,6 +64,13 @@ bool ManagedBackend::RunSaveFileDialog(SaveFileRequest& request) {
         if (name.empty()) continue;
 
         fs::path chosen = fs::absolute(folder / fs::path(name), error).lexically_normal();
+        // A folder's name opens that folder, before a name without an
+        // extension is given the default one.
+        if (fs::is_directory(chosen, error)) {
+            folder = chosen;
+            name.clear();
+            continue;
+        }
         if (!chosen.has_extension() && !request.defaultExtension.empty()) {
             chosen += "." + request.defaultExtension;
         }

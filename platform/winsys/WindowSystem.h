@@ -69,6 +69,8 @@ inline constexpr std::uint32_t kButtonAutoCheckBox = 0x3;
 inline constexpr std::uint32_t kButtonGroupBox = 0x7;
 inline constexpr std::uint32_t kButtonTypeMask = 0xF;
 inline constexpr std::uint32_t kEditAutoHScroll = 0x80;
+// A static text shown as it stands: its "&" marks no mnemonic.
+inline constexpr std::uint32_t kStaticNoPrefix = 0x80;
 
 enum class ControlClass { Button, Edit, Static };
 

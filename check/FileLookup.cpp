@@ -1,0 +1,75 @@
+#include "FileLookup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    content.clear();
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "read error";
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path PathFromSetName(std::string_view name) {
+    std::string portable(name);
+    for (char& c : portable) {
+        if (c == '\\') c = '/';
+    }
+    return std::filesystem::path(portable);
+}
+
+std::string FileNameOf(std::string_view name) {
+    std::size_t slash = name.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool IsFile(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    std::filesystem::path exact = folder / name;
+    if (IsFile(exact)) return exact;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+    if (error) return std::nullopt;
+    for (const auto& entry : entries) {
+        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path()))
+            return folder / entry.path().filename();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& folder, std::string_view name) {
+    std::filesystem::path relative = PathFromSetName(name);
+    std::filesystem::path full = relative.is_absolute() ? relative : folder / relative;
+    return FindInFolder(full.parent_path(), full.filename().string());
+}

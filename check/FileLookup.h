@@ -1,0 +1,26 @@
+// Reading whole files, and finding the files that an RSD set names: names
+// written on Windows use '\' and may differ in letter case from the file on
+// disk, which the console's tool chain does not mind.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Reads the whole file; on failure sets error to the system's reason.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error);
+
+// name as a relative or absolute path on this system: '\' becomes '/'.
+std::filesystem::path PathFromSetName(std::string_view name);
+
+// The last component of a name written with '/' or '\'.
+std::string FileNameOf(std::string_view name);
+
+// The file called name (one component) in folder: the exact name first, then
+// the one entry whose name equals it ignoring ASCII letter case.
+std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, const std::string& name);
+
+// A path relative to folder, or absolute, found as it stands or with its last
+// component matched ignoring letter case.
+std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& folder, std::string_view name);

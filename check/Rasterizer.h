@@ -1,0 +1,32 @@
+// A small software rasterizer that draws an RSD set as the console would:
+// perspective with the y axis down, back faces culled (front faces wind
+// clockwise on screen), a depth buffer, flat or Gouraud shading from one
+// directional light and an ambient term, textures from the TIM images.
+#pragma once
+
+#include "RsdSet.h"
+
+#include <cstdint>
+#include <vector>
+
+struct PreviewView {
+    int width = 512;
+    int height = 512;
+    double yawDegrees = 0.0;    // turns the model about the vertical axis
+    double pitchDegrees = 0.0;  // tilts it: positive looks down on it
+};
+
+// 8-bit RGB, three bytes per pixel, rows top to bottom.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// The colour behind the model.
+inline constexpr Rgb kPreviewBackground{40, 44, 52};
+
+// Renders the set, framing the whole model. The set should have checked
+// clean of errors; polygons with indices out of range, without a material or
+// without their texture are skipped.
+RgbImage RenderPreview(const RsdSet& set, const PreviewView& view);

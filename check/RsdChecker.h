@@ -1,0 +1,18 @@
+// Checks an RSD set the way the console's linker will take it: the errors
+// that stop it or corrupt the model, and the warnings for what it drops or
+// does not guarantee.
+#pragma once
+
+#include "RsdSet.h"
+
+#include <string>
+
+// The linker guarantees linking only up to this many polygons per model.
+inline constexpr std::int64_t kLinkerPolygonLimit = 5000;
+
+// Finds and reads the TIM image of every TEX line into the set, then checks
+// the set's files against each other. Findings go to diagnostics.
+void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics);
+
+// Reads the set at path, its TIM images, and checks it.
+RsdSet LoadRsdSet(const std::string& path, Diagnostics& diagnostics);

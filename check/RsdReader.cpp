@@ -1,0 +1,543 @@
+#include "RsdReader.h"
+
+#include "FileLookup.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+// A line that carries data, split into its blank- or tab-separated fields.
+struct DataLine {
+    int number = 0;
+    std::string_view text;  // without the line end
+    std::vector<std::string_view> fields;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Splits the text at LF, drops a CR before it, and keeps the lines that are
+// neither blank nor comments (a '#' as the first character after any blanks).
+std::vector<DataLine> SplitDataLines(std::string_view text) {
+    std::vector<DataLine> lines;
+    int number = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view trimmed = TrimBlanks(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        DataLine data{number, line, {}};
+        std::size_t at = 0;
+        while (at < line.size()) {
+            while (at < line.size() && IsBlank(line[at])) ++at;
+            std::size_t start = at;
+            while (at < line.size() && !IsBlank(line[at])) ++at;
+            if (at > start) data.fields.push_back(line.substr(start, at - start));
+        }
+        lines.push_back(std::move(data));
+    }
+    return lines;
+}
+
+// Quotes text from a file in a message, shortened where it is long.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kLongest = 60;
+    if (text.size() > kLongest) return "\"" + std::string(text.substr(0, kLongest - 3)) + "...\"";
+    return "\"" + std::string(text) + "\"";
+}
+
+bool ParseInteger(std::string_view text, std::int64_t& value) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// Flags are hexadecimal, written without "0x".
+bool ParseFlag(std::string_view text, std::uint32_t& value) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value, 16);
+    return !text.empty() && text.front() != '-' && result.ec == std::errc() && result.ptr == end;
+}
+
+// "%f" numbers and numbers with exponents alike, independent of the locale.
+bool ParseReal(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+// Polygon numbers: a list of items separated by commas, each a number or an
+// inclusive range "first-last".
+bool ParsePolygonList(std::string_view text, int line, std::vector<PolygonSpan>& spans, std::string& error) {
+    spans.clear();
+    while (true) {
+        std::size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        std::size_t dash = item.find('-');
+        PolygonSpan span;
+        span.line = line;
+        bool good = dash == std::string_view::npos ? ParseInteger(item, span.first)
+                                                   : ParseInteger(item.substr(0, dash), span.first) &&
+                                                         ParseInteger(item.substr(dash + 1), span.last);
+        if (dash == std::string_view::npos) span.last = span.first;
+        // Polygon numbers are kept well inside 32 bits, so that counts of
+        // them add up without overflow.
+        if (!good || span.first < 0 || span.last < 0 || span.last > INT32_MAX) {
+            error = Quoted(item) + " is not a polygon number or range";
+            return false;
+        }
+        if (span.last < span.first) {
+            error = "the range " + Quoted(item) + " runs backwards";
+            return false;
+        }
+        spans.push_back(span);
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+class FileParser {
+public:
+    FileParser(const std::string& path, Diagnostics& diagnostics) : m_path(path), m_diagnostics(diagnostics) {}
+
+    void Error(int line, std::string message) {
+        m_diagnostics.push_back({Severity::Error, m_path, line, std::move(message)});
+    }
+
+    // The first data line must be the version line alone.
+    bool ExpectVersion(const std::vector<DataLine>& lines, std::string_view version) {
+        if (lines.empty()) {
+            Error(0, "empty: no " + std::string(version) + " version line");
+            return false;
+        }
+        if (lines[0].fields.size() != 1 || lines[0].fields[0] != version) {
+            Error(lines[0].number,
+                  "expected the version line " + std::string(version) + ", found " + Quoted(TrimBlanks(lines[0].text)));
+            return false;
+        }
+        return true;
+    }
+
+    // A count line of exactly `count` non-negative integers.
+    bool ReadCounts(const std::vector<DataLine>& lines, std::size_t index, std::size_t count, std::string_view what,
+                    std::int64_t* values) {
+        if (index >= lines.size()) {
+            Error(lines.back().number, "the file ends before the count line (" + std::string(what) + ")");
+            return false;
+        }
+        const DataLine& line = lines[index];
+        bool good = line.fields.size() == count;
+        for (std::size_t i = 0; good && i < count; ++i)
+            good = ParseInteger(line.fields[i], values[i]) && values[i] >= 0;
+        if (!good)
+            Error(line.number,
+                  "expected the count line (" + std::string(what) + "), found " + Quoted(TrimBlanks(line.text)));
+        return good;
+    }
+
+private:
+    const std::string& m_path;
+    Diagnostics& m_diagnostics;
+};
+
+std::string Plural(std::int64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) {
+    FileParser parser(set.path, diagnostics);
+    std::vector<DataLine> lines = SplitDataLines(text);
+    if (!parser.ExpectVersion(lines, "@RSD940102")) return;
+    struct Companion {
+        std::string_view key;
+        CompanionFile& file;
+    };
+    Companion companions[] = {{"PLY", set.ply}, {"MAT", set.mat}, {"GRP", set.grp}};
+    bool hasNtex = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const DataLine& line = lines[i];
+        std::string_view content = TrimBlanks(line.text);
+        std::size_t equals = content.find('=');
+        std::string_view key = TrimBlanks(content.substr(0, equals));
+        std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : TrimBlanks(content.substr(equals + 1));
+        if (equals == std::string_view::npos) {
+            parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + Quoted(content));
+            continue;
+        }
+        bool known = false;
+        for (Companion& companion : companions) {
+            if (key != companion.key) continue;
+            known = true;
+            if (companion.file.descriptorLine != 0) {
+                parser.Error(line.number, "a second " + std::string(key) + "= line (the first is line " +
+                                              std::to_string(companion.file.descriptorLine) + ")");
+            } else if (value.empty()) {
+                parser.Error(line.number, std::string(key) + "= names no file");
+            } else {
+                companion.file.path = std::string(value);
+                companion.file.descriptorLine = line.number;
+            }
+        }
+        if (known) continue;
+        if (key == "NTEX") {
+            std::int64_t count = 0;
+            if (hasNtex) {
+                parser.Error(line.number,
+                             "a second NTEX= line (the first is line " + std::to_string(set.ntexLine) + ")");
+            } else if (!ParseInteger(value, count) || count < 0) {
+                parser.Error(line.number, "NTEX= needs a number of textures, found " + Quoted(value));
+            } else {
+                hasNtex = true;
+                set.ntex = count;
+                set.ntexLine = line.number;
+            }
+            continue;
+        }
+        std::int64_t index = 0;
+        if (key.size() > 5 && key.substr(0, 4) == "TEX[" && key.back() == ']' &&
+            ParseInteger(key.substr(4, key.size() - 5), index) && index >= 0) {
+            auto [slot, added] = set.textures.try_emplace(index, TextureReference{std::string(value), line.number, {}});
+            if (!added) {
+                parser.Error(line.number, "a second TEX[" + std::to_string(index) + "]= line (the first is line " +
+                                              std::to_string(slot->second.line) + ")");
+            } else if (value.empty()) {
+                parser.Error(line.number, "TEX[" + std::to_string(index) + "]= names no file");
+            }
+            continue;
+        }
+        parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + Quoted(content));
+    }
+    for (Companion& companion : companions) {
+        if (companion.file.descriptorLine == 0) parser.Error(0, "no " + std::string(companion.key) + "= line");
+    }
+    if (!hasNtex) {
+        parser.Error(0, "no NTEX= line");
+        return;
+    }
+    // Every texture below NTEX needs its TEX line, and no TEX line may lie
+    // beyond: the missing ones are reported as runs, whatever NTEX says.
+    std::int64_t expected = 0;
+    auto reportMissing = [&](std::int64_t upTo) {
+        if (upTo <= expected) return;
+        std::string which = upTo - expected == 1
+                                ? "TEX[" + std::to_string(expected) + "]"
+                                : "TEX[" + std::to_string(expected) + "] to TEX[" + std::to_string(upTo - 1) + "]";
+        parser.Error(set.ntexLine, "NTEX=" + std::to_string(set.ntex) + " but no line names " + which);
+    };
+    for (const auto& [index, reference] : set.textures) {
+        if (index >= set.ntex) {
+            parser.Error(reference.line,
+                         "texture number " + std::to_string(index) + " is not below NTEX=" + std::to_string(set.ntex));
+            continue;
+        }
+        reportMissing(index);
+        expected = index + 1;
+    }
+    reportMissing(set.ntex);
+}
+
+void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics) {
+    FileParser parser(ply.path, diagnostics);
+    std::vector<DataLine> lines = SplitDataLines(text);
+    std::int64_t counts[3] = {};
+    if (!parser.ExpectVersion(lines, "@PLY940102") ||
+        !parser.ReadCounts(lines, 1, 3, "vertices, normals, polygons", counts))
+        return;
+    ply.countLine = lines[1].number;
+
+    // The counts must agree with the lines before anything is taken from
+    // them: lines of three numbers are vertices and normals, lines of nine
+    // fields polygons.
+    std::int64_t coordinateLines = 0;
+    std::int64_t polygonLines = 0;
+    std::int64_t otherLines = 0;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        std::size_t fields = lines[i].fields.size();
+        (fields == 3 ? coordinateLines : fields == 9 ? polygonLines : otherLines) += 1;
+    }
+    std::int64_t dataLines = coordinateLines + polygonLines + otherLines;
+    if (dataLines != counts[0] + counts[1] + counts[2] ||
+        (otherLines == 0 && (coordinateLines != counts[0] + counts[1] || polygonLines != counts[2]))) {
+        std::string found = Plural(coordinateLines, "line", "lines") + " of three numbers and " +
+                            Plural(polygonLines, "polygon line", "polygon lines");
+        if (otherLines > 0) found += " and " + Plural(otherLines, "other line", "other lines");
+        parser.Error(ply.countLine, "the count line gives " + Plural(counts[0], "vertex", "vertices") + ", " +
+                                        Plural(counts[1], "normal", "normals") + " and " +
+                                        Plural(counts[2], "polygon", "polygons") + ", but " + found + " follow");
+        return;
+    }
+
+    bool sound = true;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const DataLine& line = lines[i];
+        std::int64_t position = static_cast<std::int64_t>(i) - 2;
+        if (position < counts[0] + counts[1]) {
+            bool isVertex = position < counts[0];
+            Vertex vertex;
+            vertex.line = line.number;
+            if (line.fields.size() != 3 || !ParseReal(line.fields[0], vertex.x) ||
+                !ParseReal(line.fields[1], vertex.y) || !ParseReal(line.fields[2], vertex.z)) {
+                parser.Error(line.number, std::string(isVertex ? "expected a vertex" : "expected a normal") +
+                                              " (three numbers), found " + Quoted(TrimBlanks(line.text)));
+                sound = false;
+            }
+            (isVertex ? ply.vertices : ply.normals).push_back(vertex);
+            continue;
+        }
+        PlyPolygon polygon;
+        polygon.line = line.number;
+        bool good = line.fields.size() == 9 && ParseFlag(line.fields[0], polygon.flag);
+        for (std::size_t k = 0; good && k < 4; ++k) {
+            good = ParseInteger(line.fields[1 + k], polygon.vertices[k]) &&
+                   ParseInteger(line.fields[5 + k], polygon.normals[k]);
+        }
+        if (!good) {
+            parser.Error(line.number,
+                         "expected a polygon (a hexadecimal flag, four vertex and four normal indices), found " +
+                             Quoted(TrimBlanks(line.text)));
+            sound = false;
+        } else if ((polygon.flag & 3u) > 1) {
+            // The low bits give the polygon type: 0 triangle, 1 quadrangle.
+            parser.Error(line.number, "polygon type " + std::to_string(polygon.flag & 3u) +
+                                          " is neither a triangle (0) nor a quadrangle (1)");
+            sound = false;
+        }
+        polygon.type = (polygon.flag & 1u) ? PolygonType::Quadrangle : PolygonType::Triangle;
+        ply.polygons.push_back(polygon);
+    }
+    ply.complete = sound;
+}
+
+namespace {
+
+struct MaterialShape {
+    char type;
+    std::size_t values;
+    bool textured;
+    int colours;  // colour triples after the texture values, or alone
+    const char* layout;
+};
+
+// The values behind each type letter.
+constexpr MaterialShape kMaterialShapes[] = {
+    {'C', 3, false, 1, "R G B"},
+    {'G', 12, false, 4, "R G B for each of four corners"},
+    {'T', 9, true, 0, "a texture number and U V for each of four corners"},
+    {'D', 12, true, 1, "a texture number, U V for each of four corners, then R G B"},
+    {'H', 21, true, 4, "a texture number, U V for each of four corners, then R G B for each corner"},
+};
+
+}  // namespace
+
+void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
+    FileParser parser(mat.path, diagnostics);
+    std::vector<DataLine> lines = SplitDataLines(text);
+    std::int64_t count = 0;
+    if (!parser.ExpectVersion(lines, "@MAT940801") ||
+        !parser.ReadCounts(lines, 1, 1, "the number of material lines", &count))
+        return;
+    mat.countLine = lines[1].number;
+    std::int64_t following = static_cast<std::int64_t>(lines.size()) - 2;
+    if (following != count) {
+        parser.Error(mat.countLine, "the count line gives " + Plural(count, "material line", "material lines") +
+                                        ", but " + std::to_string(following) + " follow");
+    }
+    std::size_t faults = diagnostics.size();
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const DataLine& line = lines[i];
+        MatEntry entry;
+        entry.line = line.number;
+        if (line.fields.size() < 4) {
+            parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
+                                          Quoted(TrimBlanks(line.text)));
+            continue;
+        }
+        std::string error;
+        if (!ParsePolygonList(line.fields[0], line.number, entry.polygons, error)) {
+            parser.Error(line.number, error);
+            continue;
+        }
+        if (!ParseFlag(line.fields[1], entry.flag)) {
+            parser.Error(line.number, Quoted(line.fields[1]) + " is not a hexadecimal flag");
+            continue;
+        }
+        if (entry.flag > 0x3Fu) {
+            parser.Error(line.number,
+                         "flag " + std::string(line.fields[1]) + " sets bits above bit 5, which must be 0");
+            continue;
+        }
+        if (line.fields[2] != "F" && line.fields[2] != "G") {
+            parser.Error(line.number, "shading " + Quoted(line.fields[2]) + " is neither F (flat) nor G (smooth)");
+            continue;
+        }
+        entry.shading = line.fields[2][0];
+        const MaterialShape* shape = nullptr;
+        for (const MaterialShape& candidate : kMaterialShapes) {
+            if (line.fields[3].size() == 1 && line.fields[3][0] == candidate.type) shape = &candidate;
+        }
+        if (shape == nullptr) {
+            parser.Error(line.number, "material type " + Quoted(line.fields[3]) + " is not one of C, G, T, D, H");
+            continue;
+        }
+        entry.type = shape->type;
+        std::size_t values = line.fields.size() - 4;
+        if (values != shape->values) {
+            parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
+                                          " values (" + shape->layout + "), found " + std::to_string(values));
+            continue;
+        }
+        std::vector<std::int64_t> numbers(values);
+        bool good = true;
+        for (std::size_t k = 0; k < values; ++k) {
+            if (!ParseInteger(line.fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
+                parser.Error(line.number, Quoted(line.fields[4 + k]) + " is not an integer");
+                good = false;
+                break;
+            }
+        }
+        if (!good) continue;
+        std::size_t next = 0;
+        auto take = [&numbers, &next] { return static_cast<int>(numbers[next++]); };
+        if (shape->textured) {
+            entry.texture = take();
+            for (TexturePoint& point : entry.points) {
+                point.u = take();
+                point.v = take();
+            }
+        }
+        for (int k = 0; k < shape->colours; ++k) {
+            entry.colours[static_cast<std::size_t>(k)] = {take(), take(), take()};
+        }
+        // One colour serves all four corners.
+        if (shape->colours == 1) entry.colours.fill(entry.colours[0]);
+        mat.entries.push_back(std::move(entry));
+    }
+    // A line that could not be read leaves its polygons without a material;
+    // the checker would only repeat the fault.
+    mat.complete = diagnostics.size() == faults;
+}
+
+void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
+    FileParser parser(grp.path, diagnostics);
+    std::vector<DataLine> lines = SplitDataLines(text);
+    std::int64_t count = 0;
+    if (!parser.ExpectVersion(lines, "@GRP940102") || !parser.ReadCounts(lines, 1, 1, "the number of groups", &count))
+        return;
+    std::size_t next = 2;
+    for (std::int64_t g = 0; g < count; ++g) {
+        if (next >= lines.size()) {
+            parser.Error(lines.back().number, "the file ends after " + std::to_string(g) + " of the " +
+                                                  std::to_string(count) + " groups that line " +
+                                                  std::to_string(lines[1].number) + " gives");
+            return;
+        }
+        // A group line: the name (blanks allowed), the number of
+        // polygon-number lines that follow, the number of polygons.
+        const DataLine& line = lines[next++];
+        Group group;
+        group.line = line.number;
+        std::int64_t lineCount = 0;
+        std::size_t fields = line.fields.size();
+        if (fields < 2 || !ParseInteger(line.fields[fields - 2], lineCount) ||
+            !ParseInteger(line.fields[fields - 1], group.polygonCount) || lineCount < 0 || group.polygonCount < 0) {
+            std::string message = "expected a group line (name, number of lines, number of polygons), found " +
+                                  Quoted(TrimBlanks(line.text));
+            if (fields == 1 && !grp.groups.empty()) {
+                message = "a polygon-number line beyond the group " + Quoted(grp.groups.back().name) +
+                          ", which gives " +
+                          Plural(static_cast<std::int64_t>(grp.groups.back().polygonLines), "line", "lines");
+            }
+            parser.Error(line.number, message);
+            return;
+        }
+        std::string_view name = line.text;
+        name = name.substr(0, static_cast<std::size_t>(line.fields[fields - 2].data() - line.text.data()));
+        group.name = std::string(TrimBlanks(name));
+        group.polygonLines = lineCount;
+        std::int64_t listed = 0;
+        for (std::int64_t k = 0; k < lineCount; ++k) {
+            if (next >= lines.size()) {
+                parser.Error(lines.back().number, "the file ends in the group " + Quoted(group.name) + ", after " +
+                                                      std::to_string(k) + " of its " + std::to_string(lineCount) +
+                                                      " polygon-number lines");
+                return;
+            }
+            const DataLine& numbers = lines[next++];
+            std::vector<PolygonSpan> spans;
+            std::string error;
+            if (numbers.fields.size() != 1) {
+                parser.Error(numbers.number, "the group " + Quoted(group.name) + " gives " +
+                                                 Plural(lineCount, "polygon-number line", "polygon-number lines") +
+                                                 ", but this is not one: " + Quoted(TrimBlanks(numbers.text)));
+                return;
+            }
+            if (!ParsePolygonList(numbers.fields[0], numbers.number, spans, error)) {
+                parser.Error(numbers.number, error);
+                return;
+            }
+            for (const PolygonSpan& span : spans) listed += span.last - span.first + 1;
+            group.polygons.insert(group.polygons.end(), spans.begin(), spans.end());
+        }
+        if (listed != group.polygonCount) {
+            parser.Error(group.line, "the group " + Quoted(group.name) + " gives " +
+                                         Plural(group.polygonCount, "polygon", "polygons") + ", but its lines list " +
+                                         std::to_string(listed));
+        }
+        grp.groups.push_back(std::move(group));
+    }
+    if (next < lines.size()) {
+        parser.Error(lines[next].number, "a line beyond the " + Plural(count, "group", "groups") + " that line " +
+                                             std::to_string(lines[1].number) + " gives");
+        return;
+    }
+    grp.complete = true;
+}
+
+RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics) {
+    RsdSet set;
+    set.path = path;
+    std::string text;
+    std::string error;
+    if (!ReadWholeFile(path, text, error)) {
+        diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
+        return set;
+    }
+    ParseRsdText(text, set, diagnostics);
+
+    // The companions are named relative to the descriptor's folder.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    auto readCompanion = [&](auto& companion, auto parse) {
+        if (companion.descriptorLine == 0) return;
+        std::optional<std::filesystem::path> found = FindRelative(folder, companion.path);
+        if (!found) {
+            diagnostics.push_back({Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
+            companion.path = (folder / PathFromSetName(companion.path)).string();
+            return;
+        }
+        companion.path = found->string();
+        if (!ReadWholeFile(*found, text, error)) {
+            diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
+            return;
+        }
+        parse(text, companion, diagnostics);
+    };
+    readCompanion(set.ply, ParsePlyText);
+    readCompanion(set.mat, ParseMatText);
+    readCompanion(set.grp, ParseGrpText);
+    return set;
+}

@@ -1,0 +1,121 @@
+// An RSD model file set as read from disk: the descriptor, its three
+// companions and the TIM images it names, each item with the line it came
+// from so that every finding can point at it.
+#pragma once
+
+#include "Diagnostic.h"
+#include "TimImage.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A run of polygon numbers, first to last inclusive, as a .mat or .grp line
+// writes it ("5", "0-5", or one item of "2,4,6").
+struct PolygonSpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    int line = 0;
+};
+
+// What the three files that the descriptor names have in common.
+struct CompanionFile {
+    std::string path;        // as found, or as named where it is missing
+    int descriptorLine = 0;  // the .rsd line that names it
+    bool complete = false;   // read to the end without a fault in its structure
+};
+
+struct Vertex {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    int line = 0;
+};
+
+enum class PolygonType { Triangle, Quadrangle };
+
+struct PlyPolygon {
+    std::uint32_t flag = 0;
+    PolygonType type = PolygonType::Triangle;
+    std::array<std::int64_t, 4> vertices{};
+    std::array<std::int64_t, 4> normals{};
+    int line = 0;
+
+    int CornerCount() const { return type == PolygonType::Quadrangle ? 4 : 3; }
+};
+
+struct PlyGeometry : CompanionFile {
+    int countLine = 0;
+    std::vector<Vertex> vertices;
+    std::vector<Vertex> normals;
+    std::vector<PlyPolygon> polygons;
+};
+
+// The .mat flag bits.
+inline constexpr std::uint32_t kFlagFixedColour = 1;  // no light-source calculation
+inline constexpr std::uint32_t kFlagDoubleSided = 2;
+inline constexpr std::uint32_t kFlagSemiTransparent = 4;
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+struct TexturePoint {
+    int u = 0;
+    int v = 0;
+};
+
+// One material line. Which of the values count follows from the type letter:
+// C one colour, G four colours, T texture and four points, D as T and one
+// colour, H as T and four colours.
+struct MatEntry {
+    std::vector<PolygonSpan> polygons;
+    std::uint32_t flag = 0;
+    char shading = 'F';  // F flat, G smooth
+    char type = 'C';     // C, G, T, D or H
+    int texture = 0;
+    std::array<TexturePoint, 4> points{};
+    std::array<Rgb, 4> colours{};
+    int line = 0;
+
+    bool IsTextured() const { return type == 'T' || type == 'D' || type == 'H'; }
+};
+
+struct MatMaterials : CompanionFile {
+    int countLine = 0;
+    std::vector<MatEntry> entries;
+};
+
+struct Group {
+    std::string name;
+    std::int64_t polygonLines = 0;  // as the group line gives them
+    std::int64_t polygonCount = 0;
+    std::vector<PolygonSpan> polygons;
+    int line = 0;
+};
+
+struct GrpGroups : CompanionFile {
+    std::vector<Group> groups;
+};
+
+// A TEX[k] line of the descriptor, and the image it was resolved to.
+struct TextureReference {
+    std::string name;  // as written
+    int line = 0;
+    std::optional<TimImage> image;
+};
+
+struct RsdSet {
+    std::string path;  // the .rsd file
+    std::int64_t ntex = 0;
+    int ntexLine = 0;
+    std::map<std::int64_t, TextureReference> textures;  // by k of their TEX[k] lines
+    PlyGeometry ply;
+    MatMaterials mat;
+    GrpGroups grp;
+};

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct Setup {
     host::ModelPointer model;
     msModel* handle = nullptr;
     TextureTable table;
-    CPlugInBase* plugIn = nullptr;
+    std::unique_ptr<CPlugInBase> plugIn;  // the host owns the plug-in object
 };
 
 Setup* g_setup = nullptr;
@@ -213,7 +214,7 @@ bool SetUp(Setup& setup, std::string& error) {
     }
     void* module = dlopen(KESTRIX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     auto create = module != nullptr ? reinterpret_cast<CreatePlugInFunction>(dlsym(module, "CreatePlugIn")) : nullptr;
-    setup.plugIn = create != nullptr ? create() : nullptr;
+    setup.plugIn.reset(create != nullptr ? create() : nullptr);
     if (setup.plugIn == nullptr) {
         error = std::string("cannot load the plug-in: ") + dlerror();
         return false;

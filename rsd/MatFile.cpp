@@ -4,6 +4,7 @@
 #include "TextBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -66,9 +67,26 @@ std::string NumberText(std::int32_t value) {
     return std::string(text, FormatInt(text, value));
 }
 
-char* CopyText(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+// Text that all lines of a mesh share, kept in a fixed-size field so that
+// each line copies it with a few moves rather than a call. The longest, a
+// colour of three 11-character numbers and the blanks between them, fits.
+struct LineText {
+    static constexpr std::size_t kSize = 48;
+    char text[kSize] = {};
+    std::size_t length = 0;
+};
+
+LineText MakeLineText(std::string_view text) {
+    assert(text.size() <= LineText::kSize);
+    LineText line;
+    line.length = std::min(text.size(), LineText::kSize);
+    std::memcpy(line.text, text.data(), line.length);
+    return line;
+}
+
+char* CopyText(char* out, const LineText& text) {
+    std::memcpy(out, text.text, LineText::kSize);
+    return out + text.length;
 }
 
 }  // namespace
@@ -129,7 +147,9 @@ void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, cons
             tail = " 0 0";
         }
         tail += '\n';
-        const std::size_t longestLine = kMaxIntChars + head.size() + 6 * (kMaxIntChars + 1) + tail.size();
+        const LineText headText = MakeLineText(head);
+        const LineText tailText = MakeLineText(tail);
+        constexpr std::size_t kLongestLine = kMaxIntChars + 6 * (kMaxIntChars + 1) + 2 * LineText::kSize;
 
         // The corner pixels are worked out a batch of triangles at a time
         // before their lines are written, so that the host's lookups and the
@@ -145,15 +165,15 @@ void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, cons
                 for (int t = 0; t < count; ++t) pixels[t] = CornerPixelsOf(mesh, first + t, texture);
             }
             for (int t = 0; t < count; ++t, ++polygon) {
-                char* line = out.Reserve(longestLine);
-                line = CopyText(FormatInt(line, polygon), head);
+                char* line = out.Reserve(kLongestLine);
+                line = CopyText(FormatInt(line, polygon), headText);
                 if (textured) {
                     for (const std::int32_t value : pixels[t].values) {
                         *line++ = ' ';
                         line = FormatInt(line, value);
                     }
                 }
-                out.Commit(CopyText(line, tail));
+                out.Commit(CopyText(line, tailText));
             }
         }
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) {
         error = std::strerror(errno);
         return false;

@@ -17,7 +17,7 @@
 namespace {
 
 bool WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (file == nullptr) return false;
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && written;
@@ -76,7 +76,7 @@ int main() {
     // 217 x 151 x 2 = 65534 triangles; 400 x 375 x 2 = 300000.
     for (Model model : {Model{217, 151}, Model{400, 375}}) {
         if (!WriteTorus(folder, model.rings, model.segments)) {
-            std::fprintf(stderr, "cannot write the model in %s\n", folder.c_str());
+            std::fprintf(stderr, "cannot write the model in %s\n", folder.string().c_str());
             return 1;
         }
         auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CheckCommand.h"
+#include "DialogBackend.h"
 #include "PreviewCommand.h"
 
 #include "ExportRun.h"
@@ -10,7 +11,6 @@
 
 #include <cstdio>
 
-#include <unistd.h>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -113,8 +113,9 @@ int UsageError(const std::string& message) {
 
 int RunExportSubcommand(const ParsedArguments& arguments) {
     ExportRequest request;
-    // Without -o on a terminal, the user works the export dialog there.
-    request.interactive = arguments.Value("-o") == nullptr && isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+    // Without -o the user works the export dialog: on Windows the system's
+    // own, elsewhere on the terminal, when there is one.
+    request.interactive = arguments.Value("-o") == nullptr && HasInteractiveDialogs();
     const std::string error = MakeExportRequest(arguments, request);
     if (!error.empty()) return UsageError(error);
     return RunExportRequest(request);

@@ -1,11 +1,11 @@
 #include "ExportRun.h"
 
 #include "CommandLine.h"
+#include "DialogBackend.h"
 #include "Ms3dModel.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
-#include "TerminalBackend.h"
 #include "TextureTable.h"
 
 #include <cerrno>
@@ -178,6 +178,30 @@ public:
     BackendScope& operator=(const BackendScope&) = delete;
 };
 
+// Loads the plug-in that the request names and runs its export of the model
+// with backend installed. Gives the plug-in's result, or nothing when it could
+// not be loaded (reported).
+std::optional<int> RunPlugInExport(const ExportRequest& request, ws::Backend& backend, msModel* model) {
+    const BackendScope backendScope(backend);
+
+    const fs::path plugInPath = PlugInPathFor(request);
+    if (plugInPath.empty()) {
+        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
+        return std::nullopt;
+    }
+    PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
+    if (!plugIn.loaded) {
+        ReportError(plugIn.error);
+        return std::nullopt;
+    }
+    if (plugIn.plugIn->GetPlugInKind() != PLUGIN_KIND_EXPORT) {
+        ReportError(plugInPath.string() + ": not an export plug-in (kind " +
+                    std::to_string(plugIn.plugIn->GetPlugInKind()) + ")");
+        return std::nullopt;
+    }
+    return plugIn.plugIn->RunExport(model);
+}
+
 }  // namespace
 
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
@@ -240,42 +264,28 @@ int RunExportRequest(const ExportRequest& request) {
     std::array<FileState, 4> before;
     for (std::size_t i = 0; i < paths.size(); ++i) before[i] = StateOf(paths[i]);
 
-    ws::ScriptedBackend backend(MakeDialogScript(request.outputPath, request.options));
+    DialogBackend backend(MakeDialogScript(request.outputPath, request.options));
     bool boxShown = false;
     backend.OnBoxShown([&boxShown](const ws::ShownBox& box) {
         boxShown = true;
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     });
-    // On a terminal the user sees each box there; its text goes to the error
-    // stream too, once the terminal has been given back.
+    // The user sees each box of an interactive run on the dialog's own
+    // screen; its text goes to the error stream too, once that is given back.
     std::vector<std::string> boxTexts;
-    std::unique_ptr<ws::Backend> terminal;
+    std::unique_ptr<ws::Backend> interactive;
     if (request.interactive) {
-        terminal = ws::MakeTerminalBackend([&boxShown, &boxTexts](std::string_view caption, std::string_view text) {
+        interactive = MakeInteractiveBackend([&boxShown, &boxTexts](std::string_view caption, std::string_view text) {
             boxShown = true;
             boxTexts.push_back(std::string(caption) + ": " + std::string(text));
         });
     }
-    const BackendScope backendScope(terminal ? *terminal : static_cast<ws::Backend&>(backend));
-
-    const fs::path plugInPath = PlugInPathFor(request);
-    if (plugInPath.empty()) {
-        ReportError("cannot tell the folder of the program, where the plug-in stands; use --plugin PATH");
-        return kExitFailed;
-    }
-    PlugInLoadResult plugIn = LoadPlugIn(plugInPath);
-    if (!plugIn.loaded) {
-        ReportError(plugIn.error);
-        return kExitFailed;
-    }
-    if (plugIn.plugIn->GetPlugInKind() != PLUGIN_KIND_EXPORT) {
-        ReportError(plugInPath.string() + ": not an export plug-in (kind " +
-                    std::to_string(plugIn.plugIn->GetPlugInKind()) + ")");
-        return kExitFailed;
-    }
-
-    const int result = plugIn.plugIn->RunExport(model);
+    const std::optional<int> exported =
+        RunPlugInExport(request, interactive ? *interactive : static_cast<ws::Backend&>(backend), model);
     for (const std::string& text : boxTexts) std::fprintf(stderr, "%s\n", text.c_str());
+    if (!exported) return kExitFailed;
+    const int result = *exported;
+    const fs::path plugInPath = PlugInPathFor(request);
 
     if (!backend.Unplayed().empty()) {
         ReportError(plugInPath.string() + ": the export dialog did not take the clicks: " + backend.Unplayed().front());

@@ -17,7 +17,7 @@ struct ExportRequest {
     ExportOptions options = kAllOptions;
     bool copyTims = false;     // copy the TIM images read beside the descriptor
     std::string plugInPath;    // empty: the plug-in beside the program
-    bool interactive = false;  // no -o on a terminal: the user works the dialog, outputPath stays empty
+    bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
 };
 
 // Types the output path into the file-name box (it has the focus when the

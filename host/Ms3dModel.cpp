@@ -162,7 +162,7 @@ ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::p
 namespace {
 
 std::string ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     if (stream == nullptr) return std::strerror(errno);
     std::uint8_t buffer[65536];
     std::size_t read = 0;

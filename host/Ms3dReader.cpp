@@ -78,10 +78,13 @@ std::string ReadSection(ByteCursor& cursor, const char* section, const char* ele
                         ReadOne readOne) {
     const std::size_t count = cursor.U16();
     if (cursor.Failed()) return TruncatedCount(section);
-    out.resize(count);
+    // Room grows with the elements read, not with the count: a short file
+    // that claims thousands of them allocates nothing for the claim.
     for (std::size_t i = 0; i < count; ++i) {
-        readOne(out[i]);
+        Element read;
+        readOne(read);
         if (cursor.Failed()) return Truncated(element, i, count);
+        out.push_back(std::move(read));
     }
     return {};
 }
@@ -134,7 +137,6 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
         group.name = cursor.Text(32);
         const std::size_t count = cursor.U16();
         if (cursor.Failed()) return;
-        group.triangleIndices.reserve(count);
         for (std::size_t i = 0; i < count && !cursor.Failed(); ++i) group.triangleIndices.push_back(cursor.U16());
         group.materialIndex = static_cast<std::int8_t>(cursor.U8());
     });

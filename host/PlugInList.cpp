@@ -41,8 +41,8 @@ int RunPlugInList(const std::string& plugInPath) {
         }
         const int kind = result.plugIn->GetPlugInKind();
         const char* title = result.plugIn->GetMenuTitle();
-        std::printf("%s: %s plug-in (kind %d), menu title \"%s\"\n", candidate.filename().c_str(), KindName(kind), kind,
-                    title == nullptr ? "" : title);
+        std::printf("%s: %s plug-in (kind %d), menu title \"%s\"\n", candidate.filename().string().c_str(),
+                    KindName(kind), kind, title == nullptr ? "" : title);
     }
     return exitCode;
 }

@@ -37,6 +37,13 @@ struct PlugInLoadResult {
     std::string error;  // why not, naming the path
 };
 
+// Each platform's loader provides these: open a module (null, and why, when
+// it cannot), find its CreatePlugIn, end it, and tell a plug-in's file name.
+void* OpenModule(const std::filesystem::path& file, std::string& why);
+void* FindCreatePlugIn(void* module);
+void UnloadModule(void* module);
+bool IsPlugInFileName(const std::string& name);
+
 // Loads the module at path, looks up CreatePlugIn and calls it.
 PlugInLoadResult LoadPlugIn(const std::filesystem::path& path);
 

@@ -128,14 +128,14 @@ sample::Model Ship() {
 }
 
 bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
+    std::FILE* stream = std::fopen(path.string().c_str(), "wb");
     if (stream == nullptr) {
-        std::perror(path.c_str());
+        std::perror(path.string().c_str());
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     if (std::fclose(stream) != 0 || !written) {
-        std::fprintf(stderr, "%s: cannot be written whole\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot be written whole\n", path.string().c_str());
         return false;
     }
     return true;

@@ -16,3 +16,9 @@ run() {
 run build
 run build-asan -DKESTRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 run build-clang -DCMAKE_CXX_COMPILER=clang++
+
+# The same sources as 32-bit Windows modules, tested under Wine.
+scripts/windows-test.sh
+
+# A short run of each fuzz target under the sanitizers; nothing may be found.
+scripts/fuzz.sh

@@ -53,7 +53,13 @@ host::ModelDescription Ship() {
 }
 
 std::string Expected(const std::string& name) {
-    return ReadFile(fs::path(KESTRIX_RSD_TEST_DATA) / name);
+    std::string text = ReadFile(fs::path(KESTRIX_RSD_TEST_DATA) / name);
+#if defined(_WIN32)
+    // Text mode on Windows writes each line end as CR LF.
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.insert(at, 1, '\r');
+#endif
+    return text;
 }
 
 // The expected files that each option set selects.

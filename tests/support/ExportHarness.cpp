@@ -4,18 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include "Win32Backend.h"
+
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace testing_support {
 
 CPlugInBase& PlugIn() {
     static CPlugInBase* plugIn = [] {
+#if defined(_WIN32)
+        HMODULE module = LoadLibraryA(KESTRIX_PLUGIN_PATH);
+        if (module == nullptr) {
+            ADD_FAILURE() << "cannot load " << KESTRIX_PLUGIN_PATH << ": error " << GetLastError();
+            std::abort();
+        }
+        auto create =
+            reinterpret_cast<CreatePlugInFunction>(reinterpret_cast<void*>(GetProcAddress(module, "CreatePlugIn")));
+#else
         void* module = dlopen(KESTRIX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
             ADD_FAILURE() << dlerror();
             std::abort();
         }
         auto create = reinterpret_cast<CreatePlugInFunction>(dlsym(module, "CreatePlugIn"));
+#endif
         if (create == nullptr) std::abort();
         return create();
     }();
@@ -27,7 +43,12 @@ std::vector<ws::ScriptAction> ExportScript(const std::string& path, ExportOption
 }
 
 ExportRun RunExport(msModel* model, std::vector<ws::ScriptAction> script) {
+#if defined(_WIN32)
+    // The system's own dialogs, with the script played on them.
+    ws::Win32Backend backend(std::move(script));
+#else
     ws::ScriptedBackend backend(std::move(script));
+#endif
     ws::SetBackend(&backend);
     ExportRun run;
     run.result = PlugIn().RunExport(model);

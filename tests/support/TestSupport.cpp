@@ -4,16 +4,29 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace testing_support {
 
 TempDir::TempDir() {
+#if defined(_WIN32)
+    // Without mkdtemp: fresh random names until one can be made.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+        std::filesystem::path candidate =
+            std::filesystem::temp_directory_path() / ("kestrix-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) m_path = candidate;
+    }
+    if (m_path.empty()) ADD_FAILURE() << "cannot make a temporary folder";
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "kestrix-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary folder";
     }
     m_path = pattern;
+#endif
 }
 
 TempDir::~TempDir() {

@@ -1,0 +1,25 @@
+# Cross build for 32-bit Windows with the MinGW-w64 tool chain:
+#   cmake -G Ninja -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(KESTRIX_MINGW_PREFIX i686-w64-mingw32)
+# The posix threads model: its run-time library has std::mutex and
+# std::thread, which the win32 model's lacks.
+set(CMAKE_C_COMPILER ${KESTRIX_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KESTRIX_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${KESTRIX_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KESTRIX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The compiler's run-time libraries (libgcc, libstdc++ and the threads
+# library under them) go into each DLL and program, so that they need nothing
+# beyond the system's own DLLs and each other.
+set(KESTRIX_MINGW_RUNTIME "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT ${KESTRIX_MINGW_RUNTIME})
+set(CMAKE_SHARED_LINKER_FLAGS_INIT ${KESTRIX_MINGW_RUNTIME})
+set(CMAKE_MODULE_LINKER_FLAGS_INIT ${KESTRIX_MINGW_RUNTIME})

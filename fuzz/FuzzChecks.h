@@ -1,0 +1,59 @@
+// The checks that the fuzz targets run on each input. They are built without
+// libFuzzer too, so that the test suite runs every seed and regression input
+// through the same code. Each gives an empty string when the input was
+// handled soundly, else the fault it found.
+#pragma once
+
+#include "HostModel.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using FuzzInput = std::span<const std::uint8_t>;
+
+// The bytes as a texture's TIM image: the probe must succeed and read nothing
+// from beyond the end of the file.
+std::string CheckTimProbe(FuzzInput input);
+
+// The bytes as an .ms3d model file: the reader refuses them with a message,
+// or what it builds holds the file's groups and materials and the model
+// library accepts it.
+std::string CheckMs3dReader(FuzzInput input);
+
+// An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
+// image of the model's next distinct texture, in the order of its materials.
+// The model is exported with those options through the plug-in module into a
+// fresh folder with the images beside it: either the export succeeds and
+// the four files are complete and consistent, or it fails, says so in one
+// message and writes nothing. A model that the reader refuses is no fault.
+inline constexpr std::string_view kTimSeparator = "--TIM--";
+std::string CheckWholeExport(FuzzInput input);
+
+// The model's distinct texture names in the order of its materials: the
+// order in which the images follow the model in a whole-export input.
+std::vector<std::string> DistinctTextures(const host::ModelDescription& model);
+
+// Loads the plug-in module that CheckWholeExport runs, which it otherwise
+// does on its first input; libFuzzer counts the coverage of the modules
+// loaded before it starts.
+void LoadExportPlugIn();
+
+// A folder of this process's own for the files that the checks write; it is
+// removed with everything in it when the process ends.
+const std::filesystem::path& ScratchFolder();
+
+// Writes the bytes as the whole file at path; false when it cannot.
+bool WriteBytes(const std::filesystem::path& path, FuzzInput bytes);
+
+// For the targets: a fault ends the run, so that libFuzzer keeps the input.
+inline void ReportFault(const std::string& fault) {
+    if (fault.empty()) return;
+    std::fprintf(stderr, "fault: %s\n", fault.c_str());
+    std::abort();
+}

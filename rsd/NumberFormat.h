@@ -4,9 +4,8 @@
 // them for every number; the rare ones are in NumberFormat.cpp.
 #pragma once
 
+#include <algorithm>
 #include <bit>
-#include <cfloat>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,9 +94,6 @@ void StoreWord(char* out, Word word) {
     return WriteUnsigned(out, value);
 }
 
-// The rounding in FormatFloat needs double arithmetic done in double.
-static_assert(FLT_EVAL_METHOD == 0, "double expressions must be evaluated in double precision");
-
 }  // namespace number_format
 
 inline char* FormatFloat(char* out, float value) {
@@ -110,15 +106,28 @@ inline char* FormatFloat(char* out, float value) {
     const std::uint32_t biasedExponent = (bits >> 23) & 0xFF;
     if (biasedExponent >= 150) return FormatWholeOrNotFinite(out, biasedExponent, bits & 0x7FFFFF);
 
-    // The value in millionths, rounded to nearest with ties to even, as
-    // "%f" rounds the exact value. The product of a float and 10^6 needs at
-    // most 24 + 14 significant bits, so it is exact in double; below 2^52,
-    // adding 2^52 rounds it to a whole number in the default rounding mode,
-    // which then stands in the low 52 bits of the sum.
-    const double scaled = std::fabs(static_cast<double>(value)) * 1e6;  // below 2^23 * 10^6 < 2^43
-    const std::uint64_t millionths = std::bit_cast<std::uint64_t>(scaled + 0x1p52) & 0xFFFFFFFFFFFFF;
-    const std::uint64_t whole = millionths / 1000000;
-    const auto decimals = static_cast<std::uint32_t>(millionths - whole * 1000000);
+    // The magnitude is exactly mantissa / 2^shift, below 2^23; widening to
+    // double changes nothing, so this is also the double that "%f" prints.
+    // A shift of 63 gives the same digits as any larger one: none. Integer
+    // arithmetic only, so that no floating-point mode or precision can
+    // change a digit.
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    const std::uint64_t mantissa = biasedExponent != 0 ? (fraction | 0x800000) : fraction;
+    const int shift = biasedExponent != 0 ? std::min(150 - static_cast<int>(biasedExponent), 63) : 63;
+    const std::uint64_t below = (std::uint64_t{1} << shift) - 1;  // the bits behind the point
+    std::uint64_t whole = mantissa >> shift;
+
+    // The part behind the point in millionths, rounded to nearest with ties
+    // to even, as "%f" rounds the exact value; rounding up from 999999.5
+    // millionths carries into the whole.
+    const std::uint64_t scaled = (mantissa & below) * 1000000;  // below 2^44
+    const std::uint64_t rest = scaled & below;
+    const std::uint64_t half = (below >> 1) + 1;
+    std::uint64_t millionths = scaled >> shift;
+    millionths += static_cast<std::uint64_t>((rest > half) | ((rest == half) & (millionths & 1)));
+    const std::uint64_t carry = millionths >= 1000000;
+    whole += carry;
+    const auto decimals = static_cast<std::uint32_t>(millionths - carry * 1000000);
 
     out = WriteShortUnsigned(out, whole);
     const std::uint32_t high = decimals / 10000;  // the first two decimals

@@ -6,9 +6,10 @@
 namespace {
 
 // Each write costs far more than its bytes, and so does each page of a
-// fresh buffer the first time it is touched: a block of 1 MiB balances the
-// two, a few writes for the largest model's files.
-constexpr std::size_t kBlockSize = 1024 * 1024;
+// fresh buffer the first time it is touched: a block of 512 KiB balances the
+// two, a dozen writes for the largest model's .ply file. (The fuzz checks
+// also hold every allocation below 1 MiB.)
+constexpr std::size_t kBlockSize = 512 * 1024;
 
 }  // namespace
 

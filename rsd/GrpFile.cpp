@@ -1,6 +1,7 @@
 #include "GrpFile.h"
 
 #include "HeaderComment.h"
+#include "TextBuffer.h"
 
 #include <string>
 
@@ -25,14 +26,17 @@ std::string MakeGroupName(const char* meshName) {
 }  // namespace
 
 void WriteGrpFile(std::FILE* stream, msModel* model, ExportOptions options) {
-    std::fputs(HeaderComment, stream);
-    std::fputs("@GRP940102\n", stream);
-    std::fputs("#Number of Groups\n", stream);
+    TextBuffer out(stream);
+    out.Append(HeaderComment);
+    out.Append("@GRP940102\n");
+    out.Append("#Number of Groups\n");
     if ((options & OPT_MAINTAIN_GROUPS) == 0) {
-        std::fputs("0\n", stream);
+        out.Append("0\n");
+        out.Flush();
         return;
     }
-    std::fprintf(stream, "%d\n", msModel_GetMeshCount(model));
+    out.AppendInt(msModel_GetMeshCount(model));
+    out.Append('\n');
     // One group per mesh; its range is the mesh's first and last polygon
     // number, 0-based and inclusive, as the .ply file numbers them.
     int firstPolygon = 0;
@@ -41,15 +45,22 @@ void WriteGrpFile(std::FILE* stream, msModel* model, ExportOptions options) {
         char meshName[kNameBufferSize] = {};
         msMesh_GetName(mesh, meshName, kMeshNameSize);
         meshName[kMeshNameSize - 1] = '\0';
-        const std::string name = MakeGroupName(meshName);
+        out.Append(MakeGroupName(meshName));
         const int triangles = msMesh_GetTriangleCount(mesh);
         if (triangles == 0) {
             // No range to write, so the name line counts no range line.
-            std::fprintf(stream, "%s 0 0\n", name.c_str());
+            out.Append(" 0 0\n");
             continue;
         }
-        std::fprintf(stream, "%s 1 %d\n", name.c_str(), triangles);
-        std::fprintf(stream, "%d-%d\n", firstPolygon, firstPolygon + triangles - 1);
+        // "%s 1 %d\n", then "%d-%d\n".
+        out.Append(" 1 ");
+        out.AppendInt(triangles);
+        out.Append('\n');
+        out.AppendInt(firstPolygon);
+        out.Append('-');
+        out.AppendInt(firstPolygon + triangles - 1);
+        out.Append('\n');
         firstPolygon += triangles;
     }
+    out.Flush();
 }

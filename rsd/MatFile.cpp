@@ -1,10 +1,16 @@
 #include "MatFile.h"
 
 #include "HeaderComment.h"
+#include "TextBuffer.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -56,20 +62,51 @@ CornerPixels CornerPixelsOf(msMesh* mesh, int triangleIndex, const TextureSlot& 
     return pixels;
 }
 
+std::string NumberText(std::int32_t value) {
+    char text[kMaxIntChars];
+    return std::string(text, FormatInt(text, value));
+}
+
+// Text that all lines of a mesh share, kept in a fixed-size field so that
+// each line copies it with a few moves rather than a call. The longest, a
+// colour of three 11-character numbers and the blanks between them, fits.
+struct LineText {
+    static constexpr std::size_t kSize = 48;
+    char text[kSize] = {};
+    std::size_t length = 0;
+};
+
+LineText MakeLineText(std::string_view text) {
+    assert(text.size() <= LineText::kSize);
+    LineText line;
+    line.length = std::min(text.size(), LineText::kSize);
+    std::memcpy(line.text, text.data(), line.length);
+    return line;
+}
+
+char* CopyText(char* out, const LineText& text) {
+    std::memcpy(out, text.text, LineText::kSize);
+    return out + text.length;
+}
+
 }  // namespace
 
 void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, const TextureTable& table) {
     const bool colours = (options & OPT_COLOURS) != 0;
-    const char shading = (options & OPT_SMOOTH_SHADED) != 0 ? 'G' : 'F';
+    const std::string shading = (options & OPT_SMOOTH_SHADED) != 0 ? "G" : "F";
 
     int polygonTotal = 0;
     for (int i = 0; i < msModel_GetMeshCount(model); ++i) polygonTotal += msModel_GetMeshAt(model, i)->triangleCount;
 
-    std::fputs(HeaderComment, stream);
-    std::fputs("@MAT940801\n", stream);
-    std::fputs("# Number of items\n", stream);
-    std::fprintf(stream, "%d\n", polygonTotal);
-    std::fputs("# Materials\n", stream);
+    // The whole file goes through one buffer; the command finds a failed
+    // write in the stream's error indicator.
+    TextBuffer out(stream);
+    out.Append(HeaderComment);
+    out.Append("@MAT940801\n");
+    out.Append("# Number of items\n");
+    out.AppendInt(polygonTotal);
+    out.Append('\n');
+    out.Append("# Materials\n");
 
     int polygon = 0;
     for (int i = 0; i < msModel_GetMeshCount(model); ++i) {
@@ -89,24 +126,56 @@ void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, cons
         const bool textured = textureNumber >= 0;
         const Colour colour = material != nullptr && colours ? DiffuseColourOf(material) : Colour{};
 
-        for (int t = 0; t < msMesh_GetTriangleCount(mesh); ++t, ++polygon) {
-            if (material == nullptr || (!colours && !textured)) {
-                std::fprintf(stream, "%d  0 %c C 128 128 128\n", polygon, shading);
-                continue;
+        // All of a mesh's lines share their text but for the polygon number
+        // and, when textured, the corner pixels: the shared text before and
+        // after the pixels is made once per mesh.
+        std::string head;
+        std::string tail;
+        if (material == nullptr || (!colours && !textured)) {
+            head = "  0 " + shading + " C 128 128 128";  // "%d  0 %c C 128 128 128\n"
+        } else if (!textured) {
+            // "%d  0 %c C %d %d %d\n"
+            head = "  0 " + shading + " C " + NumberText(colour.red) + ' ' + NumberText(colour.green) + ' ' +
+                   NumberText(colour.blue);
+        } else if (colours) {
+            // "%d  0 %c D %d %d %d %d %d %d %d 0 0 %d %d %d\n"
+            head = "  0 " + shading + " D " + NumberText(textureNumber);
+            tail = " 0 0 " + NumberText(colour.red) + ' ' + NumberText(colour.green) + ' ' + NumberText(colour.blue);
+        } else {
+            // "%d  8 %c T %d %d %d %d %d %d %d 0 0\n"
+            head = "  8 " + shading + " T " + NumberText(textureNumber);
+            tail = " 0 0";
+        }
+        tail += '\n';
+        const LineText headText = MakeLineText(head);
+        const LineText tailText = MakeLineText(tail);
+        constexpr std::size_t kLongestLine = kMaxIntChars + 6 * (kMaxIntChars + 1) + 2 * LineText::kSize;
+
+        // The corner pixels are worked out a batch of triangles at a time
+        // before their lines are written, so that the host's lookups and the
+        // conversions of many triangles overlap instead of each waiting for
+        // the last.
+        constexpr int kBatchSize = 256;
+        const int triangleCount = msMesh_GetTriangleCount(mesh);
+        for (int first = 0; first < triangleCount; first += kBatchSize) {
+            const int count = std::min(kBatchSize, triangleCount - first);
+            CornerPixels pixels[kBatchSize];
+            if (textured) {
+                const TextureSlot& texture = table.slots[static_cast<std::size_t>(textureNumber)];
+                for (int t = 0; t < count; ++t) pixels[t] = CornerPixelsOf(mesh, first + t, texture);
             }
-            if (!textured) {
-                std::fprintf(stream, "%d  0 %c C %d %d %d\n", polygon, shading, colour.red, colour.green, colour.blue);
-                continue;
-            }
-            const CornerPixels p = CornerPixelsOf(mesh, t, table.slots[static_cast<std::size_t>(textureNumber)]);
-            if (colours) {
-                std::fprintf(stream, "%d  0 %c D %d %d %d %d %d %d %d 0 0 %d %d %d\n", polygon, shading, textureNumber,
-                             p.values[0], p.values[1], p.values[2], p.values[3], p.values[4], p.values[5], colour.red,
-                             colour.green, colour.blue);
-            } else {
-                std::fprintf(stream, "%d  8 %c T %d %d %d %d %d %d %d 0 0\n", polygon, shading, textureNumber,
-                             p.values[0], p.values[1], p.values[2], p.values[3], p.values[4], p.values[5]);
+            for (int t = 0; t < count; ++t, ++polygon) {
+                char* line = out.Reserve(kLongestLine);
+                line = CopyText(FormatInt(line, polygon), headText);
+                if (textured) {
+                    for (const std::int32_t value : pixels[t].values) {
+                        *line++ = ' ';
+                        line = FormatInt(line, value);
+                    }
+                }
+                out.Commit(CopyText(line, tailText));
             }
         }
     }
+    out.Flush();
 }

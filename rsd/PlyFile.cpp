@@ -1,15 +1,56 @@
 #include "PlyFile.h"
 
 #include "HeaderComment.h"
+#include "TextBuffer.h"
 #include "Vector3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 // Positions and normals are written as x, -y, z: the console's y axis points down.
-void WriteVectorLine(std::FILE* stream, float x, float y, float z) {
-    std::fprintf(stream, "%f %f %f\n", static_cast<double>(x), static_cast<double>(-y), static_cast<double>(z));
+void WriteVectorLine(TextBuffer& out, float x, float y, float z) {
+    char* line = out.Reserve(3 * kMaxFloatChars + 3);
+    line = FormatFloat(line, x);
+    *line++ = ' ';
+    line = FormatFloat(line, -y);
+    *line++ = ' ';
+    line = FormatFloat(line, z);
+    *line++ = '\n';
+    out.Commit(line);
+}
+
+// "0 %d %d %d 0 %d %d %d 0\n": the three vertex indices, then the normals.
+void WritePolygonLine(TextBuffer& out, const int vertices[3], const int normals[3]) {
+    char* line = out.Reserve(6 * kMaxIntChars + 12);
+    *line++ = '0';
+    for (int c = 0; c < 3; ++c) {
+        *line++ = ' ';
+        line = FormatInt(line, vertices[c]);
+    }
+    std::memcpy(line, " 0 ", 3);
+    line += 3;
+    if (normals[0] == normals[1] && normals[1] == normals[2]) {
+        // A flat polygon names its one normal three times: formatted once.
+        const char* const text = line;
+        line = FormatInt(line, normals[0]);
+        const auto length = static_cast<std::size_t>(line - text);
+        for (int c = 1; c < 3; ++c) {
+            *line++ = ' ';
+            std::memcpy(line, text, length);
+            line += length;
+        }
+    } else {
+        line = FormatInt(line, normals[0]);
+        for (int c = 1; c < 3; ++c) {
+            *line++ = ' ';
+            line = FormatInt(line, normals[c]);
+        }
+    }
+    std::memcpy(line, " 0\n", 3);
+    out.Commit(line + 3);
 }
 
 Vector3 PositionOf(msMesh* mesh, int index) {
@@ -17,7 +58,7 @@ Vector3 PositionOf(msMesh* mesh, int index) {
     return {vertex->x, vertex->y, vertex->z};
 }
 
-void WriteFaceNormal(std::FILE* stream, msMesh* mesh, msTriangle* triangle) {
+Vector3 FaceNormalOf(msMesh* mesh, msTriangle* triangle) {
     std::uint16_t corners[3];
     msTriangle_GetVertexIndices(triangle, corners);
     const Vector3 a = PositionOf(mesh, corners[0]);
@@ -28,13 +69,31 @@ void WriteFaceNormal(std::FILE* stream, msMesh* mesh, msTriangle* triangle) {
     SubtractVectors(c, a, e2);
     CrossProduct(e1, e2, n);
     NormalizeVector(n);
-    // A zero-area triangle, or one whose cross product overflows, has no
-    // direction: the format wants three numbers, so it gets the zero vector.
-    if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) {
-        std::fputs("0.000000 0.000000 0.000000\n", stream);
-        return;
+    return n;
+}
+
+// The face normals of a mesh's triangles, computed a batch at a time before
+// they are written: the square roots and divisions of many triangles then
+// overlap instead of each waiting for the last.
+void WriteFaceNormals(TextBuffer& out, msMesh* mesh) {
+    constexpr int kBatchSize = 256;
+    const int triangleCount = msMesh_GetTriangleCount(mesh);
+    for (int first = 0; first < triangleCount; first += kBatchSize) {
+        const int count = std::min(kBatchSize, triangleCount - first);
+        Vector3 normals[kBatchSize];
+        for (int t = 0; t < count; ++t) normals[t] = FaceNormalOf(mesh, msMesh_GetTriangleAt(mesh, first + t));
+        for (int t = 0; t < count; ++t) {
+            const Vector3& n = normals[t];
+            // A zero-area triangle, or one whose cross product overflows, has
+            // no direction: the format wants three numbers, so it gets the
+            // zero vector.
+            if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) {
+                out.Append("0.000000 0.000000 0.000000\n");
+            } else {
+                WriteVectorLine(out, n.x, n.y, n.z);
+            }
+        }
     }
-    WriteVectorLine(stream, n.x, n.y, n.z);
 }
 
 }  // namespace
@@ -53,40 +112,46 @@ void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options) {
     }
     if (!smooth) normalTotal = polygonTotal;  // one face normal per triangle
 
-    std::fputs(HeaderComment, stream);
-    std::fputs("@PLY940102\n", stream);
-    std::fputs("# Number of vert, norm, poly\n", stream);
-    std::fprintf(stream, "%d %d %d\n", vertexTotal, normalTotal, polygonTotal);
+    // The whole file goes through one buffer; the command finds a failed
+    // write in the stream's error indicator.
+    TextBuffer out(stream);
+    out.Append(HeaderComment);
+    out.Append("@PLY940102\n");
+    out.Append("# Number of vert, norm, poly\n");
+    out.AppendInt(vertexTotal);
+    out.Append(' ');
+    out.AppendInt(normalTotal);
+    out.Append(' ');
+    out.AppendInt(polygonTotal);
+    out.Append('\n');
 
-    std::fputs("# Vertex\n", stream);
+    out.Append("# Vertex\n");
     for (int i = 0; i < msModel_GetMeshCount(model); ++i) {
         msMesh* mesh = msModel_GetMeshAt(model, i);
         for (int v = 0; v < mesh->vertexCount; ++v) {
             const msVertex* vertex = msMesh_GetVertexAt(mesh, v);
-            WriteVectorLine(stream, vertex->x, vertex->y, vertex->z);
+            WriteVectorLine(out, vertex->x, vertex->y, vertex->z);
         }
     }
 
-    std::fputs("# Normal\n", stream);
+    out.Append("# Normal\n");
     for (int i = 0; i < msModel_GetMeshCount(model); ++i) {
         msMesh* mesh = msModel_GetMeshAt(model, i);
         if (smooth) {
             for (int n = 0; n < msMesh_GetVertexNormalCount(mesh); ++n) {
                 float normal[3];
                 msMesh_GetVertexNormalAt(mesh, n, normal);
-                WriteVectorLine(stream, normal[0], normal[1], normal[2]);
+                WriteVectorLine(out, normal[0], normal[1], normal[2]);
             }
         } else {
-            for (int t = 0; t < msMesh_GetTriangleCount(mesh); ++t) {
-                WriteFaceNormal(stream, mesh, msMesh_GetTriangleAt(mesh, t));
-            }
+            WriteFaceNormals(out, mesh);
         }
     }
 
     // Indices are model-wide: each mesh's own indices plus the vertices and
     // normals of the meshes before it. Flat polygons name their own face
     // normal, which stands at their polygon number.
-    std::fputs("# Polygon\n", stream);
+    out.Append("# Polygon\n");
     int vertexBase = 0;
     int normalBase = 0;
     int polygon = 0;
@@ -98,12 +163,13 @@ void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options) {
             if (smooth) {
                 for (int c = 0; c < 3; ++c) normals[c] = normalBase + triangle->normalIndices[c];
             }
-            std::fprintf(stream, "0 %d %d %d 0 %d %d %d 0\n", vertexBase + triangle->vertexIndices[0],
-                         vertexBase + triangle->vertexIndices[1], vertexBase + triangle->vertexIndices[2], normals[0],
-                         normals[1], normals[2]);
+            const int vertices[3] = {vertexBase + triangle->vertexIndices[0], vertexBase + triangle->vertexIndices[1],
+                                     vertexBase + triangle->vertexIndices[2]};
+            WritePolygonLine(out, vertices, normals);
             ++polygon;
         }
         vertexBase += msMesh_GetVertexCount(mesh);
         normalBase += msMesh_GetVertexNormalCount(mesh);
     }
+    out.Flush();
 }

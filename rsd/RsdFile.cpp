@@ -1,6 +1,9 @@
 #include "RsdFile.h"
 
 #include "HeaderComment.h"
+#include "TextBuffer.h"
+
+#include <utility>
 
 namespace {
 
@@ -19,18 +22,32 @@ std::string MakeTexName(std::string_view entryName) {
 }
 
 void WriteRsdFile(std::FILE* stream, const char* fileTitle, ExportOptions options, const TextureTable& table) {
-    std::fputs(HeaderComment, stream);
-    std::fputs("@RSD940102\n", stream);
-    std::fprintf(stream, "PLY=%s.ply\n", fileTitle);
-    std::fprintf(stream, "MAT=%s.mat\n", fileTitle);
-    std::fprintf(stream, "GRP=%s.grp\n", fileTitle);
-    std::fputs("# Number of Texture Files\n", stream);
+    TextBuffer out(stream);
+    out.Append(HeaderComment);
+    out.Append("@RSD940102\n");
+    // "PLY=%s.ply\n", "MAT=%s.mat\n", "GRP=%s.grp\n": the companions by the file title.
+    const std::pair<const char*, const char*> companions[] = {
+        {"PLY=", ".ply\n"}, {"MAT=", ".mat\n"}, {"GRP=", ".grp\n"}};
+    for (const auto& [key, extension] : companions) {
+        out.Append(key);
+        out.Append(fileTitle);
+        out.Append(extension);
+    }
+    out.Append("# Number of Texture Files\n");
     if ((options & OPT_TEXTURES) == 0) {
-        std::fputs("NTEX=0\n", stream);
+        out.Append("NTEX=0\n");
+        out.Flush();
         return;
     }
-    std::fprintf(stream, "NTEX=%d\n", table.count);
+    out.Append("NTEX=");
+    out.AppendInt(table.count);
+    out.Append('\n');
     for (int k = 0; k < table.count; ++k) {
-        std::fprintf(stream, "TEX[%d]=%s\n", k, MakeTexName(table.slots[static_cast<std::size_t>(k)].name).c_str());
+        out.Append("TEX[");
+        out.AppendInt(k);
+        out.Append("]=");
+        out.Append(MakeTexName(table.slots[static_cast<std::size_t>(k)].name));
+        out.Append('\n');
     }
+    out.Flush();
 }

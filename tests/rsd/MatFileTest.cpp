@@ -130,4 +130,15 @@ TEST(WriteMatFile, TextureMissingFromTheTableLeavesTheMeshUntextured) {
     EXPECT_EQ(Written(model, kAllOptions), std::string(kHead) + "1\n# Materials\n0  0 G C 255 255 255\n");
 }
 
+// The longest text that all of a mesh's lines share: three colour values of
+// eleven characters each, alone and behind the texture's pixels.
+TEST(WriteMatFile, WritesTheLongestColoursWhole) {
+    const host::ModelDescription model{{MeshOf(0, 1)}, {{"m", {-1e30f, -1e30f, -1e30f, 1}, "wood.bmp"}}};
+    EXPECT_EQ(Written(model, OPT_COLOURS),
+              std::string(kHead) + "1\n# Materials\n0  0 F C -2147483648 -2147483648 -2147483648\n");
+    EXPECT_EQ(
+        Written(model, OPT_COLOURS | OPT_TEXTURES),
+        std::string(kHead) + "1\n# Materials\n0  0 F D 2 0 0 64 0 32 32 0 0 -2147483648 -2147483648 -2147483648\n");
+}
+
 }  // namespace

@@ -1,0 +1,18 @@
+// The largest model the .ms3d format holds, made in code for the benchmarks:
+// 65534 triangles over seven meshes of shared vertices, each mesh with a
+// textured and coloured material. The textures are named as images in the
+// given folder ("wood.bmp", "stone.bmp", "metal.bmp"), whose TIM images
+// WriteLargeModelTims writes there.
+#pragma once
+
+#include "HostModel.h"
+
+inline constexpr int kLargeModelTriangles = 65534;
+
+#include <string>
+
+host::ModelDescription MakeLargeModel(const std::string& textureFolder);
+
+// Writes the three TIM images the model's textures need; false when one
+// cannot be written.
+bool WriteLargeModelTims(const std::string& textureFolder);

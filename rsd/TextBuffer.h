@@ -1,0 +1,62 @@
+// A file's text built in memory and handed to its stream in large blocks, so
+// that a writer pays for stdio once a block instead of once a number.
+#pragma once
+
+#include "NumberFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+class TextBuffer {
+public:
+    // The stream stays the caller's: it is written to, never closed.
+    explicit TextBuffer(std::FILE* stream);
+    // Hands over what is left, as Flush does.
+    ~TextBuffer();
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    void Append(std::string_view text);
+    void Append(char character) {
+        MakeRoom(1);
+        *m_position++ = character;
+    }
+    // "%d" of value.
+    void AppendInt(std::int32_t value) {
+        MakeRoom(kMaxIntChars);
+        m_position = FormatInt(m_position, value);
+    }
+    // "%f" of value widened to double.
+    void AppendFloat(float value) {
+        MakeRoom(kMaxFloatChars);
+        m_position = FormatFloat(m_position, value);
+    }
+
+    // A line of numbers is written straight into the buffer: Reserve gives
+    // room for size bytes at the cursor, the formatters write there, and
+    // Commit takes the cursor's new place.
+    char* Reserve(std::size_t size) {
+        MakeRoom(size);
+        return m_position;
+    }
+    void Commit(char* end) { m_position = end; }
+
+    // Writes the buffered text to the stream. A block that the stream does
+    // not take whole sets the stream's error indicator, where the caller
+    // finds it, and everything after it is dropped; false from then on.
+    bool Flush();
+
+private:
+    void MakeRoom(std::size_t size) {
+        if (static_cast<std::size_t>(m_end - m_position) < size) Flush();
+    }
+
+    std::FILE* m_stream;
+    std::unique_ptr<char[]> m_block;
+    char* m_position;
+    char* m_end;
+    bool m_failed = false;
+};

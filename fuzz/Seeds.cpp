@@ -125,7 +125,9 @@ std::vector<Seed> Ms3dSeeds() {
 
 // An options byte, the model, then one TIM image for each of its textures.
 Seed ExportSeed(std::string name, std::uint8_t options, const Bytes& model, const std::vector<Bytes>& images) {
-    Seed seed{std::move(name), {options}};
+    Seed seed{std::move(name), {}};
+    seed.bytes.reserve(1 + model.size());
+    seed.bytes.push_back(options);
     seed.bytes.insert(seed.bytes.end(), model.begin(), model.end());
     for (const Bytes& image : images) {
         seed.bytes.insert(seed.bytes.end(), kTimSeparator.begin(), kTimSeparator.end());

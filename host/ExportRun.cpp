@@ -301,8 +301,9 @@ int RunExportRequest(const ExportRequest& request) {
     }
 
     // The export failed. A missing TIM image and too many textures stop it
-    // before any file is opened; the host can name the image.
-    if (request.interactive || !Changed(before[0], StateOf(paths[0]))) {
+    // before any file is opened, with a box; the host can name the image. An
+    // interactive run's options are the dialog's, so only its box tells.
+    if (request.interactive ? boxShown : !Changed(before[0], StateOf(paths[0]))) {
         const std::string textureFailure = DescribeTextureFailure(request, table, timPaths, tooManyTextures);
         if (!textureFailure.empty()) {
             ReportError(textureFailure);

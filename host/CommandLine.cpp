@@ -11,7 +11,6 @@
 
 #include <cstdio>
 
-
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
 #endif

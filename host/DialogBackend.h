@@ -10,12 +10,12 @@
 #include <string_view>
 
 #if defined(_WIN32)
-#include "Win32Backend.h"
 #include <io.h>
+#include "Win32Backend.h"
 #else
+#include <unistd.h>
 #include "ScriptedBackend.h"
 #include "TerminalBackend.h"
-#include <unistd.h>
 #endif
 
 namespace host {

@@ -13,6 +13,10 @@ run() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
+# The layout that .clang-format pins.
+find plugin dialog rsd platform host check samples fuzz bench tools tests -name '*.cpp' -o -name '*.h' |
+  xargs clang-format --dry-run --Werror
+
 run build
 run build-asan -DKESTRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 run build-clang -DCMAKE_CXX_COMPILER=clang++

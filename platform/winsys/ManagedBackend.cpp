@@ -64,14 +64,9 @@ bool ManagedBackend::RunSaveFileDialog(SaveFileRequest& request) {
         if (name.empty()) continue;
 
         fs::path chosen = fs::absolute(folder / fs::path(name), error).lexically_normal();
-        // A folder's name opens that folder, before a name without an
+        // A folder's name opens that folder; only a file's name without an
         // extension is given the default one.
-        if (fs::is_directory(chosen, error)) {
-            folder = chosen;
-            name.clear();
-            continue;
-        }
-        if (!chosen.has_extension() && !request.defaultExtension.empty()) {
+        if (!fs::is_directory(chosen, error) && !chosen.has_extension() && !request.defaultExtension.empty()) {
             chosen += "." + request.defaultExtension;
         }
         if ((request.flags & kSavePathMustExist) != 0 && !fs::is_directory(chosen.parent_path(), error)) {

@@ -41,12 +41,8 @@ std::string FourBitTim() {
 // each file of the set is larger than the one before it: a file-size limit
 // just below one file's size lets every earlier file through whole.
 host::ModelDescription GrowingSet(const TempDir& dir) {
-    host::MeshDescription hull;
-    hull.name = "Hull";
-    hull.materialIndex = 0;
-    hull.vertices = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {1, 0, 0, 1, 0}};
-    hull.normals = {{0, 1, 0}};
-    for (int i = 0; i < 20; ++i) hull.triangles.push_back({{0, 1, 2}, {0, 0, 0}});
+    host::MeshDescription hull = testing_support::TriangleMesh();
+    for (int i = 1; i < 20; ++i) hull.triangles.push_back(hull.triangles.front());
     host::ModelDescription description{{hull}, {}};
     for (int i = 0; i < 40; ++i) {
         host::MeshDescription empty;

@@ -24,13 +24,8 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 host::ModelDescription ColouredTriangle(std::size_t extraVertices = 0) {
-    host::MeshDescription mesh;
-    mesh.name = "Hull";
-    mesh.materialIndex = 0;
-    mesh.vertices = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {1, 0, 0, 1, 0}};
+    host::MeshDescription mesh = testing_support::TriangleMesh();
     for (std::size_t i = 0; i < extraVertices; ++i) mesh.vertices.push_back({0.5f, 0.25f, 0.125f, 0, 0});
-    mesh.normals = {{0, 1, 0}};
-    mesh.triangles = {{{0, 1, 2}, {0, 0, 0}}};
     host::MaterialDescription material;
     material.name = "Paint";
     material.diffuse = {1.0f, 0.5f, 0.0f, 1.0f};

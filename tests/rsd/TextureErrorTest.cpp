@@ -61,13 +61,7 @@ private:
 
 // A model of one triangle whose materials name these textures in order.
 host::ModelDescription TexturedModel(const std::vector<std::string>& textures) {
-    host::MeshDescription mesh;
-    mesh.name = "Hull";
-    mesh.materialIndex = 0;
-    mesh.vertices = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {1, 0, 0, 1, 0}};
-    mesh.normals = {{0, 1, 0}};
-    mesh.triangles = {{{0, 1, 2}, {0, 0, 0}}};
-    host::ModelDescription model{{mesh}, {}};
+    host::ModelDescription model{{testing_support::TriangleMesh()}, {}};
     for (const std::string& texture : textures) model.materials.push_back({"m", {1, 1, 1, 1}, texture});
     return model;
 }

@@ -51,6 +51,16 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
     if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
+host::MeshDescription TriangleMesh() {
+    host::MeshDescription mesh;
+    mesh.name = "Hull";
+    mesh.materialIndex = 0;
+    mesh.vertices = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {1, 0, 0, 1, 0}};
+    mesh.normals = {{0, 1, 0}};
+    mesh.triangles = {{{0, 1, 2}, {0, 0, 0}}};
+    return mesh;
+}
+
 host::ModelPointer MakeModel(host::ModelDescription description) {
     host::BuildResult result = host::BuildModel(std::move(description));
     if (!result.model) ADD_FAILURE() << "model refused: " << result.error;

@@ -27,6 +27,10 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 
+// A mesh named "Hull" of one triangle, with material 0: the small model most
+// export tests need.
+host::MeshDescription TriangleMesh();
+
 // Builds a model and fails the test when the description is refused.
 host::ModelPointer MakeModel(host::ModelDescription description);
 

@@ -20,13 +20,7 @@ constexpr char kMissingTextureText[] =
     "file has the same name as in the material properties panel.";
 
 host::ModelDescription Triangle(const std::string& texture) {
-    host::MeshDescription mesh;
-    mesh.name = "Hull";
-    mesh.materialIndex = 0;
-    mesh.vertices = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {1, 0, 0, 1, 0}};
-    mesh.normals = {{0, 1, 0}};
-    mesh.triangles = {{{0, 1, 2}, {0, 0, 0}}};
-    return {{mesh}, {{"Paint", {1, 0.5f, 0, 1}, texture}}};
+    return {{testing_support::TriangleMesh()}, {{"Paint", {1, 0.5f, 0, 1}, texture}}};
 }
 
 struct WindowsRun {

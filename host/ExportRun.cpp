@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "DialogBackend.h"
-#include "Ms3dModel.h"
+#include "ModelLoad.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
@@ -234,11 +234,12 @@ int RunExportRequest(const ExportRequest& request) {
         return kExitUsage;
     }
 
-    ModelLoadResult loaded = LoadMs3dModel(request.modelPath);
+    ModelLoadResult loaded = LoadModel(request.modelPath, request.load);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
         return kExitUsage;
     }
+    for (const std::string& warning : loaded.warnings) ReportError(warning);
     BuildResult built = BuildModel(std::move(loaded.description));
     if (!built.model) {
         ReportError(request.modelPath + ": " + built.error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ExportOptions.h"
+#include "ModelLoad.h"
 #include "ScriptedBackend.h"
 
 #include <array>
@@ -18,6 +19,7 @@ struct ExportRequest {
     bool copyTims = false;     // copy the TIM images read beside the descriptor
     std::string plugInPath;    // empty: the plug-in beside the program
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
+    ModelLoadOptions load;     // how the model is read: --scale
 };
 
 // Types the output path into the file-name box (it has the focus when the

@@ -4,7 +4,7 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 #include "TimFixtures.h"
 
 #include <filesystem>

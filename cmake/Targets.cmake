@@ -31,3 +31,13 @@ function(kestrix_add_executable name)
   add_executable(${name} ${ARGN})
   kestrix_apply_settings(${name})
 endfunction()
+
+# A test program's GoogleTest cases as ctest tests, named as GoogleTest names
+# them: a parameterised case by its suite's name generator, without the bytes
+# of its parameter that ctest would otherwise append.
+#
+#   kestrix_discover_tests(rsd_tests)
+include(GoogleTest)
+function(kestrix_discover_tests target)
+  gtest_discover_tests(${target} NO_PRETTY_VALUES ${ARGN})
+endfunction()

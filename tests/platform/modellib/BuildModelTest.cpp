@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -35,6 +36,10 @@ struct Refusal {
     std::function<void(host::MeshDescription&)> spoil;
     const char* error;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
 
 class BuildModelRefuses : public testing::TestWithParam<Refusal> {};
 

@@ -14,6 +14,7 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -371,6 +372,19 @@ const char* ImageExtension(const tinygltf::Image& image, std::span<const std::ui
     return nullptr;
 }
 
+// For each element, the index of the first element whose bits are the same.
+template <std::size_t N>
+std::vector<std::uint32_t> FirstOfEachValue(const std::vector<std::array<float, N>>& values) {
+    std::map<std::array<std::uint32_t, N>, std::uint32_t> first;
+    std::vector<std::uint32_t> indices(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::array<std::uint32_t, N> bits;
+        for (std::size_t c = 0; c < N; ++c) bits[c] = std::bit_cast<std::uint32_t>(values[i][c]);
+        indices[i] = first.try_emplace(bits, std::uint32_t(i)).first->second;
+    }
+    return indices;
+}
+
 class GltfBuilder {
 public:
     GltfBuilder(const tinygltf::Model& model, const std::filesystem::path& folder, const std::string& modelName,
@@ -543,13 +557,20 @@ private:
             for (std::size_t i = 0; i < count; ++i) indices[i] = std::uint32_t(i);
         }
 
+        // glTF repeats a position for each normal and texture coordinate it
+        // meets, so vertices, normals and made normals are shared where their
+        // values agree bit for bit: each index stands for the first of its value.
+        const std::vector<std::uint32_t> samePosition = FirstOfEachValue(positions);
+        const std::vector<std::uint32_t> sameTexcoord = FirstOfEachValue(texcoords);
+        const std::vector<std::uint32_t> sameNormal = FirstOfEachValue(normals);
         std::vector<MeshFace> faces;
         const auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
             MeshFace face;
             const std::uint32_t corners[3] = {a, mirrors ? c : b, mirrors ? b : c};
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t v = corners[k];
-                face[std::size_t(k)] = {v, texcoords.empty() ? kNoIndex : v, normals.empty() ? kNoIndex : v};
+                face[std::size_t(k)] = {samePosition[v], texcoords.empty() ? kNoIndex : sameTexcoord[v],
+                                        normals.empty() ? kNoIndex : sameNormal[v]};
             }
             faces.push_back(face);
         };

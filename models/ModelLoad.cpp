@@ -34,8 +34,10 @@ std::string Scale(ModelDescription& description, double scale) {
             for (float* value : {&vertex.x, &vertex.y, &vertex.z}) {
                 *value = float(double(*value) * scale);
                 if (!std::isfinite(*value)) {
+                    char factor[32];
+                    std::snprintf(factor, sizeof factor, "%g", scale);
                     return "mesh \"" + mesh.name + "\": vertex " + std::to_string(i) +
-                           " is not finite once scaled by " + std::to_string(scale);
+                           " is not finite once scaled by " + factor;
                 }
             }
         }

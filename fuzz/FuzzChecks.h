@@ -30,6 +30,16 @@ std::string CheckTimFile(FuzzInput input);
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
 
+// The bytes as an .obj file, and behind kLibrarySeparator the content of
+// every .mtl library it names; or as a .gltf or .glb file (by its first
+// bytes), and behind kBufferSeparator the content of every buffer file it
+// names. The reader refuses them with a message, or what it builds is
+// finite and the model library accepts it.
+inline constexpr std::string_view kLibrarySeparator = "--MTL--";
+inline constexpr std::string_view kBufferSeparator = "--BIN--";
+std::string CheckObjReader(FuzzInput input);
+std::string CheckGltfReader(FuzzInput input);
+
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.
 // The model is exported with those options through the plug-in module into a

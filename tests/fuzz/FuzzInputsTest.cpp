@@ -21,10 +21,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"tim_probe", CheckTimProbe},
-    {"tim_file", CheckTimFile},
-    {"ms3d_reader", CheckMs3dReader},
-    {"whole_export", CheckWholeExport},
+    {"tim_probe", CheckTimProbe},   {"tim_file", CheckTimFile},       {"ms3d_reader", CheckMs3dReader},
+    {"obj_reader", CheckObjReader}, {"gltf_reader", CheckGltfReader}, {"whole_export", CheckWholeExport},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Diagnostic.h"
-#include "TimImage.h"
+#include "Tim.h"
 
 #include <array>
 #include <cstdint>
@@ -107,7 +107,7 @@ struct GrpGroups : CompanionFile {
 struct TextureReference {
     std::string name;  // as written
     int line = 0;
-    std::optional<TimImage> image;
+    std::optional<consoleformats::TimImage> image;
 };
 
 struct RsdSet {

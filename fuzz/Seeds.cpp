@@ -4,7 +4,7 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 #include "TimFixtures.h"
 #include "Tmd.h"
 
@@ -201,7 +201,7 @@ std::vector<Seed> TmdSeeds() {
 }  // namespace
 
 std::vector<Seed> SeedsFor(std::string_view target) {
-    if (target == "tim_probe") return TimSeeds();
+    if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
     if (target == "tmd_reader") return TmdSeeds();

@@ -9,7 +9,7 @@
 #include "PlugInApp.h"
 #include "PlyFile.h"
 #include "RsdFile.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,7 +1,10 @@
 #include "Tmd.h"
 
+#include "ByteReader.h"
+
 #include <cstdio>
 
+namespace consoleformats {
 namespace {
 
 // Where a primitive's corners sit in its packet words.
@@ -75,9 +78,9 @@ std::size_t BlockSize(const TmdObject& object) {
 }
 
 std::uint32_t WordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+    ByteReader reader(bytes);
+    reader.Seek(offset);
+    return reader.U32();
 }
 
 std::string Hex(std::uint32_t value, int digits) {
@@ -93,13 +96,15 @@ bool ReadVectors(std::span<const std::uint8_t> bytes, std::uint32_t offset, std:
     std::size_t start = kTmdHeaderSize + std::size_t{offset};
     if (start > bytes.size() || count > (bytes.size() - start) / 8) return false;
     vectors.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t first = WordAt(bytes, start + 8 * std::size_t{i});
-        std::uint32_t second = WordAt(bytes, start + 8 * std::size_t{i} + 4);
-        vectors[i] = {static_cast<std::int16_t>(first & 0xFFFFu), static_cast<std::int16_t>(first >> 16),
-                      static_cast<std::int16_t>(second & 0xFFFFu), static_cast<std::int16_t>(second >> 16)};
+    ByteReader reader(bytes);
+    reader.Seek(start);
+    for (TmdVector& vector : vectors) {
+        vector.x = reader.S16();
+        vector.y = reader.S16();
+        vector.z = reader.S16();
+        vector.pad = reader.S16();
     }
-    return true;
+    return !reader.Failed();
 }
 
 // Every vertex and normal index that the primitive's packet holds must name
@@ -329,3 +334,5 @@ std::string DescribeTmdPrimitive(const TmdPrimitive& primitive) {
     if (semi) text += ", semi-transparent";
     return text;
 }
+
+}  // namespace consoleformats

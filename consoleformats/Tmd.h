@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace consoleformats {
+
 inline constexpr std::uint32_t kTmdId = 0x41;
 inline constexpr std::size_t kTmdHeaderSize = 12;
 inline constexpr std::size_t kTmdObjectSize = 28;
@@ -104,3 +106,5 @@ bool ReadTmd(std::span<const std::uint8_t> bytes, TmdModel& model, std::string& 
 
 // The kind of a primitive in words: "textured Gouraud quadrangle, lit".
 std::string DescribeTmdPrimitive(const TmdPrimitive& primitive);
+
+}  // namespace consoleformats

@@ -4,8 +4,8 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
-#include "TimProbe.h"
 #include "TimFixtures.h"
+#include "TimProbe.h"
 #include "Tmd.h"
 
 #include <filesystem>
@@ -170,6 +170,7 @@ std::vector<Seed> ExportSeeds() {
 
 // One object of each primitive kind, and an empty model.
 std::vector<Seed> TmdSeeds() {
+    using namespace consoleformats;
     TmdObject object;
     object.vertices = {{0, 0, 0, 0}, {100, 0, 0, 0}, {0, 100, 0, 0}, {100, 100, -5, 0}};
     object.normals = {{0, 0, -4096, 0}, {0, -4096, 0, 0}};

@@ -3,6 +3,7 @@
 #include "Tmd.h"
 
 std::string CheckTmdReader(FuzzInput input) {
+    using namespace consoleformats;
     TmdModel model;
     std::string error;
     if (!ReadTmd(input, model, error)) return error.empty() ? "a refusal without a message" : std::string();

@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace consoleformats;
 using Bytes = std::vector<std::uint8_t>;
 
 // Two objects: a lit flat triangle over three vertices and a normal, then a

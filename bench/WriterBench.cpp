@@ -14,7 +14,7 @@
 #include "PlyFile.h"
 #include "RsdFile.h"
 #include "ScriptedBackend.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>

@@ -79,7 +79,8 @@ bool IsTopLeft(const Corner& a, const Corner& b) {
 }
 
 // Draws a triangle whose corners run clockwise on screen.
-void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const TimImage* texture, Target& target) {
+void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const consoleformats::TimImage* texture,
+                  Target& target) {
     double area = EdgeValue(c0, c1, c2.x, c2.y);
     if (!(area > 0.0)) return;
     int width = target.image.width;
@@ -109,7 +110,7 @@ void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Ti
                 // beyond the image take its edge.
                 int tu = static_cast<int>(std::clamp(std::floor(mix(&Corner::u)), 0.0, texture->width - 1.0));
                 int tv = static_cast<int>(std::clamp(std::floor(mix(&Corner::v)), 0.0, texture->height - 1.0));
-                const TexelColour& texel = texture->At(tu, tv);
+                const consoleformats::TexelColour& texel = texture->At(tu, tv);
                 if (texel.transparent) continue;
                 red *= texel.red;
                 green *= texel.green;
@@ -144,6 +145,8 @@ RgbImage RenderPreview(const RsdSet& set, const PreviewView& view) {
     auto vertexCount = static_cast<std::int64_t>(ply.vertices.size());
     auto normalCount = static_cast<std::int64_t>(ply.normals.size());
     auto isDrawable = [&](const PlyPolygon& polygon) {
+        // Lines and sprites are not drawn.
+        if (polygon.type == PolygonType::Line || polygon.type == PolygonType::Sprite) return false;
         for (int k = 0; k < polygon.CornerCount(); ++k) {
             std::int64_t vertex = polygon.vertices[static_cast<std::size_t>(k)];
             std::int64_t normal = polygon.normals[static_cast<std::size_t>(k)];
@@ -211,7 +214,7 @@ RgbImage RenderPreview(const RsdSet& set, const PreviewView& view) {
         const PlyPolygon& polygon = ply.polygons[p];
         const MatEntry* material = materials[p];
         if (material == nullptr || !isDrawable(polygon)) continue;
-        const TimImage* texture = nullptr;
+        const consoleformats::TimImage* texture = nullptr;
         if (material->IsTextured()) {
             auto reference = set.textures.find(material->texture);
             if (reference == set.textures.end() || !reference->second.image) continue;

@@ -53,7 +53,7 @@ void ReadTextures(RsdSet& set, Findings& findings) {
                              "the linker will not find " + reference.name + ": it looks for " + fileName +
                                  " beside the .rsd file and in ../TIM only");
         }
-        TimImage image;
+        consoleformats::TimImage image;
         std::string error;
         if (!ReadTimImage(found->string(), image, error)) {
             findings.Error(set.path, reference.line, error);
@@ -146,7 +146,7 @@ void CheckMaterials(const RsdSet& set, Findings& findings) {
         }
         auto reference = set.textures.find(entry.texture);
         if (reference == set.textures.end() || !reference->second.image) continue;
-        const TimImage& image = *reference->second.image;
+        const consoleformats::TimImage& image = *reference->second.image;
         int corners = anyQuadrangle ? 4 : 3;
         for (int k = 0; k < corners; ++k) {
             const TexturePoint& point = entry.points[static_cast<std::size_t>(k)];

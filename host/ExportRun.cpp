@@ -6,7 +6,7 @@
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 #include <cerrno>
 #include <cstdio>

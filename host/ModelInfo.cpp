@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "Ms3dModel.h"
 #include "Report.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 #include <cstdio>
 

@@ -1,10 +1,12 @@
-#include "TimImage.h"
+#include "Tim.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using namespace consoleformats;
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string bytes;
@@ -83,7 +85,7 @@ void ExpectTexels(const TimImage& image, std::initializer_list<Expected> texels)
 TEST(TimImage, DecodesEachPixelMode) {
     TimImage image;
     std::string error;
-    ASSERT_TRUE(DecodeTimImage(kFourBit, image, error)) << error;
+    ASSERT_TRUE(DecodeTimImage(AsBytes(kFourBit), image, error)) << error;
     EXPECT_EQ(image.mode, TimPixelMode::Indexed4);
     EXPECT_EQ(image.width, 4);
     EXPECT_EQ(image.height, 2);
@@ -96,18 +98,53 @@ TEST(TimImage, DecodesEachPixelMode) {
                          {2, 1, 132, 132, 132, false},
                          {3, 1, 132, 132, 132, false}});
 
-    ASSERT_TRUE(DecodeTimImage(kEightBit, image, error)) << error;
+    ASSERT_TRUE(DecodeTimImage(AsBytes(kEightBit), image, error)) << error;
     EXPECT_EQ(image.width, 4);
     ExpectTexels(image,
                  {{0, 0, 0, 0, 255, false}, {1, 0, 255, 0, 0, false}, {2, 0, 0, 0, 0, true}, {3, 0, 0, 0, 0, true}});
 
-    ASSERT_TRUE(DecodeTimImage(kSixteenBit, image, error)) << error;
+    ASSERT_TRUE(DecodeTimImage(AsBytes(kSixteenBit), image, error)) << error;
     EXPECT_EQ(image.width, 3);
     ExpectTexels(image, {{0, 0, 255, 255, 255, false}, {1, 0, 0, 0, 0, true}, {2, 0, 0, 0, 0, false}});
 
-    ASSERT_TRUE(DecodeTimImage(kTwentyFourBit, image, error)) << error;
+    ASSERT_TRUE(DecodeTimImage(AsBytes(kTwentyFourBit), image, error)) << error;
     EXPECT_EQ(image.width, 2);
     ExpectTexels(image, {{0, 0, 1, 2, 3, false}, {1, 0, 0, 0, 0, false}});
+}
+
+// The blocks as stored: where they go in video memory, and every unit.
+TEST(TimImage, ParsesTheBlocksAsStored) {
+    TimFile tim;
+    std::string error;
+    ASSERT_TRUE(ParseTim(AsBytes(kFourBit), tim, error)) << error;
+    EXPECT_EQ(tim.flags, 0x108u);
+    ASSERT_TRUE(tim.hasPalette);
+    EXPECT_EQ((std::array<int, 5>{int(tim.paletteBlock.length), tim.paletteBlock.x, tim.paletteBlock.y,
+                                  tim.paletteBlock.width, tim.paletteBlock.height}),
+              (std::array<int, 5>{0x99, 0, 480, 16, 2}));
+    ASSERT_EQ(tim.palette.size(), 32u);
+    EXPECT_EQ(tim.palette[1], 0x001F);
+    EXPECT_EQ(tim.palette[16], 0x001F);
+    EXPECT_EQ((std::array<int, 5>{int(tim.imageBlock.length), tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width,
+                                  tim.imageBlock.height}),
+              (std::array<int, 5>{16, 320, 0, 1, 2}));
+    EXPECT_EQ(tim.image, (std::vector<std::uint16_t>{0x4321, 0xF605}));
+    EXPECT_EQ(tim.PixelWidth(), 4u);
+}
+
+// A palette block that holds no colour is no palette for an indexed image.
+TEST(TimImage, AnEmptyPaletteIsNoPalette) {
+    const std::string bytes = Bytes({
+        0x10, 0, 0, 0, 0x08, 0, 0, 0,  // ID; 4-bit, palette follows
+        12,   0, 0, 0, 0,    0, 0, 0,  // palette length, x, y
+        0x10, 0, 0, 0,                 // 16 colours, 0 palettes
+        12,   0, 0, 0, 0,    0, 0, 0,  // image length, x, y
+        0,    0, 0, 0,                 // 0 x 0 units
+    });
+    TimImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeTimImage(AsBytes(bytes), image, error));
+    EXPECT_EQ(error, "an indexed image without a palette");
 }
 
 // Every prefix of a valid image is refused with a reason, never read past.
@@ -116,7 +153,7 @@ TEST(TimImage, RefusesEveryTruncatedPrefix) {
         for (std::size_t size = 0; size < bytes->size(); ++size) {
             TimImage image;
             std::string error;
-            EXPECT_FALSE(DecodeTimImage(std::string_view(*bytes).substr(0, size), image, error)) << size;
+            EXPECT_FALSE(DecodeTimImage(AsBytes(std::string_view(*bytes).substr(0, size)), image, error)) << size;
             EXPECT_EQ(error.rfind("truncated", 0), 0u) << size << ": " << error;
         }
     }
@@ -136,7 +173,7 @@ TEST(TimImage, RefusesWhatItCannotDraw) {
     for (const Case& c : cases) {
         TimImage image;
         std::string error;
-        EXPECT_FALSE(DecodeTimImage(c.bytes, image, error));
+        EXPECT_FALSE(DecodeTimImage(AsBytes(c.bytes), image, error));
         EXPECT_EQ(error, c.error);
     }
 }

@@ -2,8 +2,7 @@
 // field by field.
 #include "Ms3dFile.h"
 
-#include <bit>
-#include <cstring>
+#include "ByteReader.h"
 
 namespace host {
 namespace {
@@ -11,57 +10,7 @@ namespace {
 constexpr std::string_view kMagic = "MS3D000000";
 constexpr std::size_t kHeaderSize = 14;  // magic, 32-bit version
 
-// A sticky-error cursor: a read past the end gives 0 and marks the cursor, so
-// one element is read straight through and checked once.
-class ByteCursor {
-public:
-    explicit ByteCursor(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-
-    bool Failed() const { return m_failed; }
-
-    std::uint8_t U8() {
-        if (!Take(1)) return 0;
-        return m_bytes[m_offset - 1];
-    }
-    std::uint16_t U16() {
-        if (!Take(2)) return 0;
-        const std::uint8_t* p = &m_bytes[m_offset - 2];
-        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-    }
-    std::uint32_t U32() {
-        if (!Take(4)) return 0;
-        const std::uint8_t* p = &m_bytes[m_offset - 4];
-        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    }
-    float F32() { return std::bit_cast<float>(U32()); }
-    void Floats(std::span<float> out) {
-        for (float& value : out) value = F32();
-    }
-    // A fixed-size text field: its bytes up to the first NUL, or all of them.
-    std::string Text(std::size_t size) {
-        if (!Take(size)) return {};
-        const char* p = reinterpret_cast<const char*>(&m_bytes[m_offset - size]);
-        const void* nul = std::memchr(p, 0, size);
-        return std::string(p, nul == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nul) - p));
-    }
-    void Skip(std::size_t size) { Take(size); }
-
-private:
-    bool Take(std::size_t size) {
-        if (m_failed || size > m_bytes.size() - m_offset) {
-            m_failed = true;
-            m_offset = m_bytes.size();
-            return false;
-        }
-        m_offset += size;
-        return true;
-    }
-
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_offset = 0;
-    bool m_failed = false;
-};
+using consoleformats::ByteReader;
 
 std::string Truncated(const char* what, std::size_t index, std::size_t count) {
     return "truncated in " + std::string(what) + " " + std::to_string(index) + " of " + std::to_string(count);
@@ -74,7 +23,7 @@ std::string TruncatedCount(const char* section) {
 // Each section starts with a 16-bit count; reads that many elements with
 // readOne, or names the element in which the bytes end.
 template <typename Element, typename ReadOne>
-std::string ReadSection(ByteCursor& cursor, const char* section, const char* element, std::vector<Element>& out,
+std::string ReadSection(ByteReader& cursor, const char* section, const char* element, std::vector<Element>& out,
                         ReadOne readOne) {
     const std::size_t count = cursor.U16();
     if (cursor.Failed()) return TruncatedCount(section);
@@ -94,7 +43,7 @@ std::string ReadSection(ByteCursor& cursor, const char* section, const char* ele
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     Ms3dParseResult result;
     Ms3dFile& file = result.file;
-    ByteCursor cursor(bytes);
+    ByteReader cursor(bytes);
 
     const std::string magic = cursor.Text(kMagic.size());
     file.version = static_cast<std::int32_t>(cursor.U32());

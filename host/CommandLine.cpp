@@ -28,6 +28,7 @@ constexpr Option kExportOptions[] = {
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
+    {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -158,6 +159,7 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
         for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {

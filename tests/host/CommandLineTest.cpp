@@ -1,5 +1,8 @@
 #include "CommandLine.h"
+#include "ExportOptionsDlg.h"
 #include "ExportRun.h"
+#include "Resource.h"
+#include "ScriptedBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +56,21 @@ TEST(CommandLine, ExportArguments) {
     }
 }
 
-// The clicks a user makes in the dialog for a set of options.
-TEST(CommandLine, DialogScriptClearsTheBoxOfEachOptionOff) {
-    const auto labels = [](ExportOptions options) {
-        std::string text;
-        for (const ws::ScriptAction& action : host::MakeDialogScript("out/ship.rsd", options)) {
-            text += action.kind == ws::ScriptAction::Kind::Type ? "type " + action.text : "click " + action.text;
-            text += "; ";
-        }
-        return text;
-    };
-    EXPECT_EQ(labels(kAllOptions), "type out/ship.rsd; click OK; ");
-    EXPECT_EQ(labels(OPT_COLOURS | OPT_MAINTAIN_GROUPS),
-              "type out/ship.rsd; click Textures; click Smooth Shaded; click OK; ");
-    EXPECT_EQ(
-        labels(0),
-        "type out/ship.rsd; click Textures; click Colours; click Smooth Shaded; click Maintain Groups; click OK; ");
+// The clicks of each set of options, played on the plug-in's own dialog,
+// give that set and the path.
+TEST(CommandLine, DialogScriptGivesItsOptionsInThePlugInsDialog) {
+    static AFX_MODULE_STATE module(PlugInResources());
+    AFX_MAINTAIN_STATE2 scope(&module);
+    for (ExportOptions options = 0; options <= kAllOptions; ++options) {
+        ws::ScriptedBackend backend(host::MakeDialogScript("out/ship.rsd", options));
+        ws::SetBackend(&backend);
+        CExportOptionsDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        ws::SetBackend(nullptr);
+        EXPECT_EQ(dialog.GetOptions(), options);
+        EXPECT_EQ(dialog.GetPath().Str(), "out/ship.rsd");
+        EXPECT_TRUE(backend.Unplayed().empty() && backend.Remaining() == 0) << options;
+    }
 }
 
 TEST(CommandLine, OutputPathsFollowTheDescriptor) {

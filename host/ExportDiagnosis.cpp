@@ -19,6 +19,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <time.h>
 #endif
 
 namespace host {
@@ -36,12 +37,24 @@ std::int64_t NanosecondsOf(const FILETIME& time) {
 }
 #endif
 
-// A file system stamps times from a clock that moves in ticks of a few
-// milliseconds, so a file changed in the tick before the snapshot, written
-// again in that same tick, would keep its times. Waits, when a file changed
-// that recently, until the clock is a tick past it; then every later write
-// moves the times.
-constexpr std::chrono::milliseconds kTimeTick{20};
+// A file system stamps times from a clock that moves in ticks, so a file
+// changed in the tick before the snapshot and written again in that same tick
+// would keep its times. When a file changed that recently, waits until the
+// clock is a tick past it; then every later write moves the times.
+std::int64_t TimeTickNanoseconds() {
+#if defined(_WIN32)
+    return 16000000;  // the system clock's usual tick
+#elif defined(CLOCK_REALTIME_COARSE)
+    // The kernel stamps files from its coarse clock.
+    struct timespec resolution {};
+    if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 && resolution.tv_sec == 0 && resolution.tv_nsec > 0) {
+        return resolution.tv_nsec;
+    }
+    return 10000000;
+#else
+    return 10000000;
+#endif
+}
 
 void WaitPastChanges(const std::array<FileState, 4>& states) {
     std::int64_t newest = 0;
@@ -51,7 +64,7 @@ void WaitPastChanges(const std::array<FileState, 4>& states) {
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const std::int64_t tick = std::chrono::nanoseconds(kTimeTick).count();
+    const std::int64_t tick = TimeTickNanoseconds();
     if (newest > now - tick) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(tick, newest + tick - now)));
     }

@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 #include "ExportOptionsDlg.h"
 #include "ExportRun.h"
+#include "Ms3dFixtures.h"
 #include "Resource.h"
 #include "ScriptedBackend.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,32 @@ TEST(CommandLine, OutputPathsFollowTheDescriptor) {
     EXPECT_EQ(host::OutputPaths("out/ship.rsd"),
               (Paths{"out/ship.rsd", "out/ship.ply", "out/ship.mat", "out/ship.grp"}));
     EXPECT_EQ(host::OutputPaths("ship"), (Paths{"ship", "ship.ply", "ship.mat", "ship.grp"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file written again at once keeps its size, and on some file systems its
+// times for the length of a clock tick; it still counts as written.
+TEST(ExportRun, AFileWrittenAgainAtOnceCountsAsWritten) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const std::vector<std::uint8_t> model = sample::EncodeMs3d(testing_support::SmallMs3dModel());
+    testing_support::WriteFile(dir.path() / "tri.ms3d", std::string(model.begin(), model.end()));
+    host::ExportRequest request;
+    request.modelPath = (dir.path() / "tri.ms3d").string();
+    request.outputPath = (dir.path() / "tri.rsd").string();
+    request.plugInPath = KESTRIX_PLUGIN_PATH;
+    ASSERT_EQ(host::RunExportRequest(request), 0);
+
+    fs::remove(dir.path() / "tri.ply");
+    fs::create_directory(dir.path() / "tri.ply");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::RunExportRequest(request), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrix: " + (dir.path() / "tri.ply").string() +
+                                                          ": cannot be opened for writing: it is a folder (" +
+                                                          request.outputPath + " was written)\n");
 }
 
 }  // namespace

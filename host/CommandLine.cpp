@@ -187,10 +187,6 @@ const std::string* ParsedArguments::Value(std::string_view option) const {
     return found == values.end() ? nullptr : &found->second;
 }
 
-std::span<const Subcommand> Subcommands() {
-    return kSubcommands;
-}
-
 const Subcommand* FindSubcommand(std::string_view name) {
     for (const Subcommand& subcommand : kSubcommands) {
         if (subcommand.name == name) return &subcommand;

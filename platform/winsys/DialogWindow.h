@@ -35,7 +35,6 @@ public:
     std::vector<Control>& Controls() { return m_controls; }
     Control* Find(int id);
     Control* Focused();
-    std::size_t FocusIndex() const { return m_focus; }
 
     // The user's actions, as the dialog manager turns them into messages.
     void SetFocus(Control& control);

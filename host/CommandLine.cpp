@@ -28,6 +28,7 @@ constexpr Option kExportOptions[] = {
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
+    {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -105,8 +106,12 @@ void PrintHelp() {
         "(check: 0 clean, 1 warnings only, 2 errors).\n");
 }
 
-int UsageError(const std::string& message) {
-    ReportError(message + " (see 'kestrix --help')");
+// A usage error points to the help that shows the right usage: the
+// subcommand's, once the subcommand is known.
+int UsageError(const std::string& message, std::string_view subcommand = {}) {
+    std::string help = "kestrix ";
+    if (!subcommand.empty()) help.append(subcommand).append(" ");
+    ReportError(message + " (see '" + help + "--help')");
     return kExitUsage;
 }
 
@@ -116,7 +121,7 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
     // own, elsewhere on the terminal, when there is one.
     request.interactive = arguments.Value("-o") == nullptr && HasInteractiveDialogs();
     const std::string error = MakeExportRequest(arguments, request);
-    if (!error.empty()) return UsageError(error);
+    if (!error.empty()) return UsageError(error, "export");
     return RunExportRequest(request);
 }
 
@@ -136,16 +141,17 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
     PreviewView view;
     const std::string* output = arguments.Value("-o");
-    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed");
+    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
     if (const std::string* size = arguments.Value("--size");
         size && !ParsePreviewSize(*size, view.width, view.height)) {
-        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size);
+        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
     }
     for (const auto& [option, degrees] :
          {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
         const std::string* value = arguments.Value(option);
         if (value != nullptr && !ParseDegrees(*value, *degrees)) {
-            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value);
+            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
+                              "preview");
         }
     }
     return RunPreview(arguments.operands[0], *output, view);
@@ -158,6 +164,7 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
         for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
@@ -178,10 +185,6 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
 const std::string* ParsedArguments::Value(std::string_view option) const {
     const auto found = values.find(std::string(option));
     return found == values.end() ? nullptr : &found->second;
-}
-
-std::span<const Subcommand> Subcommands() {
-    return kSubcommands;
 }
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -271,7 +274,7 @@ int RunKestrix(std::span<const std::string_view> arguments) {
     const Subcommand* subcommand = FindSubcommand(first);
     if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
     const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
-    if (!parsed.error.empty()) return UsageError(parsed.error);
+    if (!parsed.error.empty()) return UsageError(parsed.error, subcommand->name);
     if (parsed.arguments.help) {
         PrintSubcommandHelp(*subcommand);
         return kExitDone;

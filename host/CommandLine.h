@@ -44,7 +44,6 @@ struct Subcommand {
     int (*run)(const ParsedArguments& arguments);
 };
 
-std::span<const Subcommand> Subcommands();
 const Subcommand* FindSubcommand(std::string_view name);
 
 struct ParseResult {

@@ -9,7 +9,9 @@
 #include "PlugInList.h"
 #include "Report.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -29,6 +31,11 @@ constexpr Option kExportOptions[] = {
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
+    {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+};
+
+constexpr Option kInfoOptions[] = {
+    {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -51,7 +58,8 @@ int RunPreviewSubcommand(const ParsedArguments& arguments);
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
-    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
+    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", kInfoOptions,
+     RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
     {"check",
@@ -125,8 +133,23 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
     return RunExportRequest(request);
 }
 
+// --scale F: a finite number above 0, the whole argument.
+std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, ModelLoadOptions& options) {
+    const std::string* value = arguments.Value("--scale");
+    if (value == nullptr) return {};
+    char* end = nullptr;
+    const double scale = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !std::isfinite(scale) || !(scale > 0.0)) {
+        return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    }
+    options.scale = scale;
+    return {};
+}
+
 int RunInfoSubcommand(const ParsedArguments& arguments) {
-    return RunModelInfo(arguments.operands[0]);
+    ModelLoadOptions options;
+    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) return UsageError(error);
+    return RunModelInfo(arguments.operands[0], options);
 }
 
 int RunPlugInsSubcommand(const ParsedArguments& arguments) {
@@ -159,7 +182,7 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
 
 }  // namespace
 
-std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRequest& request) {
     request.modelPath = arguments.operands.at(0);
     if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
@@ -180,6 +203,11 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
     return {};
+}
+
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+    if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
+    return ParseScale(arguments, "export", request.load);
 }
 
 const std::string* ParsedArguments::Value(std::string_view option) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ExportOptions.h"
+#include "ModelLoad.h"
 #include "ScriptPlayer.h"
 
 #include <array>
@@ -19,6 +20,7 @@ struct ExportRequest {
     std::string plugInPath;    // empty: the plug-in beside the program
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
     bool verbose = false;      // print what was written
+    ModelLoadOptions load;     // how the model is read: --scale
 };
 
 // Types the output path into the file-name box (it has the focus when the

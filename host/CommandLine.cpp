@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CheckCommand.h"
+#include "LinkCommand.h"
 #include "DialogBackend.h"
 #include "PreviewCommand.h"
 
@@ -41,7 +42,17 @@ constexpr Option kPreviewOptions[] = {
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
 };
 
+constexpr Option kLinkOptions[] = {
+    {"-o", "OUT.tmd", "the TMD model to write (default a.tmd)"},
+    {"-s", "FACTOR", "scale the sets after it by the power of two nearest FACTOR"},
+    {"-t", "X Y Z", "move the sets after it by X Y Z, after the scaling"},
+    {"-v", "", "print each object's counts, scale exponent and vertex range"},
+    {"--info", "", "print each primitive's mode, flag, ilen, olen and kind"},
+    {"--keep-uv", "", "keep texture coordinates equal to the image's width or height"},
+};
+
 int RunExportSubcommand(const ParsedArguments& arguments);
+int RunLinkSubcommand(std::span<const std::string_view> arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 int RunCheckSubcommand(const ParsedArguments& arguments);
@@ -61,6 +72,8 @@ constexpr Subcommand kSubcommands[] = {
      RunCheckSubcommand},
     {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
+    {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions,
+     nullptr, RunLinkSubcommand},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -149,6 +162,20 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
         }
     }
     return RunPreview(arguments.operands[0], *output, view);
+}
+
+// NAME.arg files and the order of -s and -t matter, so link parses its own
+// command line.
+int RunLinkSubcommand(std::span<const std::string_view> arguments) {
+    LinkOptions options;
+    bool help = false;
+    const std::string error = ParseLinkArguments(arguments, options, help);
+    if (help) {
+        PrintSubcommandHelp(*FindSubcommand("link"));
+        return kExitDone;
+    }
+    if (!error.empty()) return UsageError(error);
+    return RunLink(options);
 }
 
 }  // namespace
@@ -270,6 +297,7 @@ int RunKestrix(std::span<const std::string_view> arguments) {
     }
     const Subcommand* subcommand = FindSubcommand(first);
     if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
+    if (subcommand->runInOrder != nullptr) return subcommand->runInOrder(arguments.subspan(1));
     const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
     if (!parsed.error.empty()) return UsageError(parsed.error);
     if (parsed.arguments.help) {

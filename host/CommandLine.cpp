@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
 #include "CheckCommand.h"
-#include "LinkCommand.h"
 #include "DialogBackend.h"
+#include "LinkCommand.h"
 #include "PreviewCommand.h"
 
 #include "ExportRun.h"
@@ -28,6 +28,7 @@ constexpr Option kExportOptions[] = {
     {"--flat", "", "clear Smooth Shaded: one face normal per polygon"},
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
+    {"--link", "", "after the export, link the set into a TMD model beside the descriptor (OUT.tmd)"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
 };
 
@@ -72,8 +73,8 @@ constexpr Subcommand kSubcommands[] = {
      RunCheckSubcommand},
     {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
-    {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions,
-     nullptr, RunLinkSubcommand},
+    {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions, nullptr,
+     RunLinkSubcommand},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -187,7 +188,7 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
-        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
+        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
         return {};
@@ -199,6 +200,7 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
+    request.link = arguments.Has("--link");
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "ExportRun.h"
 
+#include "LinkCommand.h"
+
 #include "CommandLine.h"
 #include "DialogBackend.h"
 #include "Ms3dModel.h"
@@ -292,7 +294,8 @@ int RunExportRequest(const ExportRequest& request) {
         return kExitFailed;
     }
     if (result == 0 && IsDestroyed(*built.model)) {
-        return request.copyTims ? CopyTims(timPaths, request.outputPath) : kExitDone;
+        const int copied = request.copyTims ? CopyTims(timPaths, request.outputPath) : kExitDone;
+        return copied == kExitDone && request.link ? LinkExportedSet(request.outputPath) : copied;
     }
     if (result == 0) {
         ReportError((request.interactive ? request.modelPath : request.outputPath) +

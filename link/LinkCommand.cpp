@@ -207,11 +207,12 @@ int RunLink(const LinkOptions& options) {
         const consoleformats::TmdObject& object = result.model.objects[o];
         if (options.verbose) {
             const ObjectSummary& summary = result.summaries[o];
-            std::printf("object %zu: %s: %zu vertices, %zu normals, %zu primitives; scale exponent %d; "
-                        "x %d to %d, y %d to %d, z %d to %d\n",
-                        o, summary.path.c_str(), object.vertices.size(), object.normals.size(),
-                        object.primitives.size(), summary.scaleExponent, summary.low[0], summary.high[0],
-                        summary.low[1], summary.high[1], summary.low[2], summary.high[2]);
+            std::printf(
+                "object %zu: %s: %zu vertices, %zu normals, %zu primitives; scale exponent %d; "
+                "x %d to %d, y %d to %d, z %d to %d\n",
+                o, summary.path.c_str(), object.vertices.size(), object.normals.size(), object.primitives.size(),
+                summary.scaleExponent, summary.low[0], summary.high[0], summary.low[1], summary.high[1], summary.low[2],
+                summary.high[2]);
         }
         if (!options.info) continue;
         for (std::size_t p = 0; p < object.primitives.size(); ++p) {
@@ -228,4 +229,11 @@ int RunLink(const LinkOptions& options) {
     }
     if (options.verbose) std::printf("%s: %zu bytes\n", options.output.c_str(), bytes.size());
     return 0;
+}
+
+int LinkExportedSet(const std::string& rsdPath) {
+    LinkOptions options;
+    options.sets.push_back({rsdPath, SetPlacement{}});
+    options.output = fs::path(rsdPath).replace_extension(".tmd").string();
+    return RunLink(options);
 }

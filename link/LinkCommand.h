@@ -21,3 +21,7 @@ std::string ParseLinkArguments(std::span<const std::string_view> arguments, Link
 // whole. Gives 0 when written, 2 when a finding refuses the link (nothing
 // written), 1 when the file cannot be written.
 int RunLink(const LinkOptions& options);
+
+// `kestrix export ... --link`: links the set just written at rsdPath into
+// the .tmd beside it, as RunLink does.
+int LinkExportedSet(const std::string& rsdPath);

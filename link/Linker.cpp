@@ -92,9 +92,15 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
     int mode = 0;
     int texelsPerUnit = 1;
     switch (file.mode) {
-        case TimPixelMode::Indexed4: mode = 0, texelsPerUnit = 4; break;
-        case TimPixelMode::Indexed8: mode = 1, texelsPerUnit = 2; break;
-        case TimPixelMode::Direct16: mode = 2, texelsPerUnit = 1; break;
+        case TimPixelMode::Indexed4:
+            mode = 0, texelsPerUnit = 4;
+            break;
+        case TimPixelMode::Indexed8:
+            mode = 1, texelsPerUnit = 2;
+            break;
+        case TimPixelMode::Direct16:
+            mode = 2, texelsPerUnit = 1;
+            break;
         default:
             page.unusable = "a 24-bit image, for display only: the console draws no texture from it";
             return page;
@@ -102,8 +108,8 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
     int x = file.imageBlock.x;
     int y = file.imageBlock.y;
     if (x >= 1024 || y >= 512) {
-        page.unusable = "placed at (" + std::to_string(x) + ", " + std::to_string(y) +
-                        "), outside video memory (1024 x 512)";
+        page.unusable =
+            "placed at (" + std::to_string(x) + ", " + std::to_string(y) + "), outside video memory (1024 x 512)";
         return page;
     }
     page.usable = true;
@@ -185,8 +191,8 @@ private:
                 double value = place(vertices[i], exponent, axis);
                 if (!Fits16(value)) {
                     if (fits && outside == 0) {
-                        first = "vertex " + std::to_string(i) + ": " + kAxes[axis] + " = " +
-                                Number(std::round(value)) + " after scaling, outside -32768 to 32767";
+                        first = "vertex " + std::to_string(i) + ": " + kAxes[axis] + " = " + Number(std::round(value)) +
+                                " after scaling, outside -32768 to 32767";
                         firstLine = vertices[i].line;
                     }
                     fits = false;
@@ -236,7 +242,9 @@ private:
                 if (!Fits16(fixed[axis])) {
                     m_findings.Error(Ply().path, normal.line,
                                      "normal " + std::to_string(i) + ": " + kAxes[axis] + " = " +
-                                         Number(axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) +
+                                         Number(axis == 0   ? normal.x
+                                                : axis == 1 ? normal.y
+                                                            : normal.z) +
                                          " becomes " + Number(std::round(fixed[axis])) +
                                          " in fixed point (4096 = 1.0), outside -32768 to 32767");
                     break;
@@ -256,11 +264,11 @@ private:
             const MatEntry& entry = Mat().entries[e];
             for (const PolygonSpan& span : entry.polygons) {
                 if (static_cast<std::uint64_t>(span.last) >= count) {
-                    m_findings.Error(Mat().path, entry.line,
-                                     "polygon number " +
-                                         std::to_string(std::max<std::int64_t>(
-                                             span.first, static_cast<std::int64_t>(count))) +
-                                         " is not below the polygon count (" + std::to_string(count) + ")");
+                    m_findings.Error(
+                        Mat().path, entry.line,
+                        "polygon number " +
+                            std::to_string(std::max<std::int64_t>(span.first, static_cast<std::int64_t>(count))) +
+                            " is not below the polygon count (" + std::to_string(count) + ")");
                 }
                 auto first = static_cast<std::size_t>(span.first);
                 auto end = std::min(static_cast<std::size_t>(span.last) + 1, count);
@@ -298,13 +306,13 @@ private:
             bool lit = (entry.flag & kFlagFixedColour) == 0;
             if (entry.IsTextured() && (entry.texture < 0 || entry.texture >= m_set.ntex)) {
                 m_findings.Error(Mat().path, entry.line,
-                                 "texture number " + std::to_string(entry.texture) + " is not below NTEX=" +
-                                     std::to_string(m_set.ntex));
+                                 "texture number " + std::to_string(entry.texture) +
+                                     " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
-                m_findings.Warning(Mat().path, entry.line,
-                                   std::string("a ") + entry.type +
-                                       " material without flag bit 0 is lit: its colour is dropped");
+                m_findings.Warning(
+                    Mat().path, entry.line,
+                    std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
                 continue;
             }
             int colours = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
@@ -319,8 +327,7 @@ private:
                     m_findings.Warning(Mat().path, entry.line,
                                        "colour value " + std::to_string(bad) + " is " +
                                            (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
-                                           std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
-                                           ", is stored");
+                                           std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) + ", is stored");
                     break;
                 }
             }
@@ -396,8 +403,8 @@ private:
         std::size_t count = normal ? Ply().normals.size() : Ply().vertices.size();
         if (index >= 0 && static_cast<std::uint64_t>(index) < count) return true;
         m_findings.Error(Ply().path, polygon.line,
-                         std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) +
-                             " of corner " + std::to_string(corner) + " is out of range (" +
+                         std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) + " of corner " +
+                             std::to_string(corner) + " is out of range (" +
                              Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
         return false;
     }
@@ -416,9 +423,15 @@ private:
             TmdPrimitive primitive;
             bool built = false;
             switch (polygon.type) {
-                case PolygonType::Line: built = BuildLine(polygon, p, material, primitive); break;
-                case PolygonType::Sprite: built = BuildSprite(polygon, p, material, primitive); break;
-                default: built = BuildPolygon(polygon, p, material, primitive); break;
+                case PolygonType::Line:
+                    built = BuildLine(polygon, p, material, primitive);
+                    break;
+                case PolygonType::Sprite:
+                    built = BuildSprite(polygon, p, material, primitive);
+                    break;
+                default:
+                    built = BuildPolygon(polygon, p, material, primitive);
+                    break;
             }
             if (built) m_object.primitives.push_back(std::move(primitive));
         }
@@ -499,9 +512,9 @@ private:
         bool ok = CheckIndex(polygon, false, 0);
         ok = CheckIndex(polygon, false, 1) && ok;
         if (material.IsTextured()) {
-            m_findings.Error(Mat().path, material.line,
-                             "polygon " + std::to_string(p) + " is a line, which takes a C or G material, not " +
-                                 material.type);
+            m_findings.Error(
+                Mat().path, material.line,
+                "polygon " + std::to_string(p) + " is a line, which takes a C or G material, not " + material.type);
             return false;
         }
         if (!ok) return false;
@@ -542,8 +555,8 @@ private:
         if (width == height && width == 1) size = consoleformats::kTmdSprite1;
         if (width == height && width == 8) size = consoleformats::kTmdSprite8;
         if (width == height && width == 16) size = consoleformats::kTmdSprite16;
-        primitive.mode = static_cast<std::uint8_t>(consoleformats::kTmdModeSprite | consoleformats::kTmdModeTextured |
-                                                   size);
+        primitive.mode =
+            static_cast<std::uint8_t>(consoleformats::kTmdModeSprite | consoleformats::kTmdModeTextured | size);
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
         primitive.flag = consoleformats::kTmdFlagUnlit;
         primitive.words.push_back(
@@ -571,7 +584,8 @@ private:
         }
         if (Ply().polygons.size() > kLinkPolygonLimit) {
             m_findings.Warning(Ply().path, Ply().countLine,
-                               std::to_string(Ply().polygons.size()) + " polygons: the linker guarantees no more than " +
+                               std::to_string(Ply().polygons.size()) +
+                                   " polygons: the linker guarantees no more than " +
                                    std::to_string(kLinkPolygonLimit) + " per model");
         }
         if (m_lines + m_sprites > 0) {

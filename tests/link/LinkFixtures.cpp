@@ -36,6 +36,25 @@ std::string EightBitTim(int width, int height, int x, int y, int paletteX, int p
     return bytes;
 }
 
+std::string FourBitTim(int width, int height, int x, int y, int paletteX, int paletteY) {
+    std::string bytes;
+    Put32(bytes, 0x10);      // ID
+    Put32(bytes, 0x08);      // 4-bit, a palette follows
+    Put32(bytes, 12 + 32);   // palette block length
+    Put16(bytes, paletteX);  //
+    Put16(bytes, paletteY);  //
+    Put16(bytes, 16);        // 16 colours
+    Put16(bytes, 1);         // one palette
+    for (int c = 0; c < 16; ++c) Put16(bytes, c == 0 ? 0 : 0x03E0);
+    Put32(bytes, static_cast<std::uint32_t>(12 + width * height / 2));
+    Put16(bytes, x);
+    Put16(bytes, y);
+    Put16(bytes, width / 4);  // 16-bit units, four texels each
+    Put16(bytes, height);
+    for (int i = 0; i < width * height / 2; ++i) bytes.push_back(static_cast<char>(0x21));
+    return bytes;
+}
+
 std::string SixteenBitTim(int width, int height, int x, int y) {
     std::string bytes;
     Put32(bytes, 0x10);  // ID

@@ -15,6 +15,9 @@ namespace link_fixtures {
 // memory, with one 256-colour palette at (paletteX, paletteY).
 std::string EightBitTim(int width, int height, int x, int y, int paletteX, int paletteY);
 
+// A 4-bit TIM image (width a multiple of 4) with one 16-colour palette.
+std::string FourBitTim(int width, int height, int x, int y, int paletteX, int paletteY);
+
 // A 16-bit TIM image at (x, y), no palette.
 std::string SixteenBitTim(int width, int height, int x, int y);
 

@@ -2,6 +2,7 @@
 
 #include "CheckCommand.h"
 #include "DialogBackend.h"
+#include "LinkCommand.h"
 #include "PreviewCommand.h"
 
 #include "ExportRun.h"
@@ -29,6 +30,7 @@ constexpr Option kExportOptions[] = {
     {"--flat", "", "clear Smooth Shaded: one face normal per polygon"},
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
+    {"--link", "", "after the export, link the set into a TMD model beside the descriptor (OUT.tmd)"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
@@ -49,7 +51,17 @@ constexpr Option kPreviewOptions[] = {
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
 };
 
+constexpr Option kLinkOptions[] = {
+    {"-o", "OUT.tmd", "the TMD model to write (default a.tmd)"},
+    {"-s", "FACTOR", "scale the sets after it by the power of two nearest FACTOR"},
+    {"-t", "X Y Z", "move the sets after it by X Y Z, after the scaling"},
+    {"-v", "", "print each object's counts, scale exponent and vertex range"},
+    {"--info", "", "print each primitive's mode, flag, ilen, olen and kind"},
+    {"--keep-uv", "", "keep texture coordinates equal to the image's width or height"},
+};
+
 int RunExportSubcommand(const ParsedArguments& arguments);
+int RunLinkSubcommand(std::span<const std::string_view> arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 int RunCheckSubcommand(const ParsedArguments& arguments);
@@ -70,6 +82,8 @@ constexpr Subcommand kSubcommands[] = {
      RunCheckSubcommand},
     {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
+    {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions, nullptr,
+     RunLinkSubcommand},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -180,6 +194,20 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
     return RunPreview(arguments.operands[0], *output, view);
 }
 
+// NAME.arg files and the order of -s and -t matter, so link parses its own
+// command line.
+int RunLinkSubcommand(std::span<const std::string_view> arguments) {
+    LinkOptions options;
+    bool help = false;
+    const std::string error = ParseLinkArguments(arguments, options, help);
+    if (help) {
+        PrintSubcommandHelp(*FindSubcommand("link"));
+        return kExitDone;
+    }
+    if (!error.empty()) return UsageError(error);
+    return RunLink(options);
+}
+
 }  // namespace
 
 static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRequest& request) {
@@ -190,7 +218,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
-        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
+        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
         return {};
@@ -202,6 +230,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
+    request.link = arguments.Has("--link");
     return {};
 }
 
@@ -301,6 +330,7 @@ int RunKestrix(std::span<const std::string_view> arguments) {
     }
     const Subcommand* subcommand = FindSubcommand(first);
     if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
+    if (subcommand->runInOrder != nullptr) return subcommand->runInOrder(arguments.subspan(1));
     const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
     if (!parsed.error.empty()) return UsageError(parsed.error, subcommand->name);
     if (parsed.arguments.help) {

@@ -1,5 +1,7 @@
 #include "ExportRun.h"
 
+#include "LinkCommand.h"
+
 #include "CommandLine.h"
 #include "DialogBackend.h"
 #include "ExportDiagnosis.h"
@@ -250,8 +252,11 @@ int RunExportRequest(const ExportRequest& request) {
 
     const bool textures = (run.options & OPT_TEXTURES) != 0;
     if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
-    if (!request.copyTims || !textures) return kExitDone;
-    return CopyTims(summary.timPaths, request.outputPath, request.verbose);
+    if (request.copyTims && textures) {
+        const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
+        if (copied != kExitDone) return copied;
+    }
+    return request.link ? LinkExportedSet(run.outputPath) : kExitDone;
 }
 
 }  // namespace host

@@ -17,6 +17,7 @@ struct ExportRequest {
     std::string outputPath;  // the descriptor, typed into the dialog's file-name box
     ExportOptions options = kAllOptions;
     bool copyTims = false;     // copy the TIM images read beside the descriptor
+    bool link = false;         // then link the set into a .tmd beside the descriptor
     std::string plugInPath;    // empty: the plug-in beside the program
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
     bool verbose = false;      // print what was written

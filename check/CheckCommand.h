@@ -1,8 +1,24 @@
+// `kestrix check`: what the console's tool chain will refuse in a model, and
+// what it will take in a way the user may not mean.
 #pragma once
 
 #include <string>
+#include <vector>
 
-// `kestrix check SET.rsd`: prints each error and warning of the set on a line
-// of its own, on stderr, then a count; a clean set says so on stdout. Returns
-// 0 when the set is clean, 1 when it has warnings only, 2 on errors.
-int RunCheck(const std::string& setPath);
+namespace check {
+
+struct CheckOptions {
+    std::string modelPath;  // an RSD set (.rsd)
+    bool strict = false;    // warnings fail too
+};
+
+// Exit codes of `kestrix check`.
+inline constexpr int kCheckClean = 0;     // no errors; warnings only without --strict
+inline constexpr int kCheckWarnings = 1;  // warnings, with --strict
+inline constexpr int kCheckErrors = 2;
+
+// Prints each error and warning of the model on a line of its own, then a
+// count, all on stdout, so that one stream shows them in order.
+int RunCheck(const CheckOptions& options);
+
+}  // namespace check

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+namespace check {
 namespace {
 
 constexpr int kMaxPreviewSide = 8192;
@@ -54,3 +55,5 @@ int RunPreview(const std::string& setPath, const std::string& outputPath, const 
     }
     return 0;
 }
+
+}  // namespace check

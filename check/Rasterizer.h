@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace check {
+
 struct PreviewView {
     int width = 512;
     int height = 512;
@@ -27,6 +29,8 @@ struct RgbImage {
 inline constexpr Rgb kPreviewBackground{40, 44, 52};
 
 // Renders the set, framing the whole model. The set should have checked
-// clean of errors; polygons with indices out of range, without a material or
-// without their texture are skipped.
+// clean of errors; polygons with indices out of range or without their
+// texture are skipped, and one without a material is lit, flat and grey.
 RgbImage RenderPreview(const RsdSet& set, const PreviewView& view);
+
+}  // namespace check

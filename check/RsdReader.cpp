@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+namespace check {
 namespace {
 
 // A line that carries data, split into its blank- or tab-separated fields.
@@ -541,3 +542,5 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics) {
     readCompanion(set.grp, ParseGrpText);
     return set;
 }
+
+}  // namespace check

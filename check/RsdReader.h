@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace check {
+
 // Reads the descriptor at path and the three companions it names. Every
 // fault goes to diagnostics with its file and line; what could be read is
 // returned, each companion marked complete when its structure was sound.
@@ -20,3 +22,5 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics);
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics);
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics);
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics);
+
+}  // namespace check

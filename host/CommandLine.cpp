@@ -34,6 +34,10 @@ constexpr Option kPlugInsOptions[] = {
     {kPlugInOption, "PATH", "list this plug-in instead of those beside the program"},
 };
 
+constexpr Option kCheckOptions[] = {
+    {"--strict", "", "warnings fail too: exit 1 for a model with warnings only"},
+};
+
 constexpr Option kPreviewOptions[] = {
     {"-o", "VIEW.png", "the PNG image to write", true},
     {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
@@ -53,12 +57,10 @@ constexpr Subcommand kSubcommands[] = {
     {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
-    {"check",
-     "SET.rsd",
-     1,
-     "Check an RSD set and its TIM images for what the console's tool chain rejects (exit 2) or drops (exit 1)",
-     {},
-     RunCheckSubcommand},
+    {"check", "SET.rsd", 1,
+     "Check an RSD set and its TIM images for what the console's tool chain rejects (errors) or may take "
+     "otherwise than meant (warnings)",
+     kCheckOptions, RunCheckSubcommand},
     {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
 };
@@ -102,7 +104,7 @@ void PrintHelp() {
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
     std::printf(
         "Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model\n"
-        "(check: 0 clean, 1 warnings only, 2 errors).\n");
+        "(check: 0 no errors, 1 warnings with --strict, 2 errors).\n");
 }
 
 int UsageError(const std::string& message) {
@@ -130,25 +132,28 @@ int RunPlugInsSubcommand(const ParsedArguments& arguments) {
 }
 
 int RunCheckSubcommand(const ParsedArguments& arguments) {
-    return RunCheck(arguments.operands[0]);
+    check::CheckOptions options;
+    options.modelPath = arguments.operands[0];
+    options.strict = arguments.Has("--strict");
+    return check::RunCheck(options);
 }
 
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
-    PreviewView view;
+    check::PreviewView view;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed");
     if (const std::string* size = arguments.Value("--size");
-        size && !ParsePreviewSize(*size, view.width, view.height)) {
+        size && !check::ParsePreviewSize(*size, view.width, view.height)) {
         return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size);
     }
     for (const auto& [option, degrees] :
          {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
         const std::string* value = arguments.Value(option);
-        if (value != nullptr && !ParseDegrees(*value, *degrees)) {
+        if (value != nullptr && !check::ParseDegrees(*value, *degrees)) {
             return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value);
         }
     }
-    return RunPreview(arguments.operands[0], *output, view);
+    return check::RunPreview(arguments.operands[0], *output, view);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ std::vector<Seed> ExportSeeds() {
 }  // namespace
 
 std::vector<Seed> SeedsFor(std::string_view target) {
-    if (target == "tim_probe") return TimSeeds();
+    if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
     return {};

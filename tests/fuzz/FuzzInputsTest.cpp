@@ -22,6 +22,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"tim_probe", CheckTimProbe},
+    {"tim_file", CheckTimFile},
     {"ms3d_reader", CheckMs3dReader},
     {"whole_export", CheckWholeExport},
 };

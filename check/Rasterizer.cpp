@@ -160,6 +160,8 @@ RgbImage BackgroundImage(int width, int height) {
 bool IsDrawable(const PlyPolygon& polygon, const PlyGeometry& ply) {
     const auto vertexCount = static_cast<std::int64_t>(ply.vertices.size());
     const auto normalCount = static_cast<std::int64_t>(ply.normals.size());
+    // Lines and sprites are not drawn.
+    if (polygon.type == PolygonType::Line || polygon.type == PolygonType::Sprite) return false;
     for (int k = 0; k < polygon.CornerCount(); ++k) {
         const std::int64_t vertex = polygon.vertices[static_cast<std::size_t>(k)];
         const std::int64_t normal = polygon.normals[static_cast<std::size_t>(k)];

@@ -33,37 +33,6 @@ std::string PolygonRun(std::int64_t first, std::int64_t last) {
                          : "polygons " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-// The linker finds a TIM image by its file name alone: beside the .rsd
-// first, then in ../TIM. An image found only by the path as written is read
-// all the same, with a warning.
-void ReadTextures(RsdSet& set, Findings& findings) {
-    const std::filesystem::path folder = std::filesystem::path(set.path).parent_path();
-    const std::filesystem::path timFolder = (folder.empty() ? std::filesystem::path("..") : folder / "..") / "TIM";
-    for (auto& [index, reference] : set.textures) {
-        if (index >= set.ntex || reference.name.empty()) continue;
-        const std::string fileName = FileNameOf(reference.name);
-        std::optional<std::filesystem::path> found = FindInFolder(folder, fileName);
-        if (!found) found = FindInFolder(timFolder, fileName);
-        if (!found) {
-            found = FindRelative(folder, reference.name);
-            if (!found) {
-                findings.Error(set.path, reference.line, "cannot find the TIM image " + reference.name);
-                continue;
-            }
-            findings.Warning(set.path, reference.line,
-                             "the linker will not find " + reference.name + ": it looks for " + fileName +
-                                 " beside the .rsd file and in ../TIM only");
-        }
-        consoleformats::TimImage image;
-        std::string error;
-        if (!ReadTimImage(found->string(), image, error)) {
-            findings.Error(set.path, reference.line, error);
-            continue;
-        }
-        reference.image = std::move(image);
-    }
-}
-
 void CheckIndices(const PlyGeometry& ply, Findings& findings) {
     const auto vertexCount = static_cast<std::int64_t>(ply.vertices.size());
     const auto normalCount = static_cast<std::int64_t>(ply.normals.size());
@@ -107,6 +76,24 @@ void CheckSize(const PlyGeometry& ply, Findings& findings) {
         findings.Warning(ply.path, firstLine,
                          std::to_string(wide) + (wide == 1 ? " vertex has" : " vertices have") +
                              " coordinates that do not fit 16 bits (-32768 to 32767)");
+    }
+}
+
+// The library of the console's hobbyist edition draws no lines or sprites
+// from a model; one warning for each kind, at its first polygon.
+void CheckLinesAndSprites(const PlyGeometry& ply, Findings& findings) {
+    for (const auto& [type, what] : {std::pair{PolygonType::Line, "line"}, std::pair{PolygonType::Sprite, "sprite"}}) {
+        std::int64_t count = 0;
+        int firstLine = 0;
+        for (const PlyPolygon& polygon : ply.polygons) {
+            if (polygon.type != type) continue;
+            if (count++ == 0) firstLine = polygon.line;
+        }
+        if (count == 0) continue;
+        findings.Warning(ply.path, firstLine,
+                         std::to_string(count) + " " + what + (count == 1 ? "" : "s") +
+                             ": the library of the console's hobbyist edition does not draw " + what +
+                             "s from a model");
     }
 }
 
@@ -272,11 +259,12 @@ void CheckGroups(const RsdSet& set, Findings& findings) {
 }  // namespace
 
 void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics) {
+    ReadTextureImages(set, diagnostics);
     Findings findings(diagnostics);
-    ReadTextures(set, findings);
     if (set.ply.complete) {
         CheckIndices(set.ply, findings);
         CheckSize(set.ply, findings);
+        CheckLinesAndSprites(set.ply, findings);
     }
     CheckMaterialLines(set, findings);
     CheckMaterialCoverage(set, findings);

@@ -1,15 +1,25 @@
 #include "CheckCommand.h"
 
 #include "RsdChecker.h"
+#include "TmdChecker.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace check {
 
-int RunCheck(const CheckOptions& options) {
+Diagnostics CheckModel(const CheckOptions& options) {
     Diagnostics diagnostics;
-    LoadRsdSet(options.modelPath, diagnostics);
+    if (IsTmdPath(options.modelPath)) {
+        CheckTmdInput(ReadTmdInput(options.modelPath, options.timPaths, diagnostics), diagnostics);
+    } else {
+        LoadRsdSet(options.modelPath, diagnostics);
+    }
+    return diagnostics;
+}
+
+int RunCheck(const CheckOptions& options) {
+    const Diagnostics diagnostics = CheckModel(options);
     // Findings in the order found, like a compiler's, then the count.
     for (const Diagnostic& diagnostic : diagnostics) std::printf("%s\n", FormatDiagnostic(diagnostic).c_str());
     const auto errors = static_cast<std::size_t>(

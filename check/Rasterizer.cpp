@@ -1,6 +1,4 @@
-#include "Rasterizer.h"
-
-#include "Vector3.h"
+#include "Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,8 +85,7 @@ bool IsTopLeft(const Corner& a, const Corner& b) {
 }
 
 // Draws a triangle whose corners run clockwise on screen.
-void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const consoleformats::TimImage* texture,
-                  Target& target) {
+void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const TextureSource* texture, Target& target) {
     const double area = EdgeValue(c0, c1, c2.x, c2.y);
     if (!(area > 0.0)) return;
     const int width = target.image.width;
@@ -121,12 +118,9 @@ void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const co
             double green = mix(&Corner::green);
             double blue = mix(&Corner::blue);
             if (texture != nullptr) {
-                // Affine texture mapping, as the console's own; points
-                // beyond the image take its edge.
-                const int tu = static_cast<int>(std::clamp(std::floor(mix(&Corner::u)), 0.0, texture->width - 1.0));
-                const int tv = static_cast<int>(std::clamp(std::floor(mix(&Corner::v)), 0.0, texture->height - 1.0));
-                const consoleformats::TexelColour& texel = texture->At(tu, tv);
-                if (texel.transparent) continue;
+                // Affine texture mapping, as the console's own.
+                consoleformats::TexelColour texel;
+                if (!texture->Sample(mix(&Corner::u), mix(&Corner::v), texel)) continue;
                 red *= texel.red;
                 green *= texel.green;
                 blue *= texel.blue;
@@ -157,41 +151,6 @@ RgbImage BackgroundImage(int width, int height) {
     return image;
 }
 
-bool IsDrawable(const PlyPolygon& polygon, const PlyGeometry& ply) {
-    const auto vertexCount = static_cast<std::int64_t>(ply.vertices.size());
-    const auto normalCount = static_cast<std::int64_t>(ply.normals.size());
-    // Lines and sprites are not drawn.
-    if (polygon.type == PolygonType::Line || polygon.type == PolygonType::Sprite) return false;
-    for (int k = 0; k < polygon.CornerCount(); ++k) {
-        const std::int64_t vertex = polygon.vertices[static_cast<std::size_t>(k)];
-        const std::int64_t normal = polygon.normals[static_cast<std::size_t>(k)];
-        if (vertex < 0 || vertex >= vertexCount || normal < 0 || normal >= normalCount) return false;
-    }
-    return true;
-}
-
-// What the linker gives a polygon that no material line covers: lit, flat, grey.
-MatEntry DefaultMaterial() {
-    MatEntry entry;
-    entry.colours.fill({128, 128, 128});
-    return entry;
-}
-
-// The material of each polygon, by its number; the last line wins, as in the linker.
-std::vector<const MatEntry*> MaterialsByPolygon(const RsdSet& set) {
-    static const MatEntry kDefault = DefaultMaterial();
-    std::vector<const MatEntry*> materials(set.ply.polygons.size(), &kDefault);
-    const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
-    for (const MatEntry& entry : set.mat.entries) {
-        for (const PolygonSpan& span : entry.polygons) {
-            for (std::int64_t p = span.first; p <= std::min(span.last, polygonCount - 1); ++p) {
-                materials[static_cast<std::size_t>(p)] = &entry;
-            }
-        }
-    }
-    return materials;
-}
-
 // Where the model stands before the camera: its bounding sphere, centred,
 // at the distance that frames it.
 struct Framing {
@@ -200,36 +159,33 @@ struct Framing {
     double focal = 0.0;
 };
 
-// Frames the bounding sphere of the vertices that drawable polygons use;
-// false when there is nothing to draw.
-bool FrameModel(const PlyGeometry& ply, const RgbImage& image, Framing& framing) {
-    std::vector<bool> used(ply.vertices.size(), false);
+// Frames the bounding sphere of the positions that polygons use; false
+// when there is nothing to draw.
+bool FrameScene(const Scene& scene, const RgbImage& image, Framing& framing) {
+    std::vector<bool> used(scene.positions.size(), false);
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
     double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    bool any = false;
-    for (const PlyPolygon& polygon : ply.polygons) {
-        if (!IsDrawable(polygon, ply)) continue;
-        for (int k = 0; k < polygon.CornerCount(); ++k) {
-            const auto index = static_cast<std::size_t>(polygon.vertices[static_cast<std::size_t>(k)]);
-            const Vertex& v = ply.vertices[index];
-            const double point[3] = {v.x, v.y, v.z};
+    for (const ScenePolygon& polygon : scene.polygons) {
+        for (int k = 0; k < polygon.corners; ++k) {
+            const std::size_t index = polygon.positions[static_cast<std::size_t>(k)];
+            const ScenePosition& p = scene.positions[index];
+            const double point[3] = {p.x, p.y, p.z};
             for (int axis = 0; axis < 3; ++axis) {
                 low[axis] = std::min(low[axis], point[axis]);
                 high[axis] = std::max(high[axis], point[axis]);
             }
             used[index] = true;
-            any = true;
         }
     }
-    if (!any || image.pixels.empty()) return false;
+    if (scene.polygons.empty() || image.pixels.empty()) return false;
     for (int axis = 0; axis < 3; ++axis) framing.centre[axis] = (low[axis] + high[axis]) / 2;
     double radius = 0.0;
-    for (std::size_t i = 0; i < ply.vertices.size(); ++i) {
+    for (std::size_t i = 0; i < scene.positions.size(); ++i) {
         if (!used[i]) continue;
-        const Vertex& v = ply.vertices[i];
-        const double dx = v.x - framing.centre[0];
-        const double dy = v.y - framing.centre[1];
-        const double dz = v.z - framing.centre[2];
+        const ScenePosition& p = scene.positions[i];
+        const double dx = p.x - framing.centre[0];
+        const double dy = p.y - framing.centre[1];
+        const double dz = p.z - framing.centre[2];
         radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     if (!std::isfinite(radius)) return false;
@@ -239,114 +195,74 @@ bool FrameModel(const PlyGeometry& ply, const RgbImage& image, Framing& framing)
     return true;
 }
 
-// Every vertex in use lies inside the sphere and so in front of the camera;
-// the others are never drawn.
-std::vector<Corner> ProjectVertices(const PlyGeometry& ply, const Framing& framing, const Rotation& rotation,
-                                    const RgbImage& image) {
-    std::vector<Corner> projected(ply.vertices.size());
-    for (std::size_t i = 0; i < ply.vertices.size(); ++i) {
-        const Vertex& v = ply.vertices[i];
-        double p[3];
-        rotation.Apply(v.x - framing.centre[0], v.y - framing.centre[1], v.z - framing.centre[2], p);
-        const double z = p[2] + framing.distance;
-        projected[i].x = image.width / 2.0 + framing.focal * p[0] / z;
-        projected[i].y = image.height / 2.0 + framing.focal * p[1] / z;
+// Every position in use lies inside the sphere and so in front of the
+// camera; the others are never drawn.
+std::vector<Corner> ProjectPositions(const Scene& scene, const Framing& framing, const Rotation& rotation,
+                                     const RgbImage& image) {
+    std::vector<Corner> projected(scene.positions.size());
+    for (std::size_t i = 0; i < scene.positions.size(); ++i) {
+        const ScenePosition& p = scene.positions[i];
+        double turned[3];
+        rotation.Apply(p.x - framing.centre[0], p.y - framing.centre[1], p.z - framing.centre[2], turned);
+        const double z = turned[2] + framing.distance;
+        projected[i].x = image.width / 2.0 + framing.focal * turned[0] / z;
+        projected[i].y = image.height / 2.0 + framing.focal * turned[1] / z;
         projected[i].inverseDepth = 1.0 / z;
     }
     return projected;
 }
 
-// What one polygon is drawn with, shared by its corners.
-struct PolygonPaint {
-    const PlyPolygon& polygon;
-    const MatEntry& material;
-    const consoleformats::TimImage* texture;
-    bool lit;
-    // The colour of D and H takes effect only without the light-source
-    // calculation; the linker drops it otherwise. 128 leaves a texel as it is.
-    bool colourOnTexture;
-};
-
 // The light shines from the viewer's upper left, fixed to the camera.
-Corner ShadeCorner(const PolygonPaint& paint, int k, double facing, const std::vector<Corner>& projected,
-                   const PlyGeometry& ply, const Rotation& rotation) {
+Corner ShadeCorner(const ScenePolygon& polygon, int k, double facing, const std::vector<Corner>& projected,
+                   const Rotation& rotation) {
     const auto slot = static_cast<std::size_t>(k);
-    Corner corner = projected[static_cast<std::size_t>(paint.polygon.vertices[slot])];
+    Corner corner = projected[polygon.positions[slot]];
     double shade = 1.0;
-    if (paint.lit) {
+    if (polygon.lit) {
         static const Vector3 kLight = Normalized({1.0f, 1.0f, 1.5f});
-        // Flat shading takes the first corner's normal.
-        const std::size_t normalSlot = paint.material.shading == 'G' ? slot : 0;
-        const Vertex& n = ply.normals[static_cast<std::size_t>(paint.polygon.normals[normalSlot])];
-        const Vector3 normal =
-            Normalized(rotation.Apply({static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)}));
+        const Vector3 normal = Normalized(rotation.Apply(polygon.normals[slot]));
         shade = kAmbient + kDiffuse * std::max(0.0, -facing * Dot(normal, kLight));
     }
-    const Rgb& colour = paint.material.colours[slot];
-    if (paint.texture == nullptr) {
-        corner.red = colour.red * shade;
-        corner.green = colour.green * shade;
-        corner.blue = colour.blue * shade;
-    } else if (paint.colourOnTexture) {
-        corner.red = colour.red / 128.0 * shade;
-        corner.green = colour.green / 128.0 * shade;
-        corner.blue = colour.blue / 128.0 * shade;
-    } else {
-        corner.red = corner.green = corner.blue = shade;
-    }
-    corner.u = paint.material.points[slot].u;
-    corner.v = paint.material.points[slot].v;
+    corner.red = polygon.colours[slot][0] * shade;
+    corner.green = polygon.colours[slot][1] * shade;
+    corner.blue = polygon.colours[slot][2] * shade;
+    corner.u = polygon.u[slot];
+    corner.v = polygon.v[slot];
     return corner;
 }
 
-void DrawPolygon(const PolygonPaint& paint, const std::vector<Corner>& projected, const PlyGeometry& ply,
-                 const Rotation& rotation, Target& target) {
-    const auto corner = [&](int k, double facing) { return ShadeCorner(paint, k, facing, projected, ply, rotation); };
+void DrawPolygon(const ScenePolygon& polygon, const std::vector<Corner>& projected, const Rotation& rotation,
+                 Target& target) {
+    const auto corner = [&](int k, double facing) { return ShadeCorner(polygon, k, facing, projected, rotation); };
     const auto screen = [&](int k) -> const Corner& {
-        return projected[static_cast<std::size_t>(paint.polygon.vertices[static_cast<std::size_t>(k)])];
+        return projected[polygon.positions[static_cast<std::size_t>(k)]];
     };
-    // A quadrangle's corners are in the console's order: 0 and 3 are
-    // opposite, so it is drawn as 0 1 2 and 1 3 2.
+    // A quadrangle is drawn as 0 1 2 and 1 3 2.
     static constexpr int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
-    const int triangles = paint.polygon.type == PolygonType::Quadrangle ? 2 : 1;
+    const int triangles = polygon.corners == 4 ? 2 : 1;
     for (int t = 0; t < triangles; ++t) {
         const int* k = kTriangles[t];
         const double area = EdgeValue(screen(k[0]), screen(k[1]), screen(k[2]).x, screen(k[2]).y);
         if (area > 0.0) {
-            DrawTriangle(corner(k[0], 1.0), corner(k[1], 1.0), corner(k[2], 1.0), paint.texture, target);
-        } else if (area < 0.0 && (paint.material.flag & kFlagDoubleSided)) {
+            DrawTriangle(corner(k[0], 1.0), corner(k[1], 1.0), corner(k[2], 1.0), polygon.texture, target);
+        } else if (area < 0.0 && polygon.doubleSided) {
             // The back of a double-sided polygon, lit from its other side.
-            DrawTriangle(corner(k[0], -1.0), corner(k[2], -1.0), corner(k[1], -1.0), paint.texture, target);
+            DrawTriangle(corner(k[0], -1.0), corner(k[2], -1.0), corner(k[1], -1.0), polygon.texture, target);
         }
     }
 }
 
 }  // namespace
 
-RgbImage RenderPreview(const RsdSet& set, const PreviewView& view) {
+RgbImage RenderScene(const Scene& scene, const PreviewView& view) {
     RgbImage image = BackgroundImage(view.width, view.height);
-    const PlyGeometry& ply = set.ply;
     Framing framing;
-    if (!FrameModel(ply, image, framing)) return image;
+    if (!FrameScene(scene, image, framing)) return image;
     const Rotation rotation(view.yawDegrees, view.pitchDegrees);
-    const std::vector<Corner> projected = ProjectVertices(ply, framing, rotation, image);
-    const std::vector<const MatEntry*> materials = MaterialsByPolygon(set);
+    const std::vector<Corner> projected = ProjectPositions(scene, framing, rotation, image);
     std::vector<float> depth(image.pixels.size() / 3, 0.0f);
     Target target{image, depth};
-    for (std::size_t p = 0; p < ply.polygons.size(); ++p) {
-        const PlyPolygon& polygon = ply.polygons[p];
-        const MatEntry* material = materials[p];
-        if (!IsDrawable(polygon, ply)) continue;
-        const consoleformats::TimImage* texture = nullptr;
-        if (material->IsTextured()) {
-            const auto reference = set.textures.find(material->texture);
-            if (reference == set.textures.end() || !reference->second.image) continue;
-            texture = &*reference->second.image;
-        }
-        const bool lit = !(material->flag & kFlagFixedColour);
-        const PolygonPaint paint{polygon, *material, texture, lit, texture != nullptr && material->type != 'T' && !lit};
-        DrawPolygon(paint, projected, ply, rotation, target);
-    }
+    for (const ScenePolygon& polygon : scene.polygons) DrawPolygon(polygon, projected, rotation, target);
     return image;
 }
 

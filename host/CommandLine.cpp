@@ -3,6 +3,7 @@
 #include "CheckCommand.h"
 #include "DialogBackend.h"
 #include "PreviewCommand.h"
+#include "TmdInput.h"
 
 #include "ExportRun.h"
 #include "ModelInfo.h"
@@ -36,10 +37,12 @@ constexpr Option kPlugInsOptions[] = {
 
 constexpr Option kCheckOptions[] = {
     {"--strict", "", "warnings fail too: exit 1 for a model with warnings only"},
+    {"--tim", "IMAGE.tim", "a TIM image of a TMD model, at its place in video memory; one --tim per image"},
 };
 
 constexpr Option kPreviewOptions[] = {
     {"-o", "VIEW.png", "the PNG image to write", true},
+    {"--tim", "IMAGE.tim", "a TIM image of a TMD model, at its place in video memory; one --tim per image"},
     {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
     {"--yaw", "DEG", "turns the model about its vertical axis (default 0)"},
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
@@ -54,14 +57,20 @@ int RunPreviewSubcommand(const ParsedArguments& arguments);
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
-    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
+    {"info",
+     "MODEL",
+     1,
+     "Show what the plug-in will see of a model, and its TIM images; or a TMD model's objects and primitives",
+     {},
+     RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
-    {"check", "SET.rsd", 1,
-     "Check an RSD set and its TIM images for what the console's tool chain rejects (errors) or may take "
-     "otherwise than meant (warnings)",
+    {"check", "SET.rsd|MODEL.tmd", 1,
+     "Check an RSD set or a TMD model and its TIM images for what the console's tool chain rejects (errors) or "
+     "may take otherwise than meant (warnings)",
      kCheckOptions, RunCheckSubcommand},
-    {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
+    {"preview", "SET.rsd|MODEL.tmd", 1,
+     "Render an RSD set or a TMD model as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
 };
 
@@ -135,11 +144,16 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
     check::CheckOptions options;
     options.modelPath = arguments.operands[0];
     options.strict = arguments.Has("--strict");
+    options.timPaths = arguments.Values("--tim");
+    if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
+        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images");
+    }
     return check::RunCheck(options);
 }
 
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
-    check::PreviewView view;
+    check::PreviewOptions options;
+    check::PreviewView& view = options.view;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed");
     if (const std::string* size = arguments.Value("--size");
@@ -153,7 +167,13 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
             return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value);
         }
     }
-    return check::RunPreview(arguments.operands[0], *output, view);
+    options.modelPath = arguments.operands[0];
+    options.outputPath = *output;
+    options.timPaths = arguments.Values("--tim");
+    if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
+        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images");
+    }
+    return check::RunPreview(options);
 }
 
 }  // namespace
@@ -183,6 +203,11 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
 const std::string* ParsedArguments::Value(std::string_view option) const {
     const auto found = values.find(std::string(option));
     return found == values.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> ParsedArguments::Values(std::string_view option) const {
+    const auto found = everyValue.find(std::string(option));
+    return found == everyValue.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::span<const Subcommand> Subcommands() {
@@ -251,6 +276,7 @@ ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::st
             attached = arguments[++i];
         }
         parsed.values[std::string(name)] = std::string(attached);
+        parsed.everyValue[std::string(name)].emplace_back(attached);
     }
     if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
         if (parsed.operands.size() < subcommand.operandCount) {

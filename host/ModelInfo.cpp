@@ -4,12 +4,15 @@
 #include "Ms3dModel.h"
 #include "Report.h"
 #include "TimProbe.h"
+#include "TmdInfo.h"
+#include "TmdInput.h"
 
 #include <cstdio>
 
 namespace host {
 
 int RunModelInfo(const std::string& modelPath) {
+    if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
     ModelLoadResult loaded = LoadMs3dModel(modelPath);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);

@@ -174,7 +174,7 @@ PreviewView ViewOfSize(int width, int height) {
 TEST(PreviewCommand, WritesThePngOfTheSet) {
     TempDir temp;
     RsdSet set = LoadTriangle(temp, {});
-    ASSERT_EQ(RunPreview(temp / "tri.rsd", temp / "view.png", ViewOfSize(32, 32)), 0);
+    ASSERT_EQ(RunPreview({temp / "tri.rsd", {}, temp / "view.png", ViewOfSize(32, 32)}), 0);
     RgbImage written;
     std::string error;
     ASSERT_TRUE(ReadPngFile(temp / "view.png", written, error)) << error;
@@ -207,14 +207,14 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     };
     for (const auto& [setPath, imagePath] : failures) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RunPreview(setPath, imagePath, PreviewView{}), 2) << setPath << " " << imagePath;
+        EXPECT_EQ(RunPreview({setPath, {}, imagePath, PreviewView{}}), 2) << setPath << " " << imagePath;
         EXPECT_NE(testing::internal::GetCapturedStderr(), "") << setPath << " " << imagePath;
         EXPECT_FALSE(std::filesystem::exists(image)) << setPath << " " << imagePath;
     }
     // A set with errors is not drawn; its errors are named.
     WriteFile(temp.path() / "tri.mat", "@MAT940801\n1\n1 0 F C 1 2 3\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunPreview(set, image, PreviewView{}), 2);
+    EXPECT_EQ(RunPreview({set, {}, image, PreviewView{}}), 2);
     std::string prefix = temp.path().string() + "/";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix +
                                                           "tri.mat:3: error: polygon number 1 is out of range (1 "

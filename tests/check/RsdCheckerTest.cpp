@@ -33,7 +33,7 @@ struct CubeCase {
 int CaptureCheck(const std::string& path, std::string& output, bool strict = false) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = RunCheck({path, strict});
+    const int status = RunCheck({path, strict, {}});
     output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     return status;

@@ -10,6 +10,9 @@
 #include <limits>
 #include <set>
 
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
 using consoleformats::TmdColour;
 using consoleformats::TmdHalves;
 using consoleformats::TmdObject;

@@ -23,6 +23,7 @@ struct Target {
 const Target kTargets[] = {
     {"tim_probe", CheckTimProbe},   {"tim_file", CheckTimFile},       {"ms3d_reader", CheckMs3dReader},
     {"obj_reader", CheckObjReader}, {"gltf_reader", CheckGltfReader}, {"whole_export", CheckWholeExport},
+    {"tmd_reader", CheckTmdReader},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

@@ -292,13 +292,13 @@ TEST_F(ModelProgram, RefusesBrokenModelsInOneLine) {
          "kestrix: model/ship.fbx: not a model file this program reads (.ms3d, .obj, .gltf or .glb)\n"},
         {{"info", "model/none.obj"}, "kestrix: model/none.obj: cannot be read: No such file or directory\n"},
         {{"export", "model/face.obj", "-o", "out/x.rsd", "--scale", "0"},
-         "kestrix: export: --scale takes a positive number, not 0 (see 'kestrix --help')\n"},
+         "kestrix: export: --scale takes a positive number, not 0 (see 'kestrix export --help')\n"},
         {{"info", "model/face.obj", "--scale", "-2"},
-         "kestrix: info: --scale takes a positive number, not -2 (see 'kestrix --help')\n"},
+         "kestrix: info: --scale takes a positive number, not -2 (see 'kestrix info --help')\n"},
         {{"info", "model/face.obj", "--scale=1e400"},
-         "kestrix: info: --scale takes a positive number, not 1e400 (see 'kestrix --help')\n"},
+         "kestrix: info: --scale takes a positive number, not 1e400 (see 'kestrix info --help')\n"},
         {{"info", "model/face.obj", "--scale", "2x"},
-         "kestrix: info: --scale takes a positive number, not 2x (see 'kestrix --help')\n"},
+         "kestrix: info: --scale takes a positive number, not 2x (see 'kestrix info --help')\n"},
     };
     for (const auto& [arguments, err] : cases) {
         const ProgramRun run = Run(arguments);

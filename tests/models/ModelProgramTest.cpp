@@ -309,6 +309,30 @@ TEST_F(ModelProgram, RefusesBrokenModelsInOneLine) {
     EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }
 
+// The files a model names are inputs too: the export never writes over them.
+TEST_F(ModelProgram, NeverWritesOverTheFilesAModelNames) {
+    for (const char* name : {"ship.gltf", "ship.bin", "ship.obj", "ship.mtl", "deck.tim", "sail.tim"}) {
+        CopySample(name, name);
+    }
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"export", "model/ship.gltf", "-o", "model/ship.bin"}, "model/ship.bin"},
+        {{"export", "model/ship.obj", "-o", "model/ship.rsd", "--no-groups"}, ""},
+        {{"export", "model/ship.obj", "-o", "model/ship.mtl"}, "model/ship.mtl"},
+    };
+    for (const auto& [arguments, overwritten] : cases) {
+        const ProgramRun run = Run(arguments);
+        if (overwritten.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.err, "kestrix: " + overwritten + ": the export would write over " +
+                               (dir.path() / overwritten).string() + "\n");
+        EXPECT_EQ(run.exitCode, 2);
+    }
+    EXPECT_EQ(ReadFile(dir.path() / "model/ship.bin"), ReadFile(kSamples / "ship.bin"));
+    EXPECT_EQ(ReadFile(dir.path() / "model/ship.mtl"), ReadFile(kSamples / "ship.mtl"));
+}
+
 // A position that --scale takes past what a float holds is refused.
 TEST_F(ModelProgram, RefusesPositionsThatTheScaleMakesInfinite) {
     Write("big.obj", "v 1e38 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");

@@ -181,11 +181,9 @@ std::string Relative(const std::string& path) {
     return path.starts_with("./") ? path.substr(2) : path;
 }
 
-bool FileExists(const std::string& path, void* data) {
-    const std::string relative = Relative(path);
-    if (!CheckRelativeReference(relative).empty()) return false;
-    std::vector<std::uint8_t> ignored;
-    return (*static_cast<Files*>(data)->readFile)(relative, ignored);
+// Any checked path "exists": reading it tells, so that a buffer is read once.
+bool FileExists(const std::string& path, void*) {
+    return CheckRelativeReference(Relative(path)).empty();
 }
 
 std::string ExpandFilePath(const std::string& path, void*) {

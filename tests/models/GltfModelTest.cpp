@@ -233,7 +233,8 @@ TEST(GltfModel, RefusesMalformedFilesNamingTheElement) {
          "requires the extension KHR_draco_mesh_compression, which is not read"},
         {"{\"asset\":", "not a glTF model: its JSON cannot be parsed as an object"},
         {std::string(100, '[') + std::string(100, ']'), "its JSON nests deeper than 64 levels"},
-        {R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"gone.bin"}]})", "File not found : gone.bin"},
+        {R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"gone.bin"}]})",
+         "File read error : gone.bin : not found"},
     };
     for (const auto& [json, error] : cases) {
         EXPECT_EQ(Read(json).error, error) << json.substr(0, 300);

@@ -1,9 +1,11 @@
 #include "ExportRun.h"
 
+#include "LinkCommand.h"
+
 #include "CommandLine.h"
 #include "DialogBackend.h"
 #include "ExportDiagnosis.h"
-#include "Ms3dModel.h"
+#include "ModelLoad.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
@@ -58,12 +60,13 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
 }
 
 // Reads and builds the model; nothing when it cannot (reported).
-std::optional<ModelPointer> ReadModel(const std::string& modelPath) {
-    ModelLoadResult loaded = LoadMs3dModel(modelPath);
+std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options) {
+    ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
         return std::nullopt;
     }
+    for (const std::string& warning : loaded.warnings) ReportError(warning);
     BuildResult built = BuildModel(std::move(loaded.description));
     if (!built.model) {
         ReportError(modelPath + ": " + built.error);
@@ -218,7 +221,7 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
-    std::optional<ModelPointer> built = ReadModel(request.modelPath);
+    std::optional<ModelPointer> built = ReadModel(request.modelPath, request.load);
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
@@ -249,8 +252,11 @@ int RunExportRequest(const ExportRequest& request) {
 
     const bool textures = (run.options & OPT_TEXTURES) != 0;
     if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
-    if (!request.copyTims || !textures) return kExitDone;
-    return CopyTims(summary.timPaths, request.outputPath, request.verbose);
+    if (request.copyTims && textures) {
+        const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
+        if (copied != kExitDone) return copied;
+    }
+    return request.link ? LinkExportedSet(run.outputPath) : kExitDone;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ExportOptions.h"
+#include "ModelLoad.h"
 #include "ScriptPlayer.h"
 
 #include <array>
@@ -16,9 +17,11 @@ struct ExportRequest {
     std::string outputPath;  // the descriptor, typed into the dialog's file-name box
     ExportOptions options = kAllOptions;
     bool copyTims = false;     // copy the TIM images read beside the descriptor
+    bool link = false;         // then link the set into a .tmd beside the descriptor
     std::string plugInPath;    // empty: the plug-in beside the program
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
     bool verbose = false;      // print what was written
+    ModelLoadOptions load;     // how the model is read: --scale
 };
 
 // Types the output path into the file-name box (it has the focus when the

@@ -1,20 +1,24 @@
 #include "ModelInfo.h"
 
 #include "CommandLine.h"
-#include "Ms3dModel.h"
+#include "ModelLoad.h"
 #include "Report.h"
 #include "TimProbe.h"
+#include "TmdInfo.h"
+#include "TmdInput.h"
 
 #include <cstdio>
 
 namespace host {
 
-int RunModelInfo(const std::string& modelPath) {
-    ModelLoadResult loaded = LoadMs3dModel(modelPath);
+int RunModelInfo(const std::string& modelPath, const ModelLoadOptions& options) {
+    if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
+    ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
         return kExitUsage;
     }
+    for (const std::string& warning : loaded.warnings) ReportError(warning);
     // Material names are the host's own: the plug-in has no call for them.
     std::vector<std::string> materialNames;
     for (const MaterialDescription& material : loaded.description.materials) materialNames.push_back(material.name);

@@ -248,6 +248,21 @@ wait_exit 1
 check 'grep -qxF "kestrix: ship.ms3d: no file name given; no file written" "$WORK/stderr"' "stderr: $(cat "$WORK/stderr")"
 pass
 
+# 9. A terminal too small for the dialog says how large it must be, and shows
+# the dialog once it is enlarged.
+current="a terminal too small, then enlarged"
+folder=$(model_folder small textures)
+next_server
+rm -f "$WORK/rc" "$WORK/stderr"
+T -f "$WORK/tmux.conf" new-session -d -x 40 -y 12 -c "$folder" \
+    "env TERM=tmux-256color LANG=C.UTF-8 '$KESTRIX' export ship.ms3d 2>'$WORK/stderr'; echo \$? >'$WORK/rc'"
+wait_for "dialog: it needs 57 x 17 characters, and"
+wait_for "has 40 x 12. Enlarge it, or press Escape"
+[ -n "$current" ] && T resize-window -x 80 -y 24
+wait_for "PlayStation Kestrix by Pellory"
+keys Escape
+wait_exit 1 && pass
+
 # A signal while the dialog is open: the terminal's modes are as before, the
 # full-screen mode is left, and the signal ends the program.
 folder=$(model_folder signalled textures)

@@ -44,9 +44,11 @@ struct Subcommand {
     std::span<const Option> options;
     // Runs the subcommand on arguments that fit it; gives the exit code.
     int (*run)(const ParsedArguments& arguments);
+    // Or, for a command line whose meaning depends on the order of its
+    // arguments, runs it on them as given.
+    int (*runInOrder)(std::span<const std::string_view> arguments) = nullptr;
 };
 
-std::span<const Subcommand> Subcommands();
 const Subcommand* FindSubcommand(std::string_view name);
 
 struct ParseResult {

@@ -10,7 +10,9 @@
 #include "PlugInList.h"
 #include "Report.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -30,6 +32,12 @@ constexpr Option kExportOptions[] = {
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
     {"--link", "", "after the export, link the set into a TMD model beside the descriptor (OUT.tmd)"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
+    {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
+    {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+};
+
+constexpr Option kInfoOptions[] = {
+    {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -62,7 +70,8 @@ int RunPreviewSubcommand(const ParsedArguments& arguments);
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
-    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
+    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", kInfoOptions,
+     RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
     {"check",
@@ -119,8 +128,12 @@ void PrintHelp() {
         "(check: 0 clean, 1 warnings only, 2 errors).\n");
 }
 
-int UsageError(const std::string& message) {
-    ReportError(message + " (see 'kestrix --help')");
+// A usage error points to the help that shows the right usage: the
+// subcommand's, once the subcommand is known.
+int UsageError(const std::string& message, std::string_view subcommand = {}) {
+    std::string help = "kestrix ";
+    if (!subcommand.empty()) help.append(subcommand).append(" ");
+    ReportError(message + " (see '" + help + "--help')");
     return kExitUsage;
 }
 
@@ -130,12 +143,27 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
     // own, elsewhere on the terminal, when there is one.
     request.interactive = arguments.Value("-o") == nullptr && HasInteractiveDialogs();
     const std::string error = MakeExportRequest(arguments, request);
-    if (!error.empty()) return UsageError(error);
+    if (!error.empty()) return UsageError(error, "export");
     return RunExportRequest(request);
 }
 
+// --scale F: a finite number above 0, the whole argument.
+std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, ModelLoadOptions& options) {
+    const std::string* value = arguments.Value("--scale");
+    if (value == nullptr) return {};
+    char* end = nullptr;
+    const double scale = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !std::isfinite(scale) || !(scale > 0.0)) {
+        return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    }
+    options.scale = scale;
+    return {};
+}
+
 int RunInfoSubcommand(const ParsedArguments& arguments) {
-    return RunModelInfo(arguments.operands[0]);
+    ModelLoadOptions options;
+    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) return UsageError(error);
+    return RunModelInfo(arguments.operands[0], options);
 }
 
 int RunPlugInsSubcommand(const ParsedArguments& arguments) {
@@ -150,16 +178,17 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
     PreviewView view;
     const std::string* output = arguments.Value("-o");
-    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed");
+    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
     if (const std::string* size = arguments.Value("--size");
         size && !ParsePreviewSize(*size, view.width, view.height)) {
-        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size);
+        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
     }
     for (const auto& [option, degrees] :
          {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
         const std::string* value = arguments.Value(option);
         if (value != nullptr && !ParseDegrees(*value, *degrees)) {
-            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value);
+            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
+                              "preview");
         }
     }
     return RunPreview(arguments.operands[0], *output, view);
@@ -181,11 +210,12 @@ int RunLinkSubcommand(std::span<const std::string_view> arguments) {
 
 }  // namespace
 
-std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRequest& request) {
     request.modelPath = arguments.operands.at(0);
     if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
         for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link"}) {
@@ -204,13 +234,14 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     return {};
 }
 
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+    if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
+    return ParseScale(arguments, "export", request.load);
+}
+
 const std::string* ParsedArguments::Value(std::string_view option) const {
     const auto found = values.find(std::string(option));
     return found == values.end() ? nullptr : &found->second;
-}
-
-std::span<const Subcommand> Subcommands() {
-    return kSubcommands;
 }
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -301,7 +332,7 @@ int RunKestrix(std::span<const std::string_view> arguments) {
     if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
     if (subcommand->runInOrder != nullptr) return subcommand->runInOrder(arguments.subspan(1));
     const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
-    if (!parsed.error.empty()) return UsageError(parsed.error);
+    if (!parsed.error.empty()) return UsageError(parsed.error, subcommand->name);
     if (parsed.arguments.help) {
         PrintSubcommandHelp(*subcommand);
         return kExitDone;

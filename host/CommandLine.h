@@ -47,7 +47,6 @@ struct Subcommand {
     int (*runInOrder)(std::span<const std::string_view> arguments) = nullptr;
 };
 
-std::span<const Subcommand> Subcommands();
 const Subcommand* FindSubcommand(std::string_view name);
 
 struct ParseResult {

@@ -368,8 +368,8 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     } else if (following > count) {
         end = static_cast<std::size_t>(count) + 2;
         parser.Warning(lines[end].number, "the count line (line " + std::to_string(mat.countLine) + ") gives " +
-                                              Plural(count, "material line", "material lines") + ", so the " +
-                                              Plural(following - count, "line", "lines") + " from here on are ignored");
+                                              Plural(count, "material line", "material lines") +
+                                              ": this line and those after it are ignored");
     }
     std::size_t faults = diagnostics.size();
     for (std::size_t i = 2; i < end; ++i) {

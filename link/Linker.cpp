@@ -50,6 +50,7 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 // A number for a message: the shortest text that reads back the same.
 std::string Number(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
     char text[32];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);

@@ -216,10 +216,9 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunPreview({set, {}, image, PreviewView{}}), 2);
     std::string prefix = temp.path().string() + "/";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix +
-                                                          "tri.mat:3: error: polygon number 1 is out of range (1 "
-                                                          "polygons)\nkestrix: preview: " +
-                                                          prefix + "tri.rsd has errors; nothing written\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              prefix + "tri.mat:3: error: polygon number 1 is not below the polygon count (1)\nkestrix: preview: " +
+                  prefix + "tri.rsd has errors; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(image));
 }
 

@@ -2,6 +2,7 @@
 
 #include "LinkFindings.h"
 #include "RsdReader.h"
+#include "Vram.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -96,6 +97,22 @@ void AddAdvice(Diagnostic& diagnostic) {
     }
 }
 
+// The images are loaded into video memory at their own places, where the
+// linker points the polygons: two that overlap spoil each other.
+void CheckTexturePlaces(const RsdSet& set, Findings& findings) {
+    std::vector<NamedTim> named;
+    std::vector<const TextureReference*> references;
+    for (const auto& [index, reference] : set.textures) {
+        if (!reference.file) continue;
+        named.push_back({"TEX[" + std::to_string(index) + "]", &*reference.file});
+        references.push_back(&reference);
+    }
+    for (const VramOverlap& overlap : FindVramOverlaps(named)) {
+        const TextureReference& later = *references[overlap.laterIndex];
+        findings.Warning(set.path, later.line, named[overlap.laterIndex].name + ": " + overlap.message);
+    }
+}
+
 void CheckGroups(const RsdSet& set, Findings& findings) {
     if (!set.ply.complete) return;
     const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
@@ -122,6 +139,7 @@ void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics) {
     }
     Findings findings(diagnostics);
     CheckMaterialTextures(set, findings);
+    CheckTexturePlaces(set, findings);
     CheckGroups(set, findings);
 }
 

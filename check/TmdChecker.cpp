@@ -177,6 +177,11 @@ void CheckTmdInput(const TmdInput& input, Diagnostics& diagnostics) {
                                        " passes the edge of video memory (1024 x 512 units)"});
         }
     }
+    std::vector<NamedTim> named;
+    for (const GivenTim& tim : input.tims) named.push_back({tim.path, &tim.file});
+    for (const VramOverlap& overlap : FindVramOverlaps(named)) {
+        diagnostics.push_back({Severity::Warning, input.tims[overlap.laterIndex].path, 0, overlap.message});
+    }
     std::size_t textured = 0;
     for (std::size_t o = 0; o < input.model.objects.size(); ++o) CheckObject(input, o, diagnostics, textured);
     if (textured > 0 && input.tims.empty()) {

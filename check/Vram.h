@@ -6,6 +6,7 @@
 #include "Tim.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace check {
@@ -42,6 +43,19 @@ VramArea PaletteOf(std::uint16_t cba, int colours);
 
 // The unit of video memory that holds texel column u of a page.
 int TexelUnitX(const TexturePage& page, int u);
+
+// Two TIM images whose blocks overlap in video memory: the one loaded last
+// overwrites part of the other. laterIndex is the later one's place in the
+// list; message names the blocks and the earlier image.
+struct VramOverlap {
+    std::size_t laterIndex = 0;
+    std::string message;
+};
+struct NamedTim {
+    std::string name;
+    const consoleformats::TimFile* file = nullptr;
+};
+std::vector<VramOverlap> FindVramOverlaps(const std::vector<NamedTim>& tims);
 
 class Vram {
 public:

@@ -283,6 +283,30 @@ TEST(CheckTmdFile, NamesTheFileThatCannotBeRead) {
     }
 }
 
+// Two images whose blocks share video memory spoil each other; the same
+// image given twice does not.
+TEST(CheckTmdFile, WarnsOfImagesThatOverlapInVideoMemory) {
+    TempDir temp;
+    WriteFile(temp.path() / "tri.tmd", Bytes(TriangleModel(kLayouts[0])));
+    WriteFile(temp.path() / "a.tim", TextureTim(kLayouts[0]));
+    WriteFile(temp.path() / "again.tim", TextureTim(kLayouts[0]));
+    TextureLayout beside = kLayouts[2];
+    beside.imageX = 643;  // one unit right of the 4-bit image: touching, not overlapping
+    beside.imageY = 264;
+    WriteFile(temp.path() / "beside.tim", TextureTim(beside));
+    TextureLayout over = kLayouts[1];
+    over.paletteX = 48;  // the 4-bit image's palette place
+    over.paletteY = 500;
+    WriteFile(temp.path() / "over.tim", TextureTim(over));
+    const std::vector<std::string> tims = {temp / "a.tim", temp / "again.tim", temp / "beside.tim", temp / "over.tim"};
+    EXPECT_EQ(fixtures::FindingLines(CheckModel({temp / "tri.tmd", false, tims}), temp.path()),
+              (std::vector<std::string>{
+                  "over.tim: warning: its palette block (256 x 1 units at 48, 500) overlaps the palette block "
+                  "(16 x 1 units at 48, 500) of a.tim in video memory: the console keeps what is loaded last",
+                  "over.tim: warning: its palette block (256 x 1 units at 48, 500) overlaps the palette block "
+                  "(16 x 1 units at 48, 500) of again.tim in video memory: the console keeps what is loaded last"}));
+}
+
 // Lines and sprites are read and counted; the hobbyist library draws neither.
 TEST(CheckTmdFile, WarnsOfLinesAndSprites) {
     TempDir temp;

@@ -73,6 +73,8 @@ TEST(Preview, DrawsAFixedColourTriangle) {
     ExpectImage(Render(LoadTriangle(temp, {})), "flat-triangle.txt");
 }
 
+// Coordinates of 4, the image's width and height as an export writes them,
+// are drawn on the last texel, where `kestrix link` moves them.
 TEST(Preview, DrawsATexturedTriangleWithItsTransparentTexels) {
     TempDir temp;
     TriangleSet triangle;

@@ -6,6 +6,8 @@
 #include "RsdChecker.h"
 #include "TestSupport.h"
 #include "Tmd.h"
+#include "TmdChecker.h"
+#include "Vram.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,61 @@ TEST(Sample, CheckAndPreviewRunFromTheProgram) {
     }
 }
 
+// Reads an RGB image's pixels and counts those that differ by more than a
+// shade: another compiler or optimisation level may move an edge pixel or
+// round a shade the other way.
+int DifferingPixels(const RgbImage& image, const RgbImage& expected) {
+    int differing = 0;
+    for (std::size_t i = 0; i + 2 < std::min(image.pixels.size(), expected.pixels.size()); i += 3) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            largest = std::max(largest, std::abs(image.pixels[i + c] - expected.pixels[i + c]));
+        }
+        if (largest > 24) ++differing;
+    }
+    return differing;
+}
+
+// The sample linked into a TMD model looks as the set it came from, its
+// textures sampled from video memory. The shipped TIM images share their
+// place in video memory (see check's warning), so the sail's moves aside
+// first: its image to x 352, its palette to row 481.
+TEST(Sample, LinkedModelLooksAsTheSet) {
+    TempDir temp;
+    ExportSample(temp, {"--copy-tims"});
+    std::string sail = testing_support::ReadFile(temp.path() / "out/sail.tim");
+    ASSERT_GE(sail.size(), 0x3Cu);
+    sail[14] = static_cast<char>(481 & 0xFF);  // the palette block's y
+    sail[15] = static_cast<char>(481 >> 8);
+    sail[0x38] = static_cast<char>(352 & 0xFF);  // the image block's x, behind 16 colours
+    sail[0x39] = static_cast<char>(352 >> 8);
+    testing_support::WriteFile(temp.path() / "out/sail.tim", sail);
+    testing_support::ProgramRun run =
+        testing_support::RunKestrixProgram({"link", "out/ship.rsd", "-o", "out/ship.tmd"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    PreviewView view;
+    view.width = view.height = 128;
+    view.yawDegrees = -30;
+    view.pitchDegrees = 20;
+    Diagnostics diagnostics;
+    const RsdSet set = LoadRsdSet((temp.path() / "out/ship.rsd").string(), diagnostics);
+    const TmdInput input =
+        ReadTmdInput((temp.path() / "out/ship.tmd").string(),
+                     {(temp.path() / "out/deck.tim").string(), (temp.path() / "out/sail.tim").string()}, diagnostics);
+    CheckTmdInput(input, diagnostics);
+    ASSERT_FALSE(HasErrors(diagnostics));
+    for (const Diagnostic& diagnostic : diagnostics) {
+        EXPECT_EQ(diagnostic.message.find("overlaps"), std::string::npos) << FormatDiagnostic(diagnostic);
+    }
+    Vram vram;
+    for (const GivenTim& tim : input.tims) vram.Load(tim.file);
+    const RgbImage fromSet = RenderPreview(set, view);
+    const RgbImage fromModel = RenderTmdPreview(input.model, vram, view);
+    ASSERT_EQ(fromModel.pixels.size(), fromSet.pixels.size());
+    EXPECT_LE(DifferingPixels(fromModel, fromSet), 128 * 128 / 100);
+}
+
 // A TMD model with its TIM image, through the program's command line.
 TEST(Program, ChecksDrawsAndDescribesATmdModel) {
     TempDir temp;
@@ -172,16 +229,7 @@ TEST(Sample, PreviewMatchesTheReviewedImage) {
         << error;
     ASSERT_EQ(image.width, expected.width);
     ASSERT_EQ(image.height, expected.height);
-    int differing = 0;
-    int shaded = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
-        int largest = 0;
-        for (std::size_t c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(image.pixels[i + c] - expected.pixels[i + c]));
-        if (largest > 24) ++differing;
-        if (largest > 0) ++shaded;
-    }
-    EXPECT_LE(differing, 128 * 128 / 100) << shaded << " pixels differ at all";
+    EXPECT_LE(DifferingPixels(image, expected), 128 * 128 / 100);
 }
 
 }  // namespace

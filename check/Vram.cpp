@@ -80,6 +80,11 @@ std::vector<VramOverlap> FindVramOverlaps(const std::vector<NamedTim>& tims) {
     return overlaps;
 }
 
+Vram::Vram() {
+    for (std::vector<std::uint16_t>& half : m_halves)
+        half.assign(static_cast<std::size_t>(kVramWidth) * kHalfHeight, 0);
+}
+
 void Vram::Load(const consoleformats::TimFile& tim) {
     const auto copy = [this](const VramArea& area, const std::vector<std::uint16_t>& units) {
         for (int row = 0; row < area.height; ++row) {
@@ -90,7 +95,7 @@ void Vram::Load(const consoleformats::TimFile& tim) {
                 const std::size_t from = static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width) +
                                          static_cast<std::size_t>(column);
                 if (x >= kVramWidth || from >= units.size()) break;
-                m_units[static_cast<std::size_t>(y) * kVramWidth + static_cast<std::size_t>(x)] = units[from];
+                UnitAt(x, y) = units[from];
             }
         }
     };

@@ -46,7 +46,7 @@ bool WriteTorus(const std::filesystem::path& folder, int rings, int segments) {
         }
     }
     ply += normals;
-    auto index = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
+    const auto index = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             int a = index(r, s), b = index(r + 1, s), c = index(r, s + 1), d = index(r + 1, s + 1);
@@ -82,7 +82,7 @@ int main() {
             std::fprintf(stderr, "cannot write the model in %s\n", folder.string().c_str());
             return 1;
         }
-        auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         Diagnostics diagnostics;
         RsdSet set = LoadRsdSet((folder / "torus.rsd").string(), diagnostics);
         double load = MillisecondsSince(start);

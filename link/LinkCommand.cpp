@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-// The sets come from check's reader, in its namespace.
+// The RSD set as check reads it: its structures and diagnostics.
 using namespace check;
 
 namespace {

@@ -3,7 +3,7 @@
 #include "Linker.h"
 #include "RsdReader.h"
 
-// The sets come from check's reader, in its namespace.
+// The RSD set as check reads it: its structures and diagnostics.
 using namespace check;
 
 Diagnostics FindLinkProblems(const RsdSet& set) {

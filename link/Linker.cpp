@@ -10,7 +10,7 @@
 #include <limits>
 #include <set>
 
-// The sets come from check's reader, in its namespace.
+// The RSD set as check reads it: its structures and diagnostics.
 using namespace check;
 
 using consoleformats::TmdColour;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 using consoleformats::TmdColour;
@@ -75,7 +76,6 @@ MatEntry DefaultMaterial() {
 
 // What a TEX image gives a textured primitive.
 struct TexturePage {
-    bool read = false;
     bool usable = false;     // 4-, 8- or 16-bit, inside video memory
     std::string unusable;    // why not, for the refusal
     std::uint32_t page = 0;  // TPage without the semi-transparency rate
@@ -89,7 +89,6 @@ struct TexturePage {
 TexturePage PageOf(const consoleformats::TimFile& file) {
     using consoleformats::TimPixelMode;
     TexturePage page;
-    page.read = true;
     int mode = 0;
     int texelsPerUnit = 1;
     switch (file.mode) {
@@ -336,9 +335,8 @@ private:
     }
 
     void ReadPages() {
-        m_pages.assign(static_cast<std::size_t>(std::clamp<std::int64_t>(m_set.ntex, 0, 1 << 20)), {});
         for (const auto& [index, texture] : m_set.textures) {
-            if (index < 0 || static_cast<std::size_t>(index) >= m_pages.size() || !texture.file) continue;
+            if (index >= m_set.ntex || !texture.file) continue;
             TexturePage page = PageOf(*texture.file);
             if (page.usable && (page.uOffset + page.width > 256 || page.vOffset + page.height > 256)) {
                 m_findings.Warning(m_set.path, texture.line,
@@ -347,15 +345,16 @@ private:
                                        std::to_string(page.uOffset) + ", " + std::to_string(page.vOffset) +
                                        " of its texture page does not fit within the page (256 x 256)");
             }
-            m_pages[static_cast<std::size_t>(index)] = std::move(page);
+            m_pages[index] = std::move(page);
         }
     }
 
     // The page, or null with the refusal reported, for a textured material.
     const TexturePage* PageFor(const MatEntry& material, std::size_t polygon) {
-        if (material.texture < 0 || static_cast<std::size_t>(material.texture) >= m_pages.size()) return nullptr;
-        const TexturePage& page = m_pages[static_cast<std::size_t>(material.texture)];
-        if (!page.read) return nullptr;  // its TEX line's fault is reported
+        auto found = m_pages.find(material.texture);
+        // A texture number out of range, or an image that was not read: reported already.
+        if (found == m_pages.end()) return nullptr;
+        const TexturePage& page = found->second;
         if (!page.usable) {
             if (m_unusableReported.insert(material.texture).second) {
                 m_findings.Error(Mat().path, material.line,
@@ -604,7 +603,7 @@ private:
     ObjectSummary& m_summary;
     Findings m_findings;
     std::vector<int> m_material;  // per polygon: its entry, or -1
-    std::vector<TexturePage> m_pages;
+    std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
     std::set<int> m_unusableReported;
     std::size_t m_moved = 0;
     std::size_t m_lines = 0;

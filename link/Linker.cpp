@@ -301,7 +301,32 @@ private:
         }
     }
 
+    // Warnings that many material lines may share are given once, on the
+    // first such line, with the count of the others.
+    struct RepeatedWarning {
+        int line = 0;
+        std::string message;
+        std::size_t more = 0;
+
+        void Add(int at, std::string text) {
+            if (line == 0) {
+                line = at;
+                message = std::move(text);
+            } else {
+                ++more;
+            }
+        }
+    };
+
+    void ReportRepeated(const RepeatedWarning& warning) {
+        if (warning.line == 0) return;
+        std::string text = warning.message;
+        if (warning.more > 0) text += " (and on " + Plural(warning.more, "more line", "more lines") + ")";
+        m_findings.Warning(Mat().path, warning.line, text);
+    }
+
     void CheckMaterials() {
+        RepeatedWarning litD, litH, colours;
         for (const MatEntry& entry : Mat().entries) {
             bool lit = (entry.flag & kFlagFixedColour) == 0;
             if (entry.IsTextured() && (entry.texture < 0 || entry.texture >= m_set.ntex)) {
@@ -310,13 +335,13 @@ private:
                                      " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
-                m_findings.Warning(
-                    Mat().path, entry.line,
-                    std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
+                (entry.type == 'D' ? litD : litH)
+                    .Add(entry.line,
+                         std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
                 continue;
             }
-            int colours = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
-            for (int k = 0; k < colours; ++k) {
+            int count = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
+            for (int k = 0; k < count; ++k) {
                 const Rgb& colour = entry.colours[static_cast<std::size_t>(k)];
                 int bad = 0;
                 bool found = false;
@@ -324,14 +349,17 @@ private:
                     if (!found && (value < 0 || value > 255)) bad = value, found = true;
                 }
                 if (found) {
-                    m_findings.Warning(Mat().path, entry.line,
-                                       "colour value " + std::to_string(bad) + " is " +
-                                           (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
-                                           std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) + ", is stored");
+                    colours.Add(entry.line, "colour value " + std::to_string(bad) + " is " +
+                                                (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
+                                                std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
+                                                ", is stored");
                     break;
                 }
             }
         }
+        ReportRepeated(litD);
+        ReportRepeated(litH);
+        ReportRepeated(colours);
     }
 
     void ReadPages() {
@@ -602,7 +630,7 @@ private:
     TmdObject& m_object;
     ObjectSummary& m_summary;
     Findings m_findings;
-    std::vector<int> m_material;  // per polygon: its entry, or -1
+    std::vector<int> m_material;                  // per polygon: its entry, or -1
     std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
     std::set<int> m_unusableReported;
     std::size_t m_moved = 0;

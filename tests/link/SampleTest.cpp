@@ -42,10 +42,8 @@ void ExpectReadable(const std::string& bytes) {
 // The writer's D materials are lit, and its full-width u and v land on the
 // image's edge.
 const std::string kSampleWarnings =
-    "out/ship.mat:12: warning: a D material without flag bit 0 is lit: its colour is dropped\n"
-    "out/ship.mat:13: warning: a D material without flag bit 0 is lit: its colour is dropped\n"
-    "out/ship.mat:18: warning: a D material without flag bit 0 is lit: its colour is dropped\n"
-    "out/ship.mat:19: warning: a D material without flag bit 0 is lit: its colour is dropped\n"
+    "out/ship.mat:12: warning: a D material without flag bit 0 is lit: its colour is dropped (and on 3 more "
+    "lines)\n"
     "out/ship.mat: warning: 12 texture coordinates equal to the image's width or height moved onto its last "
     "texel (--keep-uv keeps them)\n";
 

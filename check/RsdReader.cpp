@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 
+namespace check {
 namespace {
 
 // A line that carries data, split into its blank- or tab-separated fields.
@@ -655,3 +656,5 @@ void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics) {
         texture.file = std::move(file);
     }
 }
+
+}  // namespace check

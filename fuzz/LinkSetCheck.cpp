@@ -30,6 +30,7 @@ std::vector<std::string_view> SplitParts(std::string_view bytes, std::size_t cou
 }  // namespace
 
 std::string CheckLinkSet(FuzzInput input) {
+    using namespace check;
     if (input.empty()) return {};
     const std::uint8_t options = input[0];
     std::string_view bytes(reinterpret_cast<const char*>(input.data()) + 1, input.size() - 1);

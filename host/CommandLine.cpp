@@ -4,6 +4,7 @@
 #include "DialogBackend.h"
 #include "LinkCommand.h"
 #include "PreviewCommand.h"
+#include "TmdInput.h"
 
 #include "ExportRun.h"
 #include "ModelInfo.h"
@@ -44,8 +45,14 @@ constexpr Option kPlugInsOptions[] = {
     {kPlugInOption, "PATH", "list this plug-in instead of those beside the program"},
 };
 
+constexpr Option kCheckOptions[] = {
+    {"--strict", "", "warnings fail too: exit 1 for a model with warnings only"},
+    {"--tim", "IMAGE.tim", "a TIM image of a TMD model, at its place in video memory; one --tim per image"},
+};
+
 constexpr Option kPreviewOptions[] = {
     {"-o", "VIEW.png", "the PNG image to write", true},
+    {"--tim", "IMAGE.tim", "a TIM image of a TMD model, at its place in video memory; one --tim per image"},
     {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
     {"--yaw", "DEG", "turns the model about its vertical axis (default 0)"},
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
@@ -70,17 +77,17 @@ int RunPreviewSubcommand(const ParsedArguments& arguments);
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
-    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", kInfoOptions,
-     RunInfoSubcommand},
+    {"info", "MODEL", 1,
+     "Show what the plug-in will see of a model, and its TIM images; or a TMD model's objects and primitives",
+     kInfoOptions, RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
-    {"check",
-     "SET.rsd",
-     1,
-     "Check an RSD set and its TIM images for what the console's tool chain rejects (exit 2) or drops (exit 1)",
-     {},
-     RunCheckSubcommand},
-    {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
+    {"check", "SET.rsd|MODEL.tmd", 1,
+     "Check an RSD set or a TMD model and its TIM images for what the console's tool chain rejects (errors) or "
+     "may take otherwise than meant (warnings)",
+     kCheckOptions, RunCheckSubcommand},
+    {"preview", "SET.rsd|MODEL.tmd", 1,
+     "Render an RSD set or a TMD model as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
     {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions, nullptr,
      RunLinkSubcommand},
@@ -125,7 +132,7 @@ void PrintHelp() {
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
     std::printf(
         "Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model\n"
-        "(check: 0 clean, 1 warnings only, 2 errors).\n");
+        "(check: 0 no errors, 1 warnings with --strict, 2 errors).\n");
 }
 
 // A usage error points to the help that shows the right usage: the
@@ -172,26 +179,40 @@ int RunPlugInsSubcommand(const ParsedArguments& arguments) {
 }
 
 int RunCheckSubcommand(const ParsedArguments& arguments) {
-    return RunCheck(arguments.operands[0]);
+    check::CheckOptions options;
+    options.modelPath = arguments.operands[0];
+    options.strict = arguments.Has("--strict");
+    options.timPaths = arguments.Values("--tim");
+    if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
+        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images");
+    }
+    return check::RunCheck(options);
 }
 
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
-    PreviewView view;
+    check::PreviewOptions options;
+    check::PreviewView& view = options.view;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
     if (const std::string* size = arguments.Value("--size");
-        size && !ParsePreviewSize(*size, view.width, view.height)) {
+        size && !check::ParsePreviewSize(*size, view.width, view.height)) {
         return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
     }
     for (const auto& [option, degrees] :
          {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
         const std::string* value = arguments.Value(option);
-        if (value != nullptr && !ParseDegrees(*value, *degrees)) {
+        if (value != nullptr && !check::ParseDegrees(*value, *degrees)) {
             return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
                               "preview");
         }
     }
-    return RunPreview(arguments.operands[0], *output, view);
+    options.modelPath = arguments.operands[0];
+    options.outputPath = *output;
+    options.timPaths = arguments.Values("--tim");
+    if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
+        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images");
+    }
+    return check::RunPreview(options);
 }
 
 // NAME.arg files and the order of -s and -t matter, so link parses its own
@@ -242,6 +263,11 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
 const std::string* ParsedArguments::Value(std::string_view option) const {
     const auto found = values.find(std::string(option));
     return found == values.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> ParsedArguments::Values(std::string_view option) const {
+    const auto found = everyValue.find(std::string(option));
+    return found == everyValue.end() ? std::vector<std::string>{} : found->second;
 }
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -306,6 +332,7 @@ ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::st
             attached = arguments[++i];
         }
         parsed.values[std::string(name)] = std::string(attached);
+        parsed.everyValue[std::string(name)].emplace_back(attached);
     }
     if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
         if (parsed.operands.size() < subcommand.operandCount) {

@@ -4,12 +4,15 @@
 #include "ModelLoad.h"
 #include "Report.h"
 #include "TimProbe.h"
+#include "TmdInfo.h"
+#include "TmdInput.h"
 
 #include <cstdio>
 
 namespace host {
 
 int RunModelInfo(const std::string& modelPath, const ModelLoadOptions& options) {
+    if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
     ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);

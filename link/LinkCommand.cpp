@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,6 +3,9 @@
 #include "Linker.h"
 #include "RsdReader.h"
 
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
 Diagnostics FindLinkProblems(const RsdSet& set) {
     Diagnostics diagnostics;
     consoleformats::TmdObject object;

@@ -10,8 +10,8 @@
 // Reads the set at path as the linker reads it (no .grp) with its TIM
 // images, and gives every refusal as an error and every warning, each with
 // its file and line. The readers' own faults are among them.
-Diagnostics FindLinkProblems(const std::string& path);
+check::Diagnostics FindLinkProblems(const std::string& path);
 
 // The same for a set already read with ReadRsdSet and ReadTextureImages;
 // only the linker's findings, not the readers'.
-Diagnostics FindLinkProblems(const RsdSet& set);
+check::Diagnostics FindLinkProblems(const check::RsdSet& set);

@@ -11,6 +11,9 @@
 #include <map>
 #include <set>
 
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
 using consoleformats::TmdColour;
 using consoleformats::TmdHalves;
 using consoleformats::TmdObject;

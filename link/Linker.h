@@ -26,13 +26,13 @@ struct ObjectSummary {
 // ReadTextureImages, linked into object. Refusals are errors, the rest
 // warnings, each with its file and line; object is whole only when no
 // error was added.
-void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, consoleformats::TmdObject& object,
-                ObjectSummary& summary, Diagnostics& diagnostics);
+void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
+                consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics);
 
 struct LinkResult {
     consoleformats::TmdModel model;  // whole only without errors
     std::vector<ObjectSummary> summaries;
-    Diagnostics diagnostics;  // the readers' and the linker's, in the order found
+    check::Diagnostics diagnostics;  // the readers' and the linker's, in the order found
 };
 
 // Reads and links every set of the options, in their order.

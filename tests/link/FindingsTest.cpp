@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace check;
 using namespace link_fixtures;
 using testing_support::TempDir;
 using testing_support::WriteFile;

@@ -2,6 +2,9 @@
 
 #include "TestSupport.h"
 
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
 namespace link_fixtures {
 namespace {
 

@@ -13,6 +13,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
         return false;
     }
     content.clear();
+    std::error_code unknown;
+    if (auto size = std::filesystem::file_size(path, unknown); !unknown) content.reserve(size);
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);

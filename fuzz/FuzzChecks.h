@@ -30,6 +30,15 @@ std::string CheckTimFile(FuzzInput input);
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
 
+// An options byte (bit 0 --keep-uv, bit 1 a scale and translation), then a
+// .ply, a .mat and up to kLinkImages TIM images (TEX[0], TEX[1], ...)
+// separated by kFileSeparator, linked as a set:
+// the link refuses with messages, or the model it makes reads back whole,
+// one primitive per polygon; check's findings are the linker's.
+inline constexpr std::string_view kFileSeparator = "--FILE--";
+inline constexpr std::size_t kLinkImages = 3;
+std::string CheckLinkSet(FuzzInput input);
+
 // The bytes as a TMD model: the reader refuses them with a message, or what
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);

@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace check;
 using namespace link_fixtures;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -186,6 +187,9 @@ const FindingCase kFindings[] = {
     {"ColourAbove255",
      {{"m.mat", 3, "0 0 F C 10 300 30"}},
      {"m.mat:3: warning: colour value 300 is above 255: its low byte, 44, is stored"}},
+    {"ColoursOnSeveralLines",
+     {{"m.mat", 3, "0 0 F C 10 300 30"}, {"m.mat", 4, "1 0 F G 1 2 3 4 5 6 7 8 9 10 11 -12"}},
+     {"m.mat:3: warning: colour value 300 is above 255: its low byte, 44, is stored (and on 1 more line)"}},
     {"ColourBelow0",
      {{"m.mat", 3, "0 0 F C -1 20 30"}},
      {"m.mat:3: warning: colour value -1 is below 0: its low byte, 255, is stored"}},

@@ -27,19 +27,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
     return true;
 }
 
-bool ReadTimImage(const std::string& path, consoleformats::TimImage& image, std::string& error) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) {
-        error = path + ": cannot read: " + error;
-        return false;
-    }
-    if (!consoleformats::DecodeTimImage(consoleformats::AsBytes(bytes), image, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
-}
-
 std::filesystem::path PathFromSetName(std::string_view name) {
     std::string portable(name);
     for (char& c : portable) {

@@ -135,6 +135,17 @@ TEST(ObjModel, WarnsOnceOfAMissingLibraryAndOfWhatItIgnores) {
                                                           "map_Kd options (such as -s, -o) are ignored"}));
 }
 
+// A library whose name holds a space is read whole, as modellers write it.
+TEST(ObjModel, ReadsALibraryWhoseNameHoldsSpaces) {
+    MemoryFiles files;
+    files.files["my ship.mtl"] = "newmtl wood\nKd 0.5 0.25 0\n";
+    const host::ModelLoadResult result =
+        Read("mtllib my ship.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n", files);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.warnings, std::vector<std::string>{});
+    EXPECT_EQ(Dump({{}, result.description.materials}), "material \"wood\" diffuse 0.5 0.25 0 1 texture \"\"\n");
+}
+
 TEST(ObjModel, RefusesMalformedFilesNamingTheElement) {
     const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     const std::pair<std::string, std::string> cases[] = {

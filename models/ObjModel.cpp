@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace host {
@@ -51,7 +52,7 @@ struct ObjReading {
     std::vector<LibraryMaterial> materials;
     std::map<std::string, std::size_t> materialNumbers;  // by name: the last definition
     std::vector<std::string> libraries;                  // the .mtl names read, for the texture folders
-    std::vector<std::string> missingLibraries;
+    std::set<std::string> missingLibraries;
     bool textureOptions = false;
 
     std::uint32_t Name(const std::string& name) {
@@ -173,27 +174,32 @@ public:
     // The mtllib lines as written: tinyobjloader takes a line's words as
     // names to try one by one, but modellers write a file name that holds
     // spaces whole.
-    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
+    void SetLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            const std::size_t space = line.find_first_of(" \t");
+            if (space != std::string::npos) m_lines.emplace(line.substr(0, space), line);
+        }
+    }
 
     bool operator()(const std::string& word, std::vector<tinyobj::material_t>* materials, std::map<std::string, int>*,
                     std::string*, std::string*) override {
         if (!m_reading.error.empty()) return false;
         std::vector<std::uint8_t> bytes;
         std::string name;
-        for (const std::string& line : m_lines) {
-            if (line.size() > word.size() && line.starts_with(word + " ") && Read(line, bytes)) name = line;
+        const auto [first, last] = m_lines.equal_range(word);
+        for (auto line = first; line != last && name.empty(); ++line) {
+            if (Read(line->second, bytes)) name = line->second;
         }
         if (name.empty()) {
             if (!Read(word, bytes)) {
-                if (m_reading.error.empty()) m_reading.missingLibraries.push_back(word);
+                if (m_reading.error.empty()) m_reading.missingLibraries.insert(word);
                 return false;
             }
             name = word;
         }
         // A library read once, however many names lead to it.
         const std::string normal = std::filesystem::path(name).lexically_normal().generic_string();
-        if (std::find(m_read.begin(), m_read.end(), normal) != m_read.end()) return true;
-        m_read.push_back(normal);
+        if (!m_read.insert(normal).second) return true;
         m_reading.libraries.push_back(name);
         const std::string text(bytes.begin(), bytes.end());
         if (HasTextureOptions(text)) m_reading.textureOptions = true;
@@ -247,8 +253,8 @@ private:
     }
 
     ObjReading& m_reading;
-    std::vector<std::string> m_lines;
-    std::vector<std::string> m_read;
+    std::multimap<std::string, std::string> m_lines;  // mtllib lines with spaces, by their first word
+    std::set<std::string> m_read;
 };
 
 std::vector<std::string> LibraryLines(std::string_view text) {
@@ -397,12 +403,26 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
 
     if (!reading.missingLibraries.empty()) {
         std::string names;
-        for (const std::string& name : reading.missingLibraries) names += (names.empty() ? "" : ", ") + name;
+        // A few names, not a line as long as the file.
+        std::size_t listed = 0;
+        for (const std::string& name : reading.missingLibraries) {
+            if (++listed > 3) {
+                names += " and " + std::to_string(reading.missingLibraries.size() - 3) + " more";
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + name;
+        }
         result.warnings.push_back("material library " + names +
                                   " not found: its materials keep their names, in default grey");
     } else if (!undescribed.empty()) {
         std::string names;
-        for (const std::string& name : undescribed) names += (names.empty() ? "" : ", ") + Quoted(name);
+        for (std::size_t i = 0; i < undescribed.size(); ++i) {
+            if (i == 3) {
+                names += " and " + std::to_string(undescribed.size() - 3) + " more";
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + Quoted(undescribed[i]);
+        }
         result.warnings.push_back("no material library describes " + names + ": default grey");
     }
     if (reading.textureOptions) result.warnings.push_back("map_Kd options (such as -s, -o) are ignored");

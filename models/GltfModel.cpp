@@ -455,7 +455,7 @@ public:
     }
 
     const std::set<std::string>& Ignored() const { return m_ignored; }
-    const std::set<std::string>& Warnings() const { return m_warnings; }
+    const std::vector<std::string>& Skipped() const { return m_skipped; }
 
 private:
     std::string AddMesh(int nodeIndex, const tinygltf::Node& node, const Matrix& world) {
@@ -476,7 +476,7 @@ private:
             if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
                 primitive.mode != TINYGLTF_MODE_TRIANGLE_FAN) {
                 if (primitive.mode >= 0 && primitive.mode <= 3) {
-                    m_warnings.insert(label + ": points and lines are skipped");
+                    m_skipped.push_back(mesh.name);
                     continue;
                 }
                 return label + ": mode " + std::to_string(primitive.mode) + " is not a glTF primitive mode";
@@ -677,7 +677,7 @@ private:
     std::map<int, int> m_materialNumbers;
     std::set<int> m_embedded;
     std::set<std::string> m_ignored;
-    std::set<std::string> m_warnings;
+    std::vector<std::string> m_skipped;  // the meshes of points and lines
 
 public:
     bool m_vertexColours = false;
@@ -750,7 +750,13 @@ ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool bina
         result.description = {};
         return result;
     }
-    for (const std::string& warningText : builder.Warnings()) result.warnings.push_back(warningText);
+    if (const std::vector<std::string>& skipped = builder.Skipped(); !skipped.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < skipped.size() && i < 3; ++i) names += (i == 0 ? "" : ", ") + Quoted(skipped[i]);
+        if (skipped.size() > 3) names += " and " + std::to_string(skipped.size() - 3) + " more";
+        result.warnings.push_back((skipped.size() == 1 ? "mesh " : "meshes ") + names +
+                                  ": points and lines are skipped");
+    }
     if (builder.m_vertexColours) result.warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
     std::set<std::string> ignored = builder.Ignored();
     if (!model.skins.empty()) ignored.insert("skins");

@@ -27,6 +27,9 @@ namespace {
 using Json = nlohmann::json;
 using Matrix = std::array<double, 16>;  // column-major, as glTF stores it
 
+// The most triangles a model's meshes hold in all.
+constexpr std::size_t kMaxModelTriangles = std::size_t(1) << 20;
+
 // Deeper JSON than this is refused before any parser walks it.
 constexpr int kMaxJsonDepth = 64;
 
@@ -594,6 +597,14 @@ private:
             faces.push_back(face);
         };
         const std::size_t n = indices.size();
+        // A mesh that many nodes hold is read for each: the total is bounded,
+        // so that a small file cannot claim more than memory holds.
+        const std::size_t triangles = primitive.mode == TINYGLTF_MODE_TRIANGLES ? n / 3 : (n < 3 ? 0 : n - 2);
+        m_triangles += triangles;
+        if (m_triangles > kMaxModelTriangles) {
+            return label + ": the scene's nodes hold more than " + std::to_string(kMaxModelTriangles) +
+                   " triangles in all";
+        }
         if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
             for (std::size_t i = 0; i + 2 < n; i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
         } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
@@ -675,6 +686,7 @@ private:
     const std::string& m_modelName;
     ModelLoadResult& m_result;
     std::map<int, int> m_materialNumbers;
+    std::size_t m_triangles = 0;
     std::set<int> m_embedded;
     std::set<std::string> m_ignored;
     std::vector<std::string> m_skipped;  // the meshes of points and lines

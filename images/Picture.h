@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace images {
+
+struct Rgba8 {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba8> pixels;          // width x height, rows top to bottom; always filled
+    std::vector<Rgba8> palette;         // an indexed file's own palette, every entry in file order; else empty
+    std::vector<std::uint8_t> indices;  // with a palette: the index stored for each pixel, rows top to bottom
+};
+
+// Reads the picture at path; the format is told by its content (PNG, BMP, JPEG signatures; a TGA, which has
+// none, by the .tga extension and a valid header). On failure false, and error names the file and what is wrong.
+bool ReadPicture(const std::string& path, Picture& picture, std::string& error);
+
+// The same for bytes held in memory (an image embedded in a glTF buffer); name is used in messages only.
+bool DecodePicture(std::span<const std::uint8_t> bytes, std::string_view name, Picture& picture, std::string& error);
+
+}  // namespace images

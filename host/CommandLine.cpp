@@ -3,6 +3,8 @@
 #include "CheckCommand.h"
 #include "DialogBackend.h"
 #include "PreviewCommand.h"
+#include "TimCommand.h"
+#include "VramCommand.h"
 
 #include "ExportRun.h"
 #include "ModelInfo.h"
@@ -10,6 +12,7 @@
 #include "Report.h"
 
 #include <cstdio>
+#include <optional>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -41,11 +44,30 @@ constexpr Option kPreviewOptions[] = {
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
 };
 
+constexpr Option kTimOptions[] = {
+    {"-o", "OUT.tim", "the TIM image to write", true},
+    {"--bpp", "N", "4, 8 (with a palette), 16 or 24 bits per pixel (default 4 for up to 16 colours, else 8)"},
+    {"--no-dither", "", "no dithering when colours are reduced"},
+    {"--alpha-threshold", "N", "pixels with alpha below N are transparent (default 128)"},
+    {"--transparent", "R,G,B", "pixels of this colour are transparent"},
+    {"--black", "MODE", "opaque (default: black drawn, as 0x8000) or transparent"},
+    {"--semi", "", "set the semi-transparency bit on every texel that is not transparent"},
+    {"--at", "X,Y", "the image's top-left unit in video memory (default 320,0)"},
+    {"--clut", "X,Y", "the palette's first colour (default below the image; x a multiple of 16)"},
+};
+
+constexpr Option kVramOptions[] = {
+    {"-o", "MAP.png", "the PNG image to write", true},
+    {"--display", "WxH", "the display mode, kept at the left over the whole height (default 320x240)"},
+};
+
 int RunExportSubcommand(const ParsedArguments& arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 int RunCheckSubcommand(const ParsedArguments& arguments);
 int RunPreviewSubcommand(const ParsedArguments& arguments);
+int RunTimSubcommand(const ParsedArguments& arguments);
+int RunVramSubcommand(const ParsedArguments& arguments);
 
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
@@ -61,6 +83,10 @@ constexpr Subcommand kSubcommands[] = {
      RunCheckSubcommand},
     {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
+    {"tim", "IMAGE", 1, "Convert a picture (PNG, BMP, TGA, JPEG) into a TIM image placed in video memory", kTimOptions,
+     RunTimSubcommand},
+    {"vram", "TIM...", 1, "Draw where TIM images stand in video memory, into a PNG image; exit 1 when any overlap",
+     kVramOptions, RunVramSubcommand, true},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -149,6 +175,25 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
         }
     }
     return RunPreview(arguments.operands[0], *output, view);
+}
+
+int RunTimSubcommand(const ParsedArguments& arguments) {
+    tim::TimCommand command;
+    const std::string error = tim::ParseTimCommand(arguments.operands[0], arguments.values, arguments.flags, command);
+    if (!error.empty()) return UsageError(error);
+    return tim::RunTimCommand(command);
+}
+
+int RunVramSubcommand(const ParsedArguments& arguments) {
+    const std::string* output = arguments.Value("-o");
+    if (output == nullptr || output->empty()) return UsageError("vram: -o MAP.png is needed");
+    vram::DisplayArea display;
+    if (const std::string* mode = arguments.Value("--display")) {
+        const std::optional<vram::DisplayArea> parsed = vram::ParseDisplayArea(*mode);
+        if (!parsed) return UsageError("vram: --display takes WxH, at most 1024x512, not " + *mode);
+        display = *parsed;
+    }
+    return vram::RunVramCommand(arguments.operands, *output, display);
 }
 
 }  // namespace
@@ -250,7 +295,7 @@ ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::st
     if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
         if (parsed.operands.size() < subcommand.operandCount) {
             result.error = prefix + std::string(subcommand.operands) + " is needed";
-        } else {
+        } else if (!subcommand.moreOperands) {
             result.error = prefix + "unexpected argument " + parsed.operands[subcommand.operandCount];
         }
     }

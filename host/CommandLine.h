@@ -42,6 +42,7 @@ struct Subcommand {
     std::span<const Option> options;
     // Runs the subcommand on arguments that fit it; gives the exit code.
     int (*run)(const ParsedArguments& arguments);
+    bool moreOperands = false;  // operandCount is the least: "TIM..."
 };
 
 std::span<const Subcommand> Subcommands();

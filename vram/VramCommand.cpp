@@ -1,0 +1,88 @@
+#include "VramCommand.h"
+
+#include "PngFile.h"
+#include "WholeFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace vram {
+namespace {
+
+void Report(const std::string& message) {
+    std::fprintf(stderr, "kestrix: %s\n", message.c_str());
+}
+
+std::optional<int> Number(std::string_view text, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, code] = std::from_chars(text.data(), end, value);
+    if (text.empty() || code != std::errc() || stop != end || value < 1 || value > high) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<DisplayArea> ParseDisplayArea(std::string_view text) {
+    const std::size_t times = text.find('x');
+    if (times == std::string_view::npos) return std::nullopt;
+    const std::optional<int> width = Number(text.substr(0, times), tim::kVramWidth);
+    const std::optional<int> height = Number(text.substr(times + 1), tim::kVramHeight);
+    if (!width || !height) return std::nullopt;
+    return DisplayArea{*width, *height};
+}
+
+bool WriteVramMap(const std::string& path, const MapPicture& picture, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    if (fs::is_directory(path, code)) {
+        error = path + ": cannot be written: it is a folder";
+        return false;
+    }
+    const std::string temporary = path + ".tmp.png";
+    const RgbImage image{picture.width, picture.height, picture.pixels};
+    if (!WritePngFile(temporary, image, error)) {
+        fs::remove(temporary, code);
+        // The writer names the temporary file; the user knows the target.
+        if (error.starts_with(temporary)) error.replace(0, temporary.size(), path);
+        return false;
+    }
+    fs::rename(temporary, path, code);
+    if (code) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        error = path + ": cannot be written: " + code.message();
+        return false;
+    }
+    return true;
+}
+
+int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display) {
+    std::vector<NamedTim> tims;
+    for (const std::string& path : timPaths) {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!tim::ReadWholeFile(path, bytes, error)) {
+            Report(error);
+            return 2;
+        }
+        NamedTim named{path, {}};
+        if (!consoleformats::ParseTim(bytes, named.tim, error)) {
+            Report(path + ": not a TIM image that can be drawn: " + error);
+            return 2;
+        }
+        tims.push_back(std::move(named));
+    }
+    const std::vector<Overlap> overlaps = FindOverlaps(tims);
+    for (const Overlap& overlap : overlaps) Report("overlap: " + DescribeOverlap(tims, overlap));
+    std::string error;
+    if (!WriteVramMap(output, DrawVramMap(tims, display), error)) {
+        Report(error);
+        return 2;
+    }
+    return overlaps.empty() ? 0 : 1;
+}
+
+}  // namespace vram

@@ -30,6 +30,11 @@ constexpr Option kExportOptions[] = {
     {"--flat", "", "clear Smooth Shaded: one face normal per polygon"},
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
+    {"--make-tims", "", "make each texture's TIM image beside the descriptor, placed in video memory"},
+    {"--bpp", "N", "with --make-tims: 4, 8 or 16 bits per pixel for every made image"},
+    {"--display", "WxH", "with --make-tims: the display mode, kept free at the left (default 320x240)"},
+    {"--vram-from", "X", "with --make-tims: place images and palettes right of column X"},
+    {"--vram-map", "MAP.png", "with --make-tims: draw video memory as the set fills it"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
 };
 
@@ -187,9 +192,9 @@ int RunTimSubcommand(const ParsedArguments& arguments) {
 int RunVramSubcommand(const ParsedArguments& arguments) {
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("vram: -o MAP.png is needed");
-    vram::DisplayArea display;
+    tim::DisplayArea display;
     if (const std::string* mode = arguments.Value("--display")) {
-        const std::optional<vram::DisplayArea> parsed = vram::ParseDisplayArea(*mode);
+        const std::optional<tim::DisplayArea> parsed = tim::ParseDisplayArea(*mode);
         if (!parsed) return UsageError("vram: --display takes WxH, at most 1024x512, not " + *mode);
         display = *parsed;
     }
@@ -205,7 +210,8 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
-        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
+        for (const char* flag :
+             {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--make-tims"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
         return {};
@@ -217,7 +223,17 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
-    return {};
+    request.makeTims = arguments.Has("--make-tims");
+    for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map"}) {
+        if (!request.makeTims && arguments.Value(option) != nullptr) {
+            return std::string("export: ") + option + " needs --make-tims";
+        }
+    }
+    if (request.makeTims && (request.options & OPT_TEXTURES) == 0) {
+        return "export: --make-tims needs textures: leave out --no-textures";
+    }
+    if (const std::string* map = arguments.Value("--vram-map")) request.vramMapPath = *map;
+    return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }
 
 const std::string* ParsedArguments::Value(std::string_view option) const {

@@ -7,7 +7,9 @@
 #include "PlugInLoader.h"
 #include "Report.h"
 #include "TimProbe.h"
+#include "VramCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -202,6 +204,40 @@ std::optional<int> RunPlugInExport(const ExportRequest& request, ws::Backend& ba
     return plugIn.plugIn->RunExport(model);
 }
 
+// --make-tims: plans the TIM images of the model's textures in the
+// descriptor's folder and points the textures there, so that the plug-in
+// probes those images and the .rsd names files beside it.
+tim::TimSet PlanExportTims(const ExportRequest& request, ModelDescription& model) {
+    std::vector<std::string> textures;
+    for (const MaterialDescription& material : model.materials) {
+        const std::string& texture = material.diffuseTexture;
+        if (!texture.empty() && std::find(textures.begin(), textures.end(), texture) == textures.end())
+            textures.push_back(texture);
+    }
+    const fs::path folder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal();
+    tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
+    if (!set.error.empty()) return set;
+    for (MaterialDescription& material : model.materials) {
+        if (!material.diffuseTexture.empty())
+            material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
+    }
+    return set;
+}
+
+// After the export: the table of the images on stdout, and the map.
+int ReportExportTims(const ExportRequest& request, const tim::TimSet& set) {
+    std::fputs(tim::DescribeTimSet(set).c_str(), stdout);
+    if (request.vramMapPath.empty()) return kExitDone;
+    std::vector<vram::NamedTim> tims;
+    for (const tim::TimSetEntry& entry : set.entries) tims.push_back({entry.target, entry.tim});
+    std::string error;
+    if (!vram::WriteVramMap(request.vramMapPath, vram::DrawVramMap(tims, request.timSet.display), error)) {
+        ReportError(error);
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
 }  // namespace
 
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
@@ -239,6 +275,15 @@ int RunExportRequest(const ExportRequest& request) {
         ReportError(loaded.error);
         return kExitUsage;
     }
+    tim::TimSet timSet;
+    if (request.makeTims) {
+        timSet = PlanExportTims(request, loaded.description);
+        for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
+        if (!timSet.error.empty()) {
+            ReportError(timSet.error);
+            return kExitFailed;
+        }
+    }
     BuildResult built = BuildModel(std::move(loaded.description));
     if (!built.model) {
         ReportError(request.modelPath + ": " + built.error);
@@ -259,6 +304,11 @@ int RunExportRequest(const ExportRequest& request) {
     if (const auto overwritten = request.interactive ? std::nullopt : FindOverwrittenInput(paths, inputs)) {
         ReportError(overwritten->first + ": the export would write over " + overwritten->second);
         return kExitUsage;
+    }
+
+    if (std::string error; request.makeTims && !tim::WriteTimSet(timSet, error)) {
+        ReportError(error);
+        return kExitFailed;
     }
 
     std::array<FileState, 4> before;
@@ -292,6 +342,9 @@ int RunExportRequest(const ExportRequest& request) {
         return kExitFailed;
     }
     if (result == 0 && IsDestroyed(*built.model)) {
+        if (request.makeTims) {
+            if (const int reported = ReportExportTims(request, timSet); reported != kExitDone) return reported;
+        }
         return request.copyTims ? CopyTims(timPaths, request.outputPath) : kExitDone;
     }
     if (result == 0) {

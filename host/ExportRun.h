@@ -4,6 +4,7 @@
 
 #include "ExportOptions.h"
 #include "ScriptedBackend.h"
+#include "TimSet.h"
 
 #include <array>
 #include <string>
@@ -18,6 +19,9 @@ struct ExportRequest {
     bool copyTims = false;     // copy the TIM images read beside the descriptor
     std::string plugInPath;    // empty: the plug-in beside the program
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
+    bool makeTims = false;     // make the textures' TIM images beside the descriptor first
+    tim::TimSetSettings timSet;
+    std::string vramMapPath;  // with makeTims: a picture of video memory, when not empty
 };
 
 // Types the output path into the file-name box (it has the focus when the

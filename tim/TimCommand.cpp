@@ -1,6 +1,7 @@
 #include "TimCommand.h"
 
 #include "Picture.h"
+#include "TimSet.h"
 #include "WholeFile.h"
 
 #include <array>
@@ -102,6 +103,27 @@ std::string ParseTimCommand(const std::string& input, const std::map<std::string
         const std::optional<VramPoint> point = ParseVramPoint(*clut);
         if (!point) return "tim: --clut takes X,Y in 16-bit units of video memory, not " + *clut;
         settings.palette = *point;
+    }
+    return {};
+}
+
+std::string ParseTimSetOptions(const std::map<std::string, std::string>& values, TimSetSettings& settings) {
+    if (const auto bpp = values.find("--bpp"); bpp != values.end()) {
+        const std::optional<int> bits = ParseBitsPerPixel(bpp->second);
+        if (!bits || *bits == 24) {
+            return "export: --bpp takes 4, 8 or 16 (24-bit images are not textures), not " + bpp->second;
+        }
+        settings.bitsPerPixel = *bits;
+    }
+    if (const auto display = values.find("--display"); display != values.end()) {
+        const std::optional<DisplayArea> area = ParseDisplayArea(display->second);
+        if (!area) return "export: --display takes WxH, at most 1024x512, not " + display->second;
+        settings.display = *area;
+    }
+    if (const auto from = values.find("--vram-from"); from != values.end()) {
+        const std::optional<int> column = ParseNumber(from->second, 0, kVramWidth - 1);
+        if (!column) return "export: --vram-from takes a column of video memory, 0 to 1023, not " + from->second;
+        settings.firstColumn = *column;
     }
     return {};
 }

@@ -6,7 +6,9 @@
 #include "Tim.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tim {
 
@@ -31,6 +33,18 @@ struct VramRect {
     }
     bool InsideVram() const { return x >= 0 && y >= 0 && Right() <= kVramWidth && Bottom() <= kVramHeight; }
 };
+
+// The part of video memory the display buffers take: x 0 to width - 1 over
+// the whole height; bufferHeight marks where one buffer ends.
+struct DisplayArea {
+    int width = 320;
+    int bufferHeight = 240;
+
+    VramRect Rect() const { return {0, 0, width, kVramHeight}; }
+};
+
+// "WxH": the display mode's width and height in pixels, 1 to 1024 and 1 to 512.
+std::optional<DisplayArea> ParseDisplayArea(std::string_view text);
 
 int BitsPerPixel(consoleformats::TimPixelMode mode);
 consoleformats::TimPixelMode ModeForBits(int bitsPerPixel);

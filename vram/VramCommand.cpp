@@ -15,24 +15,7 @@ void Report(const std::string& message) {
     std::fprintf(stderr, "kestrix: %s\n", message.c_str());
 }
 
-std::optional<int> Number(std::string_view text, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, code] = std::from_chars(text.data(), end, value);
-    if (text.empty() || code != std::errc() || stop != end || value < 1 || value > high) return std::nullopt;
-    return value;
-}
-
 }  // namespace
-
-std::optional<DisplayArea> ParseDisplayArea(std::string_view text) {
-    const std::size_t times = text.find('x');
-    if (times == std::string_view::npos) return std::nullopt;
-    const std::optional<int> width = Number(text.substr(0, times), tim::kVramWidth);
-    const std::optional<int> height = Number(text.substr(times + 1), tim::kVramHeight);
-    if (!width || !height) return std::nullopt;
-    return DisplayArea{*width, *height};
-}
 
 bool WriteVramMap(const std::string& path, const MapPicture& picture, std::string& error) {
     namespace fs = std::filesystem;

@@ -11,9 +11,6 @@
 
 namespace vram {
 
-// "WxH": the display mode's width and height in pixels, 1 to 1024 and 1 to 512.
-std::optional<DisplayArea> ParseDisplayArea(std::string_view text);
-
 // Writes the map as a PNG image, whole or not at all.
 bool WriteVramMap(const std::string& path, const MapPicture& picture, std::string& error);
 

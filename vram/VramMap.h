@@ -11,14 +11,7 @@
 
 namespace vram {
 
-// The part of video memory the display buffers take: x 0 to width - 1 over
-// the whole height; bufferHeight marks where one buffer ends.
-struct DisplayArea {
-    int width = 320;
-    int bufferHeight = 240;
-
-    tim::VramRect Rect() const { return {0, 0, width, tim::kVramHeight}; }
-};
+using tim::DisplayArea;
 
 struct NamedTim {
     std::string name;

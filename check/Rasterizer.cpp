@@ -145,6 +145,8 @@ RgbImage RenderPreview(const RsdSet& set, const PreviewView& view) {
     auto vertexCount = static_cast<std::int64_t>(ply.vertices.size());
     auto normalCount = static_cast<std::int64_t>(ply.normals.size());
     auto isDrawable = [&](const PlyPolygon& polygon) {
+        // Lines and sprites are not drawn.
+        if (polygon.type == PolygonType::Line || polygon.type == PolygonType::Sprite) return false;
         for (int k = 0; k < polygon.CornerCount(); ++k) {
             std::int64_t vertex = polygon.vertices[static_cast<std::size_t>(k)];
             std::int64_t normal = polygon.normals[static_cast<std::size_t>(k)];

@@ -30,6 +30,10 @@ std::string CheckTimFile(FuzzInput input);
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
 
+// The bytes as a TMD model: the reader refuses them with a message, or what
+// it reads, written again, reads back the same.
+std::string CheckTmdReader(FuzzInput input);
+
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.
 // The model is exported with those options through the plug-in module into a

@@ -178,10 +178,8 @@ const CubeCase kCubeCases[] = {
      {{"cube.ply", 8, "-100.000000\t1OO.000000\t-100.000000"}},
      {"cube.ply:8: error: expected a vertex (three numbers), found \"-100.000000\t1OO.000000\t-100.000000\""},
      2},
-    {"UnknownPolygonType",
-     {{"cube.ply", 22, "2\t0 1 2 3\t0 0 0 0"}},
-     {"cube.ply:22: error: polygon type 2 is neither a triangle (0) nor a quadrangle (1)"},
-     2},
+    // Type 2 is a line, which the reader takes; the linker's findings warn of it.
+    {"LinePolygon", {{"cube.ply", 22, "2\t0 1 2 3\t0 0 0 0"}}, {}, 0},
     {"UnknownShading",
      {{"cube.mat", 6, "0\t0\tX\tC\t200\t40\t40"}},
      {"cube.mat:6: error: shading \"X\" is neither F (flat) nor G (smooth)"},

@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"tim_file", CheckTimFile},
     {"ms3d_reader", CheckMs3dReader},
     {"whole_export", CheckWholeExport},
+    {"tmd_reader", CheckTmdReader},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

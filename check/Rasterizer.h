@@ -4,6 +4,7 @@
 // directional light and an ambient term, textures from the TIM images.
 #pragma once
 
+#include "RgbImage.h"
 #include "RsdSet.h"
 
 #include <cstdint>
@@ -14,13 +15,6 @@ struct PreviewView {
     int height = 512;
     double yawDegrees = 0.0;    // turns the model about the vertical axis
     double pitchDegrees = 0.0;  // tilts it: positive looks down on it
-};
-
-// 8-bit RGB, three bytes per pixel, rows top to bottom.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
 };
 
 // The colour behind the model.

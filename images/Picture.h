@@ -20,11 +20,26 @@ struct Picture {
     std::vector<std::uint8_t> indices;  // with a palette: the index stored for each pixel, rows top to bottom
 };
 
+// The largest picture that the readers take, across and down; a file that claims more is refused before anything
+// is allocated for its pixels.
+inline constexpr int kLargestPictureSide = 16384;
+
+// Bounds on what a reader accepts, checked against the file's header before its pixels are allocated.
+struct PictureLimits {
+    int largestSide = kLargestPictureSide;
+    std::int64_t largestPixelCount = std::int64_t{kLargestPictureSide} * kLargestPictureSide;
+};
+
 // Reads the picture at path; the format is told by its content (PNG, BMP, JPEG signatures; a TGA, which has
 // none, by the .tga extension and a valid header). On failure false, and error names the file and what is wrong.
 bool ReadPicture(const std::string& path, Picture& picture, std::string& error);
 
-// The same for bytes held in memory (an image embedded in a glTF buffer); name is used in messages only.
+// The same for bytes held in memory (an image embedded in a glTF buffer); name is used in messages, and its
+// extension tells a TGA as for a file.
 bool DecodePicture(std::span<const std::uint8_t> bytes, std::string_view name, Picture& picture, std::string& error);
+
+// The same within tighter limits than the defaults.
+bool DecodePicture(std::span<const std::uint8_t> bytes, std::string_view name, const PictureLimits& limits,
+                   Picture& picture, std::string& error);
 
 }  // namespace images

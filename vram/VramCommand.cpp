@@ -17,7 +17,7 @@ void Report(const std::string& message) {
 
 }  // namespace
 
-bool WriteVramMap(const std::string& path, const MapPicture& picture, std::string& error) {
+bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code code;
     if (fs::is_directory(path, code)) {
@@ -25,8 +25,7 @@ bool WriteVramMap(const std::string& path, const MapPicture& picture, std::strin
         return false;
     }
     const std::string temporary = path + ".tmp.png";
-    const RgbImage image{picture.width, picture.height, picture.pixels};
-    if (!WritePngFile(temporary, image, error)) {
+    if (!WritePngFile(temporary, picture, error)) {
         fs::remove(temporary, code);
         // The writer names the temporary file; the user knows the target.
         if (error.starts_with(temporary)) error.replace(0, temporary.size(), path);

@@ -12,7 +12,7 @@
 namespace vram {
 
 // Writes the map as a PNG image, whole or not at all.
-bool WriteVramMap(const std::string& path, const MapPicture& picture, std::string& error);
+bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error);
 
 // Reads the images, lists each overlap on stderr and writes the map. Gives 0,
 // 1 when any images overlap (the map is written all the same), 2 when an

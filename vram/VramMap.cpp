@@ -37,7 +37,7 @@ Colour ColourOf(const TexelColour& texel) {
 
 class Canvas {
 public:
-    explicit Canvas(MapPicture& picture) : m_picture(picture) {}
+    explicit Canvas(RgbImage& picture) : m_picture(picture) {}
 
     // One unit of video memory, clipped to it.
     void Unit(int x, int y, const Colour& left, const Colour& right) {
@@ -56,7 +56,7 @@ private:
         std::copy(colour.begin(), colour.end(), m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
-    MapPicture& m_picture;
+    RgbImage& m_picture;
 };
 
 Colour Average(const Colour& a, const Colour& b) {
@@ -153,8 +153,8 @@ std::string DescribeOverlap(const std::vector<NamedTim>& tims, const Overlap& ov
            std::to_string(common.height) + " units at " + Point(common.x, common.y);
 }
 
-MapPicture DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display) {
-    MapPicture picture;
+RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display) {
+    RgbImage picture;
     picture.width = tim::kVramWidth * kMapScale;
     picture.height = tim::kVramHeight * kMapScale;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);

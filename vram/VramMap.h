@@ -2,6 +2,7 @@
 // palettes stand, which of them overlap, and a picture of it all.
 #pragma once
 
+#include "RgbImage.h"
 #include "Tim.h"
 #include "VideoMemory.h"
 
@@ -42,18 +43,11 @@ std::vector<Overlap> FindOverlaps(const std::vector<NamedTim>& tims);
 // "deck.tim's image (320,0, 32 x 32 units) and sail.tim's palette (320,16, 16 x 1 units) share 16 units at 320,16"
 std::string DescribeOverlap(const std::vector<NamedTim>& tims, const Overlap& overlap);
 
-// 8-bit RGB, rows top to bottom.
-struct MapPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
 // Two pixels across and down for each unit: the display area, each image in
 // its own colours (two texels of a 4-bit image share a pixel, averaged),
 // palettes as strips of their colours, the texture-page grid over empty
 // memory, and every overlap in red.
 inline constexpr int kMapScale = 2;
-MapPicture DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display);
+RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display);
 
 }  // namespace vram

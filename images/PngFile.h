@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rasterizer.h"
+#include "RgbImage.h"
 
 #include <string>
 

@@ -1,8 +1,11 @@
 // Makes the sample: a small ship of four groups (a coloured hull, a deck
 // textured from an 8-bit TIM image, a mast without material, a sail textured
 // from a 4-bit TIM image), written as ship.ms3d, deck.tim and sail.tim into
-// the folder given on the command line.
+// the folder given on the command line; and in its folder pictures/ the same
+// ship textured from deck.png and sail.png, pictures of the same colours
+// without TIM images, for `export --make-tims`.
 #include "Ms3dWriter.h"
+#include "PngFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,8 +54,31 @@ std::uint16_t Colour(int red, int green, int blue) {
     return value == 0 ? 0x8000 : value;
 }
 
+struct IndexedImage {
+    int mode = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> palette;
+    std::vector<std::uint8_t> pixels;
+
+    std::vector<std::uint8_t> Tim() const { return EncodeTim(mode, width, height, palette, pixels); }
+    // The picture a user would have drawn: each pixel's colour, 5-bit
+    // channels widened to 8 bits.
+    RgbImage Picture() const {
+        RgbImage image{width, height, {}};
+        const auto widen = [](unsigned value) { return static_cast<std::uint8_t>((value << 3) | (value >> 2)); };
+        for (std::uint8_t index : pixels) {
+            const std::uint16_t colour = palette[index];
+            image.pixels.push_back(widen(colour & 31u));
+            image.pixels.push_back(widen((colour >> 5) & 31u));
+            image.pixels.push_back(widen((colour >> 10) & 31u));
+        }
+        return image;
+    }
+};
+
 // Planks: 64 x 32, 8-bit, brown shades in bands of four rows with seams.
-std::vector<std::uint8_t> DeckImage() {
+IndexedImage DeckImage() {
     std::vector<std::uint16_t> palette(256);
     for (int i = 0; i < 256; ++i) palette[static_cast<std::size_t>(i)] = Colour(8 + i / 16, 5 + i / 32, 2 + i / 64);
     std::vector<std::uint8_t> pixels;
@@ -62,11 +88,11 @@ std::vector<std::uint8_t> DeckImage() {
             pixels.push_back(static_cast<std::uint8_t>(seam ? 16 : 96 + ((x * 7 + y * 3) % 64)));
         }
     }
-    return EncodeTim(1, 64, 32, palette, pixels);
+    return {1, 64, 32, palette, pixels};
 }
 
 // Canvas: 32 x 32, 4-bit, off-white with a red band.
-std::vector<std::uint8_t> SailImage() {
+IndexedImage SailImage() {
     std::vector<std::uint16_t> palette(16);
     for (int i = 0; i < 15; ++i) palette[static_cast<std::size_t>(i)] = Colour(24 + i / 2, 24 + i / 2, 20 + i / 2);
     palette[15] = Colour(28, 4, 4);
@@ -74,7 +100,7 @@ std::vector<std::uint8_t> SailImage() {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) pixels.push_back(static_cast<std::uint8_t>(y >= 12 && y < 18 ? 15 : (x + y) % 8));
     }
-    return EncodeTim(0, 32, 32, palette, pixels);
+    return {0, 32, 32, palette, pixels};
 }
 
 sample::Triangle Face(std::array<std::uint16_t, 3> vertices, std::array<float, 3> normal, std::array<float, 3> s = {},
@@ -87,7 +113,7 @@ sample::Triangle Face(std::array<std::uint16_t, 3> vertices, std::array<float, 3
     return triangle;
 }
 
-sample::Model Ship() {
+sample::Model Ship(const char* deckTexture, const char* sailTexture) {
     sample::Model model;
     model.vertices = {
         {{-100, 0, -40}}, {{100, 0, -40}}, {{100, 0, 40}}, {{-100, 0, 40}},  // 0-3: the deck's corners
@@ -121,8 +147,8 @@ sample::Model Ship() {
     };
     model.materials = {
         {"paint", {0.6f, 0.2f, 0.1f, 1}, ""},
-        {"planks", {1, 1, 1, 1}, ".\\deck.bmp"},
-        {"canvas", {0.9f, 0.9f, 0.8f, 1}, "sail.bmp"},
+        {"planks", {1, 1, 1, 1}, deckTexture},
+        {"canvas", {0.9f, 0.9f, 0.8f, 1}, sailTexture},
     };
     return model;
 }
@@ -149,7 +175,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const bool written = Write(folder / "ship.ms3d", sample::EncodeMs3d(Ship())) &&
-                         Write(folder / "deck.tim", DeckImage()) && Write(folder / "sail.tim", SailImage());
+    const std::filesystem::path pictures = folder / "pictures";
+    std::error_code code;
+    std::filesystem::create_directories(pictures, code);
+    const auto writePicture = [](const std::filesystem::path& path, const IndexedImage& image) {
+        std::string error;
+        if (WritePngFile(path.string(), image.Picture(), error)) return true;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    };
+    const bool written =
+        Write(folder / "ship.ms3d", sample::EncodeMs3d(Ship(".\\deck.bmp", "sail.bmp"))) &&
+        Write(folder / "deck.tim", DeckImage().Tim()) && Write(folder / "sail.tim", SailImage().Tim()) &&
+        Write(pictures / "ship.ms3d", sample::EncodeMs3d(Ship("deck.png", "sail.png"))) &&
+        writePicture(pictures / "deck.png", DeckImage()) && writePicture(pictures / "sail.png", SailImage());
     return written ? 0 : 1;
 }

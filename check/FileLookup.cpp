@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace check {
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error) {
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) {
@@ -86,3 +88,5 @@ std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& f
     std::filesystem::path full = relative.is_absolute() ? relative : folder / relative;
     return FindInFolder(full.parent_path(), full.filename().string());
 }
+
+}  // namespace check

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace check {
+
 // Reads the whole file; on failure sets error to the system's reason.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error);
 
@@ -29,3 +31,5 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
 // A path relative to folder, or absolute, found as it stands or with its last
 // component matched ignoring letter case.
 std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace check

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+namespace check {
 namespace {
 
 // A line that carries data, split into its blank- or tab-separated fields.
@@ -626,3 +627,5 @@ void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics) {
         texture.file = std::move(file);
     }
 }
+
+}  // namespace check

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace check {
+
 // The linker never reads the .grp file: a set read for linking skips it.
 enum class SetReading { WithGroups, WithoutGroups };
 
@@ -39,3 +41,5 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics,
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics);
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics);
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics);
+
+}  // namespace check

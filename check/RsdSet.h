@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace check {
+
 // A run of polygon numbers, first to last inclusive, as a .mat or .grp line
 // writes it ("5", "0-5", or one item of "2,4,6").
 struct PolygonSpan {
@@ -137,3 +139,5 @@ struct RsdSet {
     MatMaterials mat;
     GrpGroups grp;
 };
+
+}  // namespace check

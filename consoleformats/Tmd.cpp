@@ -170,6 +170,69 @@ int TmdCornerCount(std::uint8_t mode) {
     return ShapeOf(mode, 0, shape) ? shape.corners : 0;
 }
 
+bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
+    packet = {};
+    PacketShape shape;
+    if (!ShapeOf(primitive.mode, primitive.flag, shape) ||
+        primitive.words.size() != static_cast<std::size_t>(shape.textureWords + shape.colourWords + shape.indexWords))
+        return false;
+    const auto low = [&](int word) {
+        return static_cast<std::uint16_t>(primitive.words[static_cast<std::size_t>(word)] & 0xFFFFu);
+    };
+    const auto high = [&](int word) {
+        return static_cast<std::uint16_t>(primitive.words[static_cast<std::size_t>(word)] >> 16);
+    };
+    packet.corners = shape.corners;
+    if ((primitive.mode & kTmdModeKindMask) == kTmdModeSprite) {
+        // (vertex, TPage), (UV, CBA), and for the free size (width, height).
+        static constexpr std::uint16_t kSpriteSides[] = {0, 1, 8, 16};
+        packet.textured = true;
+        packet.vertices[0] = low(0);
+        packet.tpage = high(0);
+        packet.u[0] = static_cast<std::uint8_t>(low(1));
+        packet.v[0] = static_cast<std::uint8_t>(low(1) >> 8);
+        packet.cba = high(1);
+        const std::uint16_t side = kSpriteSides[(primitive.mode & kTmdSpriteSizeMask) >> 3];
+        packet.spriteWidth = side == 0 ? low(2) : side;
+        packet.spriteHeight = side == 0 ? high(2) : side;
+        return true;
+    }
+    // Polygons and lines: texture words, colour words, then the indices.
+    packet.textured = shape.textureWords > 0;
+    for (int k = 0; k < shape.textureWords; ++k) {
+        packet.u[k] = static_cast<std::uint8_t>(low(k));
+        packet.v[k] = static_cast<std::uint8_t>(low(k) >> 8);
+    }
+    if (packet.textured) {
+        packet.cba = high(0);
+        packet.tpage = high(1);
+    }
+    packet.colourCount = shape.colourWords;
+    for (int k = 0; k < shape.colourWords; ++k) {
+        packet.colours[k] = primitive.words[static_cast<std::size_t>(shape.textureWords + k)] & 0xFFFFFFu;
+    }
+    const int base = shape.textureWords + shape.colourWords;
+    if ((primitive.mode & kTmdModeKindMask) == kTmdModeLine) {
+        packet.vertices[0] = low(base);
+        packet.vertices[1] = high(base);
+    } else if (!shape.lit) {
+        const std::uint16_t corners[4] = {low(base), high(base), low(base + 1), high(base + 1)};
+        for (int k = 0; k < shape.corners; ++k) packet.vertices[k] = corners[k];
+    } else if (shape.gouraud) {
+        packet.normalCount = shape.corners;
+        for (int k = 0; k < shape.corners; ++k) {
+            packet.normals[k] = low(base + k);
+            packet.vertices[k] = high(base + k);
+        }
+    } else {
+        packet.normalCount = 1;
+        packet.normals[0] = low(base);
+        const std::uint16_t corners[4] = {high(base), low(base + 1), high(base + 1), low(base + 2)};
+        for (int k = 0; k < shape.corners; ++k) packet.vertices[k] = corners[k];
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> WriteTmd(const TmdModel& model) {
     std::vector<std::uint8_t> bytes;
     std::size_t total = kTmdHeaderSize + kTmdObjectSize * model.objects.size();

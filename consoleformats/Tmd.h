@@ -94,6 +94,29 @@ bool TmdLayoutOf(std::uint8_t mode, std::uint8_t flag, TmdLayout& layout);
 // lines, 1 for sprites.
 int TmdCornerCount(std::uint8_t mode);
 
+// A primitive's packet words taken apart. Fields that its kind does not
+// carry stay 0; normalCount is 0 unlit, 1 flat, the corner count for
+// Gouraud; colourCount is 0 (lit textured), 1, or one per corner.
+struct TmdPacket {
+    int corners = 0;  // 3 or 4 for polygons, 2 for lines, 1 for sprites
+    std::uint16_t vertices[4] = {};
+    std::uint16_t normals[4] = {};
+    int normalCount = 0;
+    std::uint32_t colours[4] = {};  // R in bits 0-7, G 8-15, B 16-23
+    int colourCount = 0;
+    bool textured = false;
+    std::uint8_t u[4] = {};
+    std::uint8_t v[4] = {};
+    std::uint16_t tpage = 0;
+    std::uint16_t cba = 0;
+    std::uint16_t spriteWidth = 0;  // a free-size sprite's; fixed sizes give theirs
+    std::uint16_t spriteHeight = 0;
+};
+
+// Takes apart the packet of a primitive whose words fit its mode and flag,
+// as ReadTmd leaves them; false for any other.
+bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet);
+
 // The whole file: header, object table, then each object's primitive,
 // vertex and normal blocks in turn.
 std::vector<std::uint8_t> WriteTmd(const TmdModel& model);

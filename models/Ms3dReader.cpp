@@ -4,6 +4,8 @@
 
 #include "ByteReader.h"
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -20,15 +22,18 @@ std::string TruncatedCount(const char* section) {
     return "truncated before the " + std::string(section) + " count";
 }
 
-// Each section starts with a 16-bit count; reads that many elements with
-// readOne, or names the element in which the bytes end.
+// Each section starts with a 16-bit count; reads that many elements of at
+// least elementSize bytes each with readOne, or names the element in which
+// the bytes end.
 template <typename Element, typename ReadOne>
-std::string ReadSection(ByteReader& cursor, const char* section, const char* element, std::vector<Element>& out,
-                        ReadOne readOne) {
+std::string ReadSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
+                        std::vector<Element>& out, ReadOne readOne) {
     const std::size_t count = cursor.U16();
     if (cursor.Failed()) return TruncatedCount(section);
-    // Room grows with the elements read, not with the count: a short file
-    // that claims thousands of them allocates nothing for the claim.
+    // Room for the elements that the bytes left can hold, not for the count:
+    // a short file that claims thousands of them allocates nothing for the
+    // claim.
+    out.reserve(std::min(count, cursor.Remaining() / elementSize));
     for (std::size_t i = 0; i < count; ++i) {
         Element read;
         readOne(read);
@@ -61,7 +66,7 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     }
 
     // Vertex: flags, position, bone, reference count.
-    result.error = ReadSection(cursor, "vertex", "vertex", file.vertices, [&](Ms3dVertex& vertex) {
+    result.error = ReadSection(cursor, "vertex", "vertex", 15, file.vertices, [&](Ms3dVertex& vertex) {
         cursor.Skip(1);
         cursor.Floats(vertex.position);
         cursor.Skip(2);
@@ -70,7 +75,7 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
 
     // Triangle: flags, vertex indices, corner normals, s, t, smoothing group,
     // group index. The group index is not used: the groups list their own.
-    result.error = ReadSection(cursor, "triangle", "triangle", file.triangles, [&](Ms3dTriangle& triangle) {
+    result.error = ReadSection(cursor, "triangle", "triangle", 70, file.triangles, [&](Ms3dTriangle& triangle) {
         cursor.Skip(2);
         for (std::uint16_t& index : triangle.vertexIndices) index = cursor.U16();
         for (std::array<float, 3>& normal : triangle.normals) cursor.Floats(normal);
@@ -81,11 +86,12 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     if (!result.error.empty()) return result;
 
     // Group: flags, name, triangle count and indices, material index.
-    result.error = ReadSection(cursor, "group", "group", file.groups, [&](Ms3dGroup& group) {
+    result.error = ReadSection(cursor, "group", "group", 36, file.groups, [&](Ms3dGroup& group) {
         cursor.Skip(1);
         group.name = cursor.Text(32);
         const std::size_t count = cursor.U16();
         if (cursor.Failed()) return;
+        group.triangleIndices.reserve(std::min(count, cursor.Remaining() / 2));
         for (std::size_t i = 0; i < count && !cursor.Failed(); ++i) group.triangleIndices.push_back(cursor.U16());
         group.materialIndex = static_cast<std::int8_t>(cursor.U8());
     });
@@ -93,7 +99,7 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
 
     // Material: name, ambient, diffuse, specular, emissive, shininess,
     // transparency, mode, texture, alpha map.
-    result.error = ReadSection(cursor, "material", "material", file.materials, [&](Ms3dMaterial& material) {
+    result.error = ReadSection(cursor, "material", "material", 361, file.materials, [&](Ms3dMaterial& material) {
         material.name = cursor.Text(32);
         cursor.Skip(16);
         cursor.Floats(material.diffuse);

@@ -34,12 +34,12 @@ for target in $targets; do
 done
 
 build=${KESTRIX_FUZZ_BUILD:-build-fuzz}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KESTRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$build"
 buildlog=$build/fuzz-build.log
 echo "fuzz: building the targets with clang and the sanitizers in $build (log: $buildlog)"
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-         -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF &&
+         -DKESTRIX_WERROR=ON -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF &&
        cmake --build "$build" -j "$jobs" --target kestrix_fuzz_seeds $(printf ' fuzz_%s' $targets); } >"$buildlog" 2>&1; then
   cat "$buildlog" >&2
   echo "fuzz.sh: the fuzz build failed (it needs clang and libFuzzer: clang, libclang-rt-14-dev)" >&2

@@ -52,31 +52,39 @@ std::string TimPathInFolder(const std::string& texture, const std::string& folde
     return folder.empty() ? name : (fs::path(folder) / name).string();
 }
 
-TimSet PlanTimSet(const std::vector<std::string>& textures, const std::string& folder, const TimSetSettings& settings) {
+TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& folder,
+                  const TimSetSettings& settings) {
     TimSet set;
     std::map<std::string, std::string> targets;  // target to texture, to find two textures of one name
     std::vector<images::Picture> pictures(textures.size());
     for (std::size_t i = 0; i < textures.size(); ++i) {
+        const std::string& texture = textures[i].path;
         TimSetEntry entry;
-        entry.texture = textures[i];
-        entry.target = TimPathInFolder(textures[i], folder);
-        const auto [found, inserted] = targets.emplace(entry.target, textures[i]);
+        entry.texture = texture;
+        entry.target = TimPathInFolder(texture, folder);
+        const auto [found, inserted] = targets.emplace(entry.target, texture);
         if (!inserted) {
-            set.error = "textures " + found->second + " and " + textures[i] + " would both make " + entry.target +
-                        ": rename one";
+            set.error =
+                "textures " + found->second + " and " + texture + " would both make " + entry.target + ": rename one";
             return set;
         }
-        const std::string beside = ReplaceExtension(textures[i], "tim");
+        const std::string beside = ReplaceExtension(texture, "tim");
         std::error_code code;
+        std::string error;
         if (fs::is_regular_file(beside, code)) {
             // The user placed this one: it is copied as it stands.
             entry.copied = true;
             entry.source = beside;
             if (!ReadTim(beside, entry, set.error)) return set;
+        } else if (!textures[i].embedded.empty()) {
+            entry.source = texture;
+            if (!images::DecodePicture(textures[i].embedded, texture, pictures[i], error)) {
+                set.error = error;
+                return set;
+            }
         } else {
-            entry.source = textures[i];
-            std::string error;
-            if (!images::ReadPicture(textures[i], pictures[i], error)) {
+            entry.source = texture;
+            if (!images::ReadPicture(texture, pictures[i], error)) {
                 set.error = error + " (no TIM image stands beside it either, at " + beside + ")";
                 return set;
             }

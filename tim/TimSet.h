@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct TimSetSettings {
     int bitsPerPixel = 0;  // 4, 8 or 16 for every made image; 0 chooses for each picture
     DisplayArea display;
     int firstColumn = 0;  // --vram-from: no made image or palette left of it
+};
+
+// A texture as the model names it; a picture held inside the model file
+// comes with its bytes.
+struct TextureInput {
+    std::string path;
+    std::span<const std::uint8_t> embedded;  // empty: the picture is the file at path
 };
 
 struct TimSetEntry {
@@ -44,7 +52,7 @@ std::string ParseTimSetOptions(const std::map<std::string, std::string>& values,
 
 // Plans the set for the distinct textures of a model, reading every picture
 // and TIM image and checking every target, without writing anything.
-TimSet PlanTimSet(const std::vector<std::string>& textures, const std::string& folder, const TimSetSettings& settings);
+TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& folder, const TimSetSettings& settings);
 
 // Writes the planned images, each whole or not at all.
 bool WriteTimSet(const TimSet& set, std::string& error);

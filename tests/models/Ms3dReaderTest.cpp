@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -275,6 +277,81 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
         EXPECT_EQ(Describe(model).error,
                   normals ? "group 0 \"big\": needs 65538 normals, more than the 65535 a mesh can hold"
                           : "group 0 \"big\": needs 65538 vertices, more than the 65535 a mesh can hold");
+    }
+}
+
+// Thousands of corners over a few values each, in groups that list the same
+// triangles in other orders: many keys collide in part, the numbering's
+// tables grow past their first size, and each group numbers afresh. The
+// numbers are those of a plain ordered map over the same bits.
+TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
+    const float values[] = {0.0f, -0.0f, 0.5f, 1.0f, -1.0f, 0.25f, 1e-30f, 3.0f, kNaN, -kNaN, kInfinity, 0.75f};
+    sample::Model model;
+    for (int i = 0; i < 40; ++i) model.vertices.push_back({{static_cast<float>(i), 1, 2}});
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t count) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % count;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        sample::Triangle triangle;
+        for (std::size_t c = 0; c < 3; ++c) {
+            triangle.vertices[c] = static_cast<std::uint16_t>(next(40));
+            triangle.s[c] = values[next(8)];
+            triangle.t[c] = values[next(8)];
+            for (float& value : triangle.normals[c]) value = values[next(12)];
+        }
+        model.triangles.push_back(triangle);
+    }
+    sample::Group forward{"forward", {}, -1}, backward{"backward", {}, -1}, some{"some", {}, -1};
+    for (std::uint16_t i = 0; i < 3000; ++i) {
+        forward.triangles.push_back(i);
+        backward.triangles.push_back(static_cast<std::uint16_t>(2999 - i));
+        if (i % 7 == 3) some.triangles.push_back(static_cast<std::uint16_t>((i * 11) % 3000));
+    }
+    model.groups = {forward, backward, some};
+
+    const host::ModelLoadResult result = Describe(model);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.description.meshes.size(), 3u);
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    for (std::size_t g = 0; g < model.groups.size(); ++g) {
+        const host::MeshDescription& mesh = result.description.meshes[g];
+        std::map<std::array<std::uint32_t, 3>, std::size_t> vertexNumbers, normalNumbers;
+        std::vector<std::array<std::uint32_t, 5>> vertices;  // position, s, t as bits
+        std::vector<std::array<std::uint32_t, 3>> normals;
+        ASSERT_EQ(mesh.triangles.size(), model.groups[g].triangles.size());
+        for (std::size_t i = 0; i < model.groups[g].triangles.size(); ++i) {
+            const sample::Triangle& triangle = model.triangles[model.groups[g].triangles[i]];
+            for (std::size_t c = 0; c < 3; ++c) {
+                const auto& position = model.vertices[triangle.vertices[c]].position;
+                const auto [vertex, newVertex] = vertexNumbers.try_emplace(
+                    {triangle.vertices[c], bits(triangle.s[c]), bits(triangle.t[c])}, vertices.size());
+                if (newVertex) {
+                    vertices.push_back({bits(position[0]), bits(position[1]), bits(position[2]), bits(triangle.s[c]),
+                                        bits(triangle.t[c])});
+                }
+                std::array<float, 3> normal = triangle.normals[c];
+                if (!std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2])) {
+                    normal = {0, 0, 0};
+                }
+                const std::array<std::uint32_t, 3> normalBits{bits(normal[0]), bits(normal[1]), bits(normal[2])};
+                const auto [normalAt, newNormal] = normalNumbers.try_emplace(normalBits, normals.size());
+                if (newNormal) normals.push_back(normalBits);
+                ASSERT_EQ(mesh.triangles[i].vertexIndices[c], vertex->second) << "group " << g << " triangle " << i;
+                ASSERT_EQ(mesh.triangles[i].normalIndices[c], normalAt->second) << "group " << g << " triangle " << i;
+            }
+        }
+        ASSERT_EQ(mesh.vertices.size(), vertices.size()) << "group " << g;
+        ASSERT_EQ(mesh.normals.size(), normals.size()) << "group " << g;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const msVertex& v = mesh.vertices[i];
+            EXPECT_EQ((std::array{bits(v.x), bits(v.y), bits(v.z), bits(v.u), bits(v.v)}), vertices[i]);
+        }
+        for (std::size_t i = 0; i < normals.size(); ++i) {
+            const auto& n = mesh.normals[i];
+            EXPECT_EQ((std::array{bits(n[0]), bits(n[1]), bits(n[2])}), normals[i]);
+        }
     }
 }
 

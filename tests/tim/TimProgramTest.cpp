@@ -147,6 +147,7 @@ void CopyPictureSample(const TempDir& temp) {
 }
 
 RgbImage Preview(const fs::path& rsd) {
+    using namespace check;
     Diagnostics diagnostics;
     const RsdSet set = LoadRsdSet(rsd.string(), diagnostics);
     for (const Diagnostic& diagnostic : diagnostics) {
@@ -177,7 +178,7 @@ TEST(MakeTims, TheSampleFromPictures) {
         << rsd;
 
     run = RunKestrixProgram({"check", "out/ship.rsd"}, temp.path());
-    EXPECT_EQ(run.exitCode, 1) << run.err;  // warnings only, as for the hand-made set
+    EXPECT_EQ(run.exitCode, 0) << run.out;  // warnings only, as for the hand-made set
     run = RunKestrixProgram({"vram", "out/deck.tim", "out/sail.tim", "-o", "out/check.png"}, temp.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
 

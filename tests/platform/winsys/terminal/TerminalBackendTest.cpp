@@ -19,11 +19,11 @@ struct DialogRun {
     std::vector<Screen> screens;
 };
 
-// Runs one options dialog against the keys, on an 80 x 24 terminal.
-DialogRun RunDialog(std::vector<Key> keys) {
+// Runs one options dialog against the keys, by default on an 80 x 24 terminal.
+DialogRun RunDialog(std::vector<Key> keys, int width = 80, int height = 24) {
     static AFX_MODULE_STATE module(PlugInResources());
     AFX_MAINTAIN_STATE2 scope(&module);
-    TerminalRig rig = MakeRig();
+    TerminalRig rig = MakeRig(width, height);
     rig.terminal->Push(std::move(keys));
     ws::SetBackend(rig.backend.get());
     CExportOptionsDlg dialog;
@@ -146,6 +146,34 @@ TEST(TerminalOptionsDialog, TheEditBoxScrollsSidewaysToKeepTheCaretInView) {
     const Screen& home = run.screens.back();
     EXPECT_EQ(Line(home.text, 7), "           │ │ [/a/rather/long/folder/name/that/does] [Browse...]│ │");
     EXPECT_EQ(home.caretColumn, 16);
+}
+
+// The dialog takes 57 x 17 cells. On a smaller terminal the user is told so,
+// the keys do nothing, and Escape still cancels.
+TEST(TerminalOptionsDialog, ATerminalTooSmallSaysHowLargeItMustBe) {
+    const std::pair<std::pair<int, int>, const char*> cases[] = {
+        {{56, 17},
+         "The terminal is too small for the dialog: it needs\n57 x 17 characters, and has 56 x 17. Enlarge it, or\n"
+         "press Escape to cancel."},
+        {{57, 16},
+         "The terminal is too small for the dialog: it needs\n57 x 17 characters, and has 57 x 16. Enlarge it, or "
+         "press\nEscape to cancel."},
+        {{20, 30},
+         "The terminal is too\nsmall for the\ndialog: it needs\n57 x 17 characters,\nand has 20 x 30.\nEnlarge it, or "
+         "press\n"
+         "Escape to cancel."},
+    };
+    for (const auto& [size, text] : cases) {
+        const DialogRun run =
+            RunDialog(Keys({Type("x"), {Press(Kind::Enter), Press(Kind::Escape)}}), size.first, size.second);
+        EXPECT_EQ(run.endCode, IDCANCEL);
+        ASSERT_FALSE(run.screens.empty());
+        for (const Screen& screen : run.screens) EXPECT_TRUE(screen.text.starts_with(text)) << screen.text;
+    }
+    const DialogRun fits = RunDialog({Press(Kind::Enter)}, 57, 17);
+    EXPECT_EQ(fits.endCode, IDOK);
+    ASSERT_FALSE(fits.screens.empty());
+    EXPECT_EQ(Line(fits.screens[0].text, 0), "┌ PlayStation Kestrix by Pellory ────────────────────[X]┐");
 }
 
 }  // namespace

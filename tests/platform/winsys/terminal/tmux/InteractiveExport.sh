@@ -232,6 +232,21 @@ check '[ ! -e "$folder/out.rsd" ]' "a file was written"
 check 'grep -q "Texture Error" "$WORK/stderr"' "the box's text is not on the error stream"
 pass
 
+# 8. What went wrong is said as with -o: a folder that does not exist names
+# the file; OK with an empty box says that no name was given.
+folder=$(model_folder unwritten textures)
+start "a folder that does not exist" "$folder" ship.ms3d
+type_text "nowhere/ship.rsd"
+keys Enter
+wait_exit 1
+check 'grep -qxF "kestrix: nowhere/ship.rsd: cannot be opened for writing: its folder does not exist (no file was written)" "$WORK/stderr"' "stderr: $(cat "$WORK/stderr")"
+pass
+start "OK without a file name" "$folder" ship.ms3d
+keys Enter
+wait_exit 1
+check 'grep -qxF "kestrix: ship.ms3d: no file name given; no file written" "$WORK/stderr"' "stderr: $(cat "$WORK/stderr")"
+pass
+
 # A signal while the dialog is open: the terminal's modes are as before, the
 # full-screen mode is left, and the signal ends the program.
 folder=$(model_folder signalled textures)

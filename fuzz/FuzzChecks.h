@@ -34,6 +34,15 @@ std::string CheckMs3dReader(FuzzInput input);
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);
 
+// Settings bytes (depth, flags, alpha threshold, colour key, the image's and
+// the palette's places), then picture bytes: a picture that decodes is
+// converted; either the conversion refuses it, or the TIM image reads back
+// at the picture's size where it was asked to stand, its palette where one
+// can, transparent exactly where the rules say, a kept palette's indices
+// unchanged.
+inline constexpr std::size_t kTimSettingsSize = 14;
+std::string CheckTimConversion(FuzzInput input);
+
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.
 // The model is exported with those options through the plug-in module into a

@@ -64,7 +64,9 @@ std::string CheckTimConversion(FuzzInput input) {
     const std::vector<std::uint8_t> bytes = consoleformats::EncodeTim(conversion.tim);
     consoleformats::TimImage image;
     if (!consoleformats::DecodeTimImage(bytes, image, error)) return "a made TIM image does not read back: " + error;
-    if (image.width != picture.width || image.height != picture.height) return "a made TIM image of another size";
+    // Rows are whole 16-bit units: a width that is not is padded.
+    if (image.width < picture.width || image.width > picture.width + 3 || image.height != picture.height)
+        return "a made TIM image of another size";
     const consoleformats::TimFile& tim = conversion.tim;
     const tim::VramRect imageRect{tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height};
     if (!imageRect.InsideVram()) return "an image placed outside video memory";
@@ -95,6 +97,13 @@ std::string CheckTimConversion(FuzzInput input) {
             const bool transparent = conversion.bitsPerPixel != 24 && tim::Colour16(picture.pixels[at], settings) == 0;
             if (image.At(x, y).transparent != transparent) return "a texel transparent against the rules";
             if (keepsPalette && IndexAt(tim, x, y) != picture.indices[at]) return "a kept palette's index changed";
+        }
+        // The padding is transparent, unless a full palette kept as it
+        // stands has no transparent entry to pad with.
+        const bool canPad =
+            !tim.hasPalette || std::find(tim.palette.begin(), tim.palette.end(), 0) != tim.palette.end();
+        for (int x = picture.width; x < image.width && canPad && conversion.bitsPerPixel != 24; ++x) {
+            if (!image.At(x, y).transparent) return "a padding texel that is not transparent";
         }
     }
     return {};

@@ -39,6 +39,16 @@ std::vector<VramRect> AreasOf(const consoleformats::TimFile& tim) {
     return areas;
 }
 
+// A path as short as it can be told from the working folder.
+std::string Shown(const std::string& path) {
+    std::error_code code;
+    const fs::path here = fs::current_path(code);
+    if (code) return path;
+    const fs::path relative = fs::path(path).lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..") return path;
+    return relative.string();
+}
+
 bool SameBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> existing;
     std::string ignored;
@@ -180,12 +190,12 @@ std::string DescribeTimSet(const TimSet& set) {
     for (const TimSetEntry& entry : set.entries) {
         const consoleformats::TimFile& tim = entry.tim;
         const bool texture = entry.bitsPerPixel != 24;
-        rows.push_back({entry.target, std::to_string(entry.width) + "x" + std::to_string(entry.height),
+        rows.push_back({Shown(entry.target), std::to_string(entry.width) + "x" + std::to_string(entry.height),
                         std::to_string(entry.bitsPerPixel) + "-bit", Point(tim.imageBlock.x, tim.imageBlock.y),
                         texture ? Hex16(TPageWord(tim.imageBlock.x, tim.imageBlock.y, tim.mode)) : "-",
                         tim.hasPalette ? Point(tim.paletteBlock.x, tim.paletteBlock.y) : "-",
                         tim.hasPalette ? Hex16(CbaWord(tim.paletteBlock.x, tim.paletteBlock.y)) : "-",
-                        (entry.copied ? "copied from " : "made from ") + entry.source});
+                        (entry.copied ? "copied from " : "made from ") + Shown(entry.source)});
     }
     std::array<std::size_t, 8> widths{};
     for (const auto& row : rows) {

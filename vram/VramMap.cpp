@@ -18,7 +18,9 @@ constexpr Colour kGrid{58, 62, 70};
 constexpr Colour kDisplay{34, 52, 92};
 constexpr Colour kDisplayEdge{90, 120, 190};
 constexpr Colour kTransparentTexel{44, 30, 44};
+// Overlaps are hatched red and white, so that no image's own red hides one.
 constexpr Colour kOverlap{235, 30, 30};
+constexpr Colour kOverlapHatch{255, 236, 236};
 
 std::string Point(int x, int y) {
     return std::to_string(x) + "," + std::to_string(y);
@@ -183,7 +185,10 @@ RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& displ
     for (const Overlap& overlap : FindOverlaps(tims)) {
         const VramRect& common = overlap.common;
         for (int y = common.y; y < common.Bottom(); ++y) {
-            for (int x = common.x; x < common.Right(); ++x) canvas.Unit(x, y, kOverlap);
+            for (int x = common.x; x < common.Right(); ++x) {
+                const bool even = (x + y) % 2 == 0;
+                canvas.Unit(x, y, even ? kOverlap : kOverlapHatch, even ? kOverlapHatch : kOverlap);
+            }
         }
     }
     return picture;

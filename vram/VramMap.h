@@ -46,7 +46,7 @@ std::string DescribeOverlap(const std::vector<NamedTim>& tims, const Overlap& ov
 // Two pixels across and down for each unit: the display area, each image in
 // its own colours (two texels of a 4-bit image share a pixel, averaged),
 // palettes as strips of their colours, the texture-page grid over empty
-// memory, and every overlap in red.
+// memory, and every overlap hatched in red.
 inline constexpr int kMapScale = 2;
 RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display);
 

@@ -122,12 +122,13 @@ TEST(TimProgram, VramListsOverlapsAndDrawsThem) {
               "kestrix: overlap: at32.tim's image (320,0, 10 x 10 units) and at32.tim's image (320,0, 10 x 10 "
               "units) share 10 x 10 units at 320,0\n");
     ASSERT_TRUE(ReadPngFile((temp.path() / "map.png").string(), map, error)) << error;
-    // Red where they overlap, the display's blue where nothing stands.
+    // Hatched red where they overlap, the display's blue where nothing stands.
     const auto at = [&map](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * 2048 + static_cast<std::size_t>(x)) * 3;
         return std::array<int, 3>{map.pixels[i], map.pixels[i + 1], map.pixels[i + 2]};
     };
-    EXPECT_EQ(at(2 * 322, 2 * 3), (std::array<int, 3>{235, 30, 30}));
+    EXPECT_EQ(at(2 * 322 + 1, 2 * 3), (std::array<int, 3>{235, 30, 30}));
+    EXPECT_EQ(at(2 * 322, 2 * 3), (std::array<int, 3>{255, 236, 236}));
     EXPECT_EQ(at(2 * 500, 2 * 100), (std::array<int, 3>{34, 52, 92}));
 
     testing_support::WriteFile(temp.path() / "bad.tim", "not a TIM");

@@ -8,6 +8,7 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #define KESTRIX_GETPID _getpid
 #else
 #include <unistd.h>
@@ -17,6 +18,25 @@
 namespace tim {
 
 namespace fs = std::filesystem;
+
+bool RenameOver(const std::string& temporary, const std::string& path, std::string& error) {
+    std::error_code code;
+#ifdef _WIN32
+    // Windows renames over an existing file only when asked to.
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+        code = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    }
+#else
+    fs::rename(temporary, path, code);
+#endif
+    if (code) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        error = path + ": cannot be written: " + code.message();
+        return false;
+    }
+    return true;
+}
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
     std::error_code code;
@@ -39,14 +59,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
         error = path + ": could not be written whole: " + std::strerror(written ? errno : writeErrno);
         return false;
     }
-    fs::rename(temporary, path, code);
-    if (code) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        error = path + ": cannot be written: " + code.message();
-        return false;
-    }
-    return true;
+    return RenameOver(temporary, path, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {

@@ -31,14 +31,7 @@ bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string&
         if (error.starts_with(temporary)) error.replace(0, temporary.size(), path);
         return false;
     }
-    fs::rename(temporary, path, code);
-    if (code) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        error = path + ": cannot be written: " + code.message();
-        return false;
-    }
-    return true;
+    return tim::RenameOver(temporary, path, error);
 }
 
 int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display) {

@@ -4,6 +4,7 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
+#include "PictureFixtures.h"
 #include "TextureTable.h"
 #include "TimFixtures.h"
 
@@ -167,11 +168,21 @@ std::vector<Seed> ExportSeeds() {
     return seeds;
 }
 
+// A small picture of each format and kind, as the readers' tests make them.
+std::vector<Seed> ImageSeeds() {
+    std::vector<Seed> seeds;
+    for (testing_support::NamedPicture& picture : testing_support::SamplePictures()) {
+        seeds.push_back({std::move(picture.name), std::move(picture.bytes)});
+    }
+    return seeds;
+}
+
 }  // namespace
 
 std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_probe") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
+    if (target == "image_readers") return ImageSeeds();
     return {};
 }

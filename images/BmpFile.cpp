@@ -134,28 +134,35 @@ bool PaintFromPalette(Picture& picture, std::string& error) {
     return true;
 }
 
+// Uncompressed rows are padded to a multiple of four bytes; the last row's
+// padding may be left out. Width and height are at most 2^31, so no product
+// here comes near 64 bits.
+bool CheckUncompressedSize(Bytes bytes, const BmpHeader& header, std::int64_t width, std::int64_t height,
+                           std::string& error) {
+    const auto bits = static_cast<std::uint64_t>(header.bitsPerPixel);
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 7) / 8;
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    const std::uint64_t needed = stride * static_cast<std::uint64_t>(height - 1) + rowBytes;
+    const std::uint64_t available = bytes.size() - header.pixelOffset;
+    if (needed > available) {
+        error = "truncated in its pixels: " + std::to_string(available) + " of " + std::to_string(needed) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 // The picture's row of a stored row: BMP stores the bottom row first unless
 // its height is negative.
 int PictureRow(const BmpHeader& header, int height, std::int64_t storedRow) {
     return header.height < 0 ? static_cast<int>(storedRow) : height - 1 - static_cast<int>(storedRow);
 }
 
-bool DecodeUncompressed(Bytes bytes, const BmpHeader& header, const Channel (&channels)[4], Picture& picture,
-                        std::string& error) {
+// Reads pixels already checked to be all there.
+void DecodeUncompressed(Bytes bytes, const BmpHeader& header, const Channel (&channels)[4], Picture& picture) {
     const auto width = static_cast<std::uint64_t>(picture.width);
     const auto height = static_cast<std::uint64_t>(picture.height);
     const auto bits = static_cast<std::uint64_t>(header.bitsPerPixel);
-    // Rows are padded to a multiple of four bytes; the last row's padding
-    // may be left out. Width and height are at most 2^14, so no product
-    // here comes near 64 bits.
-    const std::uint64_t rowBytes = (width * bits + 7) / 8;
     const std::uint64_t stride = (width * bits + 31) / 32 * 4;
-    const std::uint64_t needed = stride * (height - 1) + rowBytes;
-    const std::uint64_t available = bytes.size() - header.pixelOffset;
-    if (needed > available) {
-        error = "truncated in its pixels: " + std::to_string(available) + " of " + std::to_string(needed) + " bytes";
-        return false;
-    }
     const bool indexed = header.bitsPerPixel <= 8;
     bool anyAlpha = false;
     for (std::uint64_t stored = 0; stored < height; ++stored) {
@@ -194,7 +201,6 @@ bool DecodeUncompressed(Bytes bytes, const BmpHeader& header, const Channel (&ch
     if (channels[3].mask != 0 && !anyAlpha) {
         for (Rgba8& pixel : picture.pixels) pixel.alpha = 255;
     }
-    return true;
 }
 
 // RLE8 and RLE4: pairs of a count and a value (a run of one index, or of
@@ -349,9 +355,9 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         }
     }
 
+    const bool runLength = compression == kRle8 || compression == kRle4;
     const bool indexed = bits <= 8;
-    AllocatePicture(static_cast<int>(header.width), static_cast<int>(height),
-                    indexed ? PixelKind::Indexed : PixelKind::Direct, picture);
+    std::vector<Rgba8> palette;
     if (indexed) {
         // The palette: as many entries as the header says are used, or all
         // that the depth can address; three bytes each after the OS/2 1.x
@@ -366,10 +372,10 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
             error = "truncated in its palette";
             return false;
         }
-        picture.palette.resize(count);
+        palette.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t* entry = bytes.data() + tableStart + i * entryBytes;
-            picture.palette[i] = {entry[2], entry[1], entry[0], 255};
+            palette[i] = {entry[2], entry[1], entry[0], 255};
         }
         tableStart += count * entryBytes;
     }
@@ -381,11 +387,18 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         error = "truncated before its pixels, which start at byte " + std::to_string(header.pixelOffset);
         return false;
     }
+    // Uncompressed pixels are all there before any is allocated. RLE data
+    // may skip rows with a few bytes, so its size bounds nothing.
+    if (!runLength && !CheckUncompressedSize(bytes, header, header.width, height, error)) return false;
 
-    const bool ok = compression == kRle8 || compression == kRle4
-                        ? DecodeRunLength(bytes, header, picture, error)
-                        : DecodeUncompressed(bytes, header, channels, picture, error);
-    if (!ok) return false;
+    AllocatePicture(static_cast<int>(header.width), static_cast<int>(height),
+                    indexed ? PixelKind::Indexed : PixelKind::Direct, picture);
+    picture.palette = std::move(palette);
+    if (runLength) {
+        if (!DecodeRunLength(bytes, header, picture, error)) return false;
+    } else {
+        DecodeUncompressed(bytes, header, channels, picture);
+    }
     return !indexed || PaintFromPalette(picture, error);
 }
 

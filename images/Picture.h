@@ -10,6 +10,7 @@ namespace images {
 
 struct Rgba8 {
     std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+    friend bool operator==(const Rgba8&, const Rgba8&) = default;
 };
 
 struct Picture {

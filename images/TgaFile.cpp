@@ -86,24 +86,28 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         return false;
     }
     TgaKind kind;
-    switch (header.imageType & ~8) {
+    switch (header.imageType) {
         case 1:
+        case 9:
             kind = TgaKind::ColourMapped;
             break;
         case 2:
+        case 10:
             kind = TgaKind::TrueColour;
             break;
         case 3:
+        case 11:
             kind = TgaKind::Grey;
             break;
+        case 0:
+            error = "the TGA file holds no picture (image type 0)";
+            return false;
+        case 32:
+        case 33:
+            error = "TGA image type " + std::to_string(header.imageType) + " (Huffman-compressed) is not read";
+            return false;
         default:
-            if (header.imageType == 0) {
-                error = "the TGA file holds no picture (image type 0)";
-            } else if (header.imageType == 32 || header.imageType == 33) {
-                error = "TGA image type " + std::to_string(header.imageType) + " (Huffman-compressed) is not read";
-            } else {
-                error = "not a TGA picture: image type " + std::to_string(header.imageType);
-            }
+            error = "not a TGA picture: image type " + std::to_string(header.imageType);
             return false;
     }
     const bool runLength = (header.imageType & 8) != 0;
@@ -255,6 +259,7 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         error = indexError;
         return false;
     }
+    if (indexed) picture.palette = std::move(map);
     if (kind == TgaKind::TrueColour && (bits == 16 || bits == 32)) {
         SettleAlpha(picture.pixels, bits == 32 || alphaBits > 0);
     }

@@ -21,14 +21,14 @@ if [ "${1:-}" = "--parallel" ]; then
 fi
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
-targets=${*:-"tim_probe ms3d_reader whole_export"}
+targets=${*:-"tim_probe ms3d_reader whole_export image_readers"}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: the time must be a number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
 for target in $targets; do
   case $target in
-    tim_probe | ms3d_reader | whole_export) ;;
-    *) echo "fuzz.sh: no target '$target' (tim_probe, ms3d_reader, whole_export)" >&2; exit 2 ;;
+    tim_probe | ms3d_reader | whole_export | image_readers) ;;
+    *) echo "fuzz.sh: no target '$target' (tim_probe, ms3d_reader, whole_export, image_readers)" >&2; exit 2 ;;
   esac
 done
 

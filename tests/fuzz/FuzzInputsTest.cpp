@@ -24,6 +24,7 @@ const Target kTargets[] = {
     {"tim_probe", CheckTimProbe},
     {"ms3d_reader", CheckMs3dReader},
     {"whole_export", CheckWholeExport},
+    {"image_readers", CheckImageReaders},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

@@ -1,19 +1,22 @@
-// Writes the benchmarks' large model as a .ms3d file, large.ms3d, with the
-// TIM images of its textures beside it, into the folder given on the
-// command line: the input of bench/memory.sh.
+// Writes the benchmarks' models as .ms3d files into the folder given on the
+// command line, with the TIM images of their textures beside them:
+//   large.ms3d  the largest model the format holds, 65534 triangles in seven
+//               groups of shared vertices;
+//   grid.ms3d   64770 triangles in one textured group: a grid of 256 by 128
+//               file vertices, each corner with its own texture coordinates
+//               and normal, as a modeller saves a smoothed, mapped surface.
+// The inputs of bench/whole.sh and bench/memory.sh.
 #include "LargeModel.h"
 #include "Ms3dWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrix_make_large_model FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+namespace {
+
+sample::Model LargeModelFile() {
     const host::ModelDescription large = MakeLargeModel(".");
 
     // The file holds one list of vertices for the whole model, positions
@@ -42,12 +45,74 @@ int main(int argc, char** argv) {
         }
         model.groups.push_back(std::move(group));
     }
+    return model;
+}
 
-    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
-    const std::string path = (folder / "large.ms3d").string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file == nullptr || std::fclose(file) != 0 || !written || !WriteLargeModelTims(folder.string())) {
+// 64770 = 2 x 255 x 127 triangles. The texture coordinates and normals are
+// computed again at each corner, so the numbering has to find the shared
+// ones by their bits.
+sample::Model GridModelFile() {
+    constexpr int kColumns = 255;
+    constexpr int kRows = 127;
+    sample::Model model;
+    model.materials.push_back({"wood", {0.8f, 0.6f, 0.4f, 1.0f}, "./wood.bmp"});
+    const auto height = [](float x, float z) { return 9.0f * std::sin(x / 11.0f) * std::cos(z / 5.0f); };
+    for (int row = 0; row <= kRows; ++row) {
+        for (int column = 0; column <= kColumns; ++column) {
+            const float x = static_cast<float>(column) * 0.37f - 47.0f;
+            const float z = static_cast<float>(row) * 0.41f - 26.0f;
+            model.vertices.push_back({{x, height(x, z), z}});
+        }
+    }
+    const auto corner = [&](int row, int column, sample::Triangle& triangle, int c) {
+        const float x = static_cast<float>(column) * 0.37f - 47.0f;
+        const float z = static_cast<float>(row) * 0.41f - 26.0f;
+        const float dx = 9.0f / 11.0f * std::cos(x / 11.0f) * std::cos(z / 5.0f);
+        const float dz = -9.0f / 5.0f * std::sin(x / 11.0f) * std::sin(z / 5.0f);
+        const float length = std::sqrt(dx * dx + 1.0f + dz * dz);
+        triangle.vertices[c] = static_cast<std::uint16_t>(row * (kColumns + 1) + column);
+        triangle.normals[c] = {-dx / length, 1.0f / length, -dz / length};
+        triangle.s[c] = static_cast<float>(column) / kColumns;
+        triangle.t[c] = static_cast<float>(row) / kRows;
+    };
+    sample::Group group{"Grid", {}, 0};
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            sample::Triangle first, second;
+            corner(row, column, first, 0);
+            corner(row + 1, column, first, 1);
+            corner(row, column + 1, first, 2);
+            corner(row, column + 1, second, 0);
+            corner(row + 1, column, second, 1);
+            corner(row + 1, column + 1, second, 2);
+            for (const sample::Triangle& triangle : {first, second}) {
+                group.triangles.push_back(static_cast<std::uint16_t>(model.triangles.size()));
+                model.triangles.push_back(triangle);
+            }
+        }
+    }
+    model.groups.push_back(std::move(group));
+    return model;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrix_make_large_model FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    if (!WriteFile(folder / "large.ms3d", sample::EncodeMs3d(LargeModelFile())) ||
+        !WriteFile(folder / "grid.ms3d", sample::EncodeMs3d(GridModelFile())) ||
+        !WriteLargeModelTims(folder.string())) {
         std::fprintf(stderr, "kestrix_make_large_model: cannot write into %s\n", folder.string().c_str());
         return 1;
     }

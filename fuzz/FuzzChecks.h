@@ -22,6 +22,10 @@ using FuzzInput = std::span<const std::uint8_t>;
 // from beyond the end of the file.
 std::string CheckTimProbe(FuzzInput input);
 
+// The bytes as a TIM image: the parser refuses them with a reason, or every
+// unit it gives stands in the file and decodes to the image's size.
+std::string CheckTimFile(FuzzInput input);
+
 // The bytes as an .ms3d model file: the reader refuses them with a message,
 // or what it builds holds the file's groups and materials and the model
 // library accepts it.
@@ -34,6 +38,10 @@ std::string CheckMs3dReader(FuzzInput input);
 // that keep each allocation under the fuzzer's.
 inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
 std::string CheckImageReaders(FuzzInput input);
+
+// The bytes as a TMD model: the reader refuses them with a message, or what
+// it reads, written again, reads back the same.
+std::string CheckTmdReader(FuzzInput input);
 
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.

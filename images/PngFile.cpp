@@ -198,8 +198,6 @@ bool DecodePng(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     return true;
 }
 
-}  // namespace images
-
 bool WritePngFile(const std::string& path, const RgbImage& image, std::string& error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -236,3 +234,5 @@ bool ReadPngFile(const std::string& path, RgbImage& image, std::string& error) {
     }
     return true;
 }
+
+}  // namespace images

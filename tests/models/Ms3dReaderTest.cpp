@@ -1,0 +1,396 @@
+#include "Ms3dFile.h"
+#include "Ms3dFixtures.h"
+#include "Ms3dModel.h"
+#include "TestSupport.h"
+#include "TexturePath.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace testing_support;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The description as text, one line per element, so a test states the whole
+// expected model at once.
+std::string Dump(const host::ModelDescription& description) {
+    std::ostringstream out;
+    for (const host::MeshDescription& mesh : description.meshes) {
+        out << "mesh \"" << mesh.name << "\" material " << mesh.materialIndex << "\n";
+        for (const msVertex& v : mesh.vertices) {
+            out << "  v " << v.x << " " << v.y << " " << v.z << " uv " << v.u << " " << v.v << "\n";
+        }
+        for (const auto& n : mesh.normals) out << "  n " << n[0] << " " << n[1] << " " << n[2] << "\n";
+        for (const host::MeshTriangle& t : mesh.triangles) {
+            out << "  t " << t.vertexIndices[0] << " " << t.vertexIndices[1] << " " << t.vertexIndices[2] << " / "
+                << t.normalIndices[0] << " " << t.normalIndices[1] << " " << t.normalIndices[2] << "\n";
+        }
+    }
+    for (const host::MaterialDescription& material : description.materials) {
+        out << "material \"" << material.name << "\" diffuse " << material.diffuse[0] << " " << material.diffuse[1]
+            << " " << material.diffuse[2] << " " << material.diffuse[3] << " texture \"" << material.diffuseTexture
+            << "\"\n";
+    }
+    return out.str();
+}
+
+host::ModelLoadResult Describe(const sample::Model& model, const std::filesystem::path& folder = "/data/ship") {
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
+    const host::Ms3dParseResult parsed = host::ParseMs3d(bytes);
+    EXPECT_EQ(parsed.error, "");
+    return host::DescribeMs3dModel(parsed.file, folder);
+}
+
+TEST(Ms3dReader, SectionsHaveTheirFixedSizes) {
+    // Header 14, vertices 15 each, triangles 70 each, a group of n triangles
+    // 36 + 2n, materials 361 each, and a 16-bit count before each section.
+    sample::Model model = SmallMs3dModel();
+    EXPECT_EQ(sample::EncodeMs3d(model).size(), 14u + 2 + 3 * 15 + 2 + 70 + 2 + (36 + 2) + 2 + 361);
+}
+
+// Vertices are shared within a mesh where the file vertex and the corner's
+// s and t agree bit for bit, normals where their three floats do; both are
+// numbered in the order the group's list first uses them.
+TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
+    sample::Model model;
+    model.vertices = {{{0, 1, 2}}, {{3, 4, 5}}, {{6, 7, 8}}, {{9, 10, 11}}, {{kNaN, 0, 0}}};  // 4: used by none
+    sample::Triangle t0;
+    t0.vertices = {0, 1, 2};
+    t0.normals = {{{0, 0, 1}, {0, 0, 1}, {1, 0, 0}}};
+    t0.s = {0, 1, 0};
+    t0.t = {0, 0, 1};
+    t0.groupIndex = 7;  // disagrees with the group that lists it
+    sample::Triangle t1;
+    t1.vertices = {2, 1, 3};
+    t1.normals = {{{1, 0, 0}, {0, 0, 1}, {kNaN, 0, 0}}};
+    t1.s = {0, 1, 0.5f};
+    t1.t = {1, 0, 0.5f};
+    sample::Triangle t2;  // one file vertex, three corners told apart by s alone, -0 from 0
+    t2.vertices = {0, 0, 0};
+    t2.normals = {{{0, 1, 0}, {0, -0.0f, 0}, {0, kInfinity, 0}}};
+    t2.s = {0, -0.0f, 0.25f};
+    t2.t = {0, 0, 0};
+    model.triangles = {t0, t1, t2};
+    model.groups = {
+        {"hull", {1, 0}, 1, 2},          // hidden, and listing its triangles out of file order
+        {std::string(32, 'x'), {}, -1},  // a name that fills its field; no triangles
+        {"deck", {2}, 0},
+    };
+    model.materials = {
+        {"paint", {0.5f, 0.25f, 0.125f, 1}, ""},
+        {"wood", {1, 1, 1, 0.5f}, ".\\tex\\wood.bmp"},
+    };
+
+    const host::ModelLoadResult result = Describe(model);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(Dump(result.description),
+              "mesh \"hull\" material 1\n"
+              "  v 6 7 8 uv 0 1\n"
+              "  v 3 4 5 uv 1 0\n"
+              "  v 9 10 11 uv 0.5 0.5\n"
+              "  v 0 1 2 uv 0 0\n"
+              "  n 1 0 0\n"
+              "  n 0 0 1\n"
+              "  n 0 0 0\n"
+              "  t 0 1 2 / 0 1 2\n"
+              "  t 3 1 0 / 1 1 0\n"
+              "mesh \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" material -1\n"
+              "mesh \"deck\" material 0\n"
+              "  v 0 1 2 uv 0 0\n"
+              "  v 0 1 2 uv -0 0\n"
+              "  v 0 1 2 uv 0.25 0\n"
+              "  n 0 1 0\n"
+              "  n 0 -0 0\n"
+              "  n 0 0 0\n"
+              "  t 0 1 2 / 0 1 2\n"
+              "material \"paint\" diffuse 0.5 0.25 0.125 1 texture \"\"\n"
+              "material \"wood\" diffuse 1 1 1 0.5 texture \"/data/ship/tex/wood.bmp\"\n");
+}
+
+TEST(Ms3dReader, ModelWithoutGroupsOrMaterialsLoadsEmpty) {
+    const host::ModelLoadResult result = Describe(sample::Model{});
+    EXPECT_EQ(result.error, "");
+    EXPECT_TRUE(result.description.meshes.empty());
+    EXPECT_TRUE(result.description.materials.empty());
+}
+
+TEST(Ms3dReader, ReadsVersion3AndIgnoresWhatFollowsTheMaterials) {
+    sample::Model model = SmallMs3dModel();
+    model.version = 3;
+    model.trailer = std::string("\x00\x00\xC8\x42\x00\x00\x00\x00", 8) + "joints and comments, any sub-version";
+    const host::ModelLoadResult result = Describe(model);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.description.meshes.size(), 1u);
+}
+
+struct BrokenHeader {
+    const char* name;
+    std::string bytes;
+    const char* error;
+};
+
+TEST(Ms3dReader, RefusesWrongHeadersAndVersions) {
+    const auto withVersion = [](std::uint32_t version) {
+        std::string bytes = "MS3D000000";
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((version >> (8 * i)) & 0xFF);
+        return bytes + std::string(8, '\0');
+    };
+    const BrokenHeader cases[] = {
+        {"empty", "", "not an .ms3d model: shorter than its 14-byte header"},
+        {"other magic", "MS3D000001" + std::string(12, '\0'),
+         "not an .ms3d model: its header does not start with \"MS3D000000\""},
+        {"version 2", withVersion(2), "version 2 is not read (versions 3 and 4 are)"},
+        {"version 5", withVersion(5), "version 5 is not read (versions 3 and 4 are)"},
+        {"version -1", withVersion(0xFFFFFFFF), "version -1 is not read (versions 3 and 4 are)"},
+    };
+    for (const BrokenHeader& c : cases) {
+        const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(host::ParseMs3d(bytes).error, c.error) << c.name;
+    }
+}
+
+// Every prefix of a valid file is refused, naming the element in which the
+// bytes end; under the address sanitizer this also shows that no read goes
+// past the end.
+TEST(Ms3dReader, RefusesEveryTruncatedPrefix) {
+    sample::Model model = SmallMs3dModel();
+    model.groups.push_back({"empty", {}, -1});
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
+    ASSERT_EQ(host::ParseMs3d(bytes).error, "");
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::string error = host::ParseMs3d(prefix).error;
+        EXPECT_TRUE(error.starts_with(size < 14 ? "not an .ms3d model" : "truncated ")) << size << ": " << error;
+    }
+
+    // Where each section and element ends.
+    const std::size_t vertices = 14, triangles = vertices + 2 + 3 * 15, groups = triangles + 2 + 70;
+    const std::size_t materials = groups + 2 + 38 + 36;
+    const std::pair<std::size_t, const char*> named[] = {
+        {vertices + 1, "truncated before the vertex count"},
+        {vertices + 2, "truncated in vertex 0 of 3"},
+        {vertices + 2 + 2 * 15 + 14, "truncated in vertex 2 of 3"},
+        {triangles, "truncated before the triangle count"},
+        {triangles + 2 + 69, "truncated in triangle 0 of 1"},
+        {groups + 1, "truncated before the group count"},
+        {groups + 2 + 37, "truncated in group 0 of 2"},  // before its material index
+        {groups + 2 + 38 + 35, "truncated in group 1 of 2"},
+        {materials, "truncated before the material count"},
+        {materials + 2 + 360, "truncated in material 0 of 1"},
+    };
+    ASSERT_EQ(materials + 2 + 361, bytes.size());
+    for (const auto& [size, error] : named) {
+        const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_EQ(host::ParseMs3d(prefix).error, error) << size;
+    }
+}
+
+struct BrokenModel {
+    const char* name;
+    void (*breakIt)(sample::Model& model);
+    const char* error;
+};
+
+TEST(Ms3dReader, RefusesValuesOutOfRange) {
+    const BrokenModel cases[] = {
+        {"vertex index", [](sample::Model& m) { m.triangles[0].vertices[2] = 3; },
+         "triangle 0 corner 2: vertex index 3 out of range (3 vertices)"},
+        {"vertex index of a triangle no group lists",
+         [](sample::Model& m) {
+             m.triangles.push_back(m.triangles[0]);
+             m.triangles[1].vertices[0] = 60000;
+         },
+         "triangle 1 corner 0: vertex index 60000 out of range (3 vertices)"},
+        {"triangle index",
+         [](sample::Model& m) {
+             m.groups[0].triangles = {0, 1};
+         },
+         "group 0 \"tri\": triangle index 1 (entry 1) out of range (1 triangles)"},
+        {"material index past the end", [](sample::Model& m) { m.groups[0].material = 1; },
+         "group 0 \"tri\": material index 1 is neither -1 nor one of the 1 materials"},
+        {"material index below -1", [](sample::Model& m) { m.groups[0].material = -2; },
+         "group 0 \"tri\": material index -2 is neither -1 nor one of the 1 materials"},
+        {"position not finite", [](sample::Model& m) { m.vertices[1].position[2] = kInfinity; },
+         "group 0 \"tri\": vertex 1 has a position that is not finite"},
+        {"s not finite", [](sample::Model& m) { m.triangles[0].s[2] = kNaN; },
+         "group 0 \"tri\": triangle 0 corner 2 has a texture coordinate that is not finite"},
+        {"t not finite", [](sample::Model& m) { m.triangles[0].t[0] = -kInfinity; },
+         "group 0 \"tri\": triangle 0 corner 0 has a texture coordinate that is not finite"},
+        {"tab in a texture path", [](sample::Model& m) { m.materials[0].texture = "wood\t.bmp"; },
+         "material 0 \"red\": texture path holds the control character 0x09"},
+        {"DEL in a texture path", [](sample::Model& m) { m.materials[0].texture = "wood\x7F.bmp"; },
+         "material 0 \"red\": texture path holds the control character 0x7F"},
+        {"texture path the plug-in would cut", [](sample::Model& m) { m.materials[0].texture = std::string(120, 't'); },
+         "material 0 \"red\": texture path /data/ship/long/folder/names/that/go/on/and/on/and/on/and/on/and/on/and/on/"
+         "and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/"
+         "tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt"
+         "tttttttttttttt is longer than 255 bytes"},
+    };
+    const std::filesystem::path longFolder =
+        "/data/ship/long/folder/names/that/go/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/on/and/"
+        "on/and/on/and/on/and/on/and/on";
+    for (const BrokenModel& c : cases) {
+        sample::Model model = SmallMs3dModel();
+        c.breakIt(model);
+        EXPECT_EQ(Describe(model, longFolder).error, c.error) << c.name;
+    }
+}
+
+TEST(Ms3dReader, LoadsWhatTheRefusalsLeaveAlone) {
+    sample::Model model = SmallMs3dModel();
+    model.vertices.push_back({{kNaN, kNaN, kNaN}});  // used by no triangle
+    model.materials[0].texture = "\xC4rmel.bmp";     // a code-page byte, not a control character
+    const host::ModelLoadResult result = Describe(model);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.description.materials[0].diffuseTexture, "/data/ship/\xC4rmel.bmp");
+}
+
+// A mesh needs one vertex per distinct corner: 21846 triangles with three
+// corners each on one file vertex, told apart by s, need 65538.
+TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
+    for (const bool normals : {false, true}) {
+        sample::Model model;
+        model.vertices = {{{0, 0, 0}}};
+        sample::Group group{"big", {}, -1};
+        for (std::uint16_t i = 0; i < 21846; ++i) {
+            sample::Triangle triangle;
+            for (int corner = 0; corner < 3; ++corner) {
+                const float value = static_cast<float>(3 * i + corner);
+                if (normals) {
+                    triangle.normals[static_cast<std::size_t>(corner)] = {value, 0, 0};
+                } else {
+                    triangle.s[static_cast<std::size_t>(corner)] = value;
+                }
+            }
+            model.triangles.push_back(triangle);
+            group.triangles.push_back(i);
+        }
+        model.groups = {group};
+        EXPECT_EQ(Describe(model).error,
+                  normals ? "group 0 \"big\": needs 65538 normals, more than the 65535 a mesh can hold"
+                          : "group 0 \"big\": needs 65538 vertices, more than the 65535 a mesh can hold");
+    }
+}
+
+// Thousands of corners over a few values each, in groups that list the same
+// triangles in other orders: many keys collide in part, the numbering's
+// tables grow past their first size, and each group numbers afresh. The
+// numbers are those of a plain ordered map over the same bits.
+TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
+    const float values[] = {0.0f, -0.0f, 0.5f, 1.0f, -1.0f, 0.25f, 1e-30f, 3.0f, kNaN, -kNaN, kInfinity, 0.75f};
+    sample::Model model;
+    for (int i = 0; i < 40; ++i) model.vertices.push_back({{static_cast<float>(i), 1, 2}});
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t count) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % count;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        sample::Triangle triangle;
+        for (std::size_t c = 0; c < 3; ++c) {
+            triangle.vertices[c] = static_cast<std::uint16_t>(next(40));
+            triangle.s[c] = values[next(8)];
+            triangle.t[c] = values[next(8)];
+            for (float& value : triangle.normals[c]) value = values[next(12)];
+        }
+        model.triangles.push_back(triangle);
+    }
+    sample::Group forward{"forward", {}, -1}, backward{"backward", {}, -1}, some{"some", {}, -1};
+    for (std::uint16_t i = 0; i < 3000; ++i) {
+        forward.triangles.push_back(i);
+        backward.triangles.push_back(static_cast<std::uint16_t>(2999 - i));
+        if (i % 7 == 3) some.triangles.push_back(static_cast<std::uint16_t>((i * 11) % 3000));
+    }
+    model.groups = {forward, backward, some};
+
+    const host::ModelLoadResult result = Describe(model);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.description.meshes.size(), 3u);
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    for (std::size_t g = 0; g < model.groups.size(); ++g) {
+        const host::MeshDescription& mesh = result.description.meshes[g];
+        std::map<std::array<std::uint32_t, 3>, std::size_t> vertexNumbers, normalNumbers;
+        std::vector<std::array<std::uint32_t, 5>> vertices;  // position, s, t as bits
+        std::vector<std::array<std::uint32_t, 3>> normals;
+        ASSERT_EQ(mesh.triangles.size(), model.groups[g].triangles.size());
+        for (std::size_t i = 0; i < model.groups[g].triangles.size(); ++i) {
+            const sample::Triangle& triangle = model.triangles[model.groups[g].triangles[i]];
+            for (std::size_t c = 0; c < 3; ++c) {
+                const auto& position = model.vertices[triangle.vertices[c]].position;
+                const auto [vertex, newVertex] = vertexNumbers.try_emplace(
+                    {triangle.vertices[c], bits(triangle.s[c]), bits(triangle.t[c])}, vertices.size());
+                if (newVertex) {
+                    vertices.push_back({bits(position[0]), bits(position[1]), bits(position[2]), bits(triangle.s[c]),
+                                        bits(triangle.t[c])});
+                }
+                std::array<float, 3> normal = triangle.normals[c];
+                if (!std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2])) {
+                    normal = {0, 0, 0};
+                }
+                const std::array<std::uint32_t, 3> normalBits{bits(normal[0]), bits(normal[1]), bits(normal[2])};
+                const auto [normalAt, newNormal] = normalNumbers.try_emplace(normalBits, normals.size());
+                if (newNormal) normals.push_back(normalBits);
+                ASSERT_EQ(mesh.triangles[i].vertexIndices[c], vertex->second) << "group " << g << " triangle " << i;
+                ASSERT_EQ(mesh.triangles[i].normalIndices[c], normalAt->second) << "group " << g << " triangle " << i;
+            }
+        }
+        ASSERT_EQ(mesh.vertices.size(), vertices.size()) << "group " << g;
+        ASSERT_EQ(mesh.normals.size(), normals.size()) << "group " << g;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const msVertex& v = mesh.vertices[i];
+            EXPECT_EQ((std::array{bits(v.x), bits(v.y), bits(v.z), bits(v.u), bits(v.v)}), vertices[i]);
+        }
+        for (std::size_t i = 0; i < normals.size(); ++i) {
+            const auto& n = mesh.normals[i];
+            EXPECT_EQ((std::array{bits(n[0]), bits(n[1]), bits(n[2])}), normals[i]);
+        }
+    }
+}
+
+TEST(TexturePath, ResolvesFieldsWrittenOnOtherMachines) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"wood.bmp", "/data/ship/wood.bmp"},
+        {".\\wood.jpg", "/data/ship/wood.jpg"},
+        {"./wood.bmp", "/data/ship/wood.bmp"},
+        {"data/Wood.bmp", "/data/ship/data/Wood.bmp"},
+        {"..\\shared\\wood.bmp", "/data/shared/wood.bmp"},
+        {"/textures/./a/../wood.bmp", "/textures/wood.bmp"},
+        {"\\textures\\wood.bmp", "/textures/wood.bmp"},
+        {"C:/models/Zombie.jpg", "/data/ship/Zombie.jpg"},
+        {"c:\\models\\sub\\Zombie.jpg", "/data/ship/Zombie.jpg"},
+        {"D:Zombie.jpg", "/data/ship/Zombie.jpg"},
+        {"1:/not/a/drive.bmp", "/data/ship/1:/not/a/drive.bmp"},
+    };
+    for (const auto& [field, path] : cases) {
+        EXPECT_EQ(host::ResolveTexturePath(field, "/data/ship"), path) << field;
+    }
+}
+
+TEST(Ms3dModel, LoadNamesTheFileAndTakesTexturesFromItsFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "models");
+    sample::Model model = SmallMs3dModel();
+    model.materials[0].texture = "..\\tex\\red.bmp";
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
+    WriteFile(dir.path() / "models/ship.ms3d", std::string(bytes.begin(), bytes.end()));
+
+    const host::ModelLoadResult loaded = host::LoadMs3dModel(dir.path() / "models/ship.ms3d");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.description.materials[0].diffuseTexture, (dir.path() / "tex/red.bmp").string());
+
+    const std::string missing = (dir.path() / "none.ms3d").string();
+    EXPECT_EQ(host::LoadMs3dModel(missing).error, missing + ": cannot be read: No such file or directory");
+    const std::string folder = (dir.path() / "models").string();
+    EXPECT_EQ(host::LoadMs3dModel(folder).error, folder + ": cannot be read: Is a directory");
+}
+
+}  // namespace

@@ -1,12 +1,14 @@
 // TGA files: colour-mapped, true-colour (15, 16, 24, 32 bits) and grey
 // pixels, uncompressed or run-length encoded, in any of the four origins. A
 // colour-mapped file keeps its colour map and indices as stored.
-#include "ByteCursor.h"
+#include "ByteReader.h"
 #include "PictureReaders.h"
 
 namespace images {
 
 namespace {
+
+using consoleformats::ByteReader;
 
 constexpr std::size_t kHeaderSize = 18;
 
@@ -26,19 +28,19 @@ struct TgaHeader {
 };
 
 TgaHeader ReadHeader(Bytes bytes) {
-    ByteCursor cursor(bytes);
+    ByteReader cursor(bytes);
     TgaHeader header;
-    header.idLength = cursor.ReadU8();
-    header.mapType = cursor.ReadU8();
-    header.imageType = cursor.ReadU8();
-    header.mapFirst = cursor.ReadU16();
-    header.mapLength = cursor.ReadU16();
-    header.mapEntryBits = cursor.ReadU8();
+    header.idLength = cursor.U8();
+    header.mapType = cursor.U8();
+    header.imageType = cursor.U8();
+    header.mapFirst = cursor.U16();
+    header.mapLength = cursor.U16();
+    header.mapEntryBits = cursor.U8();
     cursor.Skip(4);  // the origin on screen
-    header.width = cursor.ReadU16();
-    header.height = cursor.ReadU16();
-    header.pixelBits = cursor.ReadU8();
-    header.descriptor = cursor.ReadU8();
+    header.width = cursor.U16();
+    header.height = cursor.U16();
+    header.pixelBits = cursor.U8();
+    header.descriptor = cursor.U8();
     return header;
 }
 
@@ -140,7 +142,8 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     }
     if (!CheckPictureSize(header.width, header.height, limits, error)) return false;
 
-    ByteCursor cursor(bytes, kHeaderSize);
+    ByteReader cursor(bytes);
+    cursor.Seek(kHeaderSize);
     cursor.Skip(header.idLength);
     if (cursor.Failed()) {
         error = "truncated in its image ID";

@@ -21,9 +21,6 @@ struct PreviewView {
     double pitchDegrees = 0.0;  // tilts it: positive looks down on it
 };
 
-// 8-bit RGB, three bytes per pixel, rows top to bottom.
-using images::RgbImage;
-
 // The colour behind the model.
 inline constexpr Rgb kPreviewBackground{40, 44, 52};
 

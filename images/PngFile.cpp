@@ -198,6 +198,8 @@ bool DecodePng(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     return true;
 }
 
+}  // namespace images
+
 bool WritePngFile(const std::string& path, const RgbImage& image, std::string& error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -234,5 +236,3 @@ bool ReadPngFile(const std::string& path, RgbImage& image, std::string& error) {
     }
     return true;
 }
-
-}  // namespace images

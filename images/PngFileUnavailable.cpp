@@ -4,18 +4,20 @@
 
 #include "PictureReaders.h"
 
-namespace images {
-
 namespace {
 
 constexpr char kUnavailable[] = "PNG images are not supported by this build of kestrix";
 
 }  // namespace
 
+namespace images {
+
 bool DecodePng(Bytes, const PictureLimits&, Picture&, std::string& error) {
     error = kUnavailable;
     return false;
 }
+
+}  // namespace images
 
 bool WritePngFile(const std::string& path, const RgbImage&, std::string& error) {
     error = path + ": " + kUnavailable;
@@ -26,5 +28,3 @@ bool ReadPngFile(const std::string& path, RgbImage&, std::string& error) {
     error = path + ": " + kUnavailable;
     return false;
 }
-
-}  // namespace images

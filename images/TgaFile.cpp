@@ -230,7 +230,10 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     std::size_t offset = cursor.Offset();
     const std::size_t size = bytes.size();
     if (!runLength) {
-        for (; stored < count; offset += static_cast<std::size_t>(pixelBytes)) put(data + offset);
+        while (stored < count) {
+            put(data + offset);  // moves stored on
+            offset += static_cast<std::size_t>(pixelBytes);
+        }
     } else {
         // A packet: a byte whose top bit tells a run of one pixel repeated
         // from a row of pixels as they stand, and whose low seven bits give

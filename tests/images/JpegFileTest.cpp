@@ -12,6 +12,7 @@ using images::Rgba8;
 using testing_support::Decode;
 using testing_support::EncodeJpeg;
 using testing_support::FileBytes;
+using testing_support::JpegCoding;
 using testing_support::JpegColours;
 
 void ExpectNear(const std::vector<Rgba8>& pixels, int x0, int x1, int width, Rgba8 want) {
@@ -39,9 +40,9 @@ FileBytes TwoBlocks(int components, std::initializer_list<std::uint8_t> left,
 
 TEST(JpegFile, ReadsRgbBaselineAndProgressive) {
     const FileBytes samples = TwoBlocks(3, {250, 20, 30}, {10, 40, 220});
-    for (const bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive);
-        const auto decoded = Decode(EncodeJpeg(16, 8, JpegColours::Rgb, samples, progressive), "rgb.jpg");
+    for (const auto coding : {JpegCoding::Baseline, JpegCoding::Progressive}) {
+        SCOPED_TRACE(static_cast<int>(coding));
+        const auto decoded = Decode(EncodeJpeg(16, 8, JpegColours::Rgb, samples, coding), "rgb.jpg");
         ASSERT_TRUE(decoded.ok) << decoded.error;
         EXPECT_EQ(decoded.picture.width, 16);
         EXPECT_EQ(decoded.picture.height, 8);
@@ -77,6 +78,12 @@ TEST(JpegFile, DamagedFilesAreRefused) {
 
     const FileBytes cut(good.begin(), good.end() - 40);
     EXPECT_EQ(Decode(cut, "cut.jpg").error, "cut.jpg: truncated");
+
+    // Each scan is read over the whole picture: a file of hundreds costs
+    // time out of all proportion to its size.
+    const FileBytes manyScans = EncodeJpeg(8, 8, JpegColours::Grey, FileBytes(64, 77), JpegCoding::EveryBitItsOwnScan);
+    ASSERT_FALSE(manyScans.empty());
+    EXPECT_EQ(Decode(manyScans, "scans.jpg").error, "scans.jpg: damaged JPEG: more than 256 scans");
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ struct JpegWriteFailure {
 }
 
 bool WriteJpeg(jpeg_compress_struct* info, JpegWriteFailure* failure, unsigned char** out, unsigned long* size,
-               J_COLOR_SPACE space, int components, bool progressive, JSAMPROW* rows) {
+               J_COLOR_SPACE space, int components, const jpeg_scan_info* scans, int scanCount, bool progressive,
+               JSAMPROW* rows) {
     if (setjmp(failure->jump)) return false;
     jpeg_mem_dest(info, out, size);
     info->input_components = components;
@@ -78,6 +79,10 @@ bool WriteJpeg(jpeg_compress_struct* info, JpegWriteFailure* failure, unsigned c
         info->comp_info[i].v_samp_factor = 1;
     }
     if (progressive) jpeg_simple_progression(info);
+    if (scanCount > 0) {
+        info->scan_info = scans;
+        info->num_scans = scanCount;
+    }
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
         jpeg_write_scanlines(info, rows + info->next_scanline, info->image_height - info->next_scanline);
@@ -155,7 +160,7 @@ void RewritePngChunk(FileBytes& png, std::size_t chunk, std::size_t at, std::ini
     for (std::size_t i = 0; i < 4; ++i) png[chunk + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
 }
 
-FileBytes EncodeJpeg(int width, int height, JpegColours colours, const FileBytes& samples, bool progressive) {
+FileBytes EncodeJpeg(int width, int height, JpegColours colours, const FileBytes& samples, JpegCoding coding) {
     const int components = colours == JpegColours::Grey ? 1 : colours == JpegColours::Rgb ? 3 : 4;
     const J_COLOR_SPACE space = colours == JpegColours::Grey  ? JCS_GRAYSCALE
                                 : colours == JpegColours::Rgb ? JCS_RGB
@@ -176,7 +181,18 @@ FileBytes EncodeJpeg(int width, int height, JpegColours colours, const FileBytes
     info.image_height = static_cast<JDIMENSION>(height);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool written = WriteJpeg(&info, &failure, &buffer, &size, space, components, progressive, rows.data());
+    // The DC coefficient in one scan, then each AC coefficient's bits from
+    // the seventh down, one scan each.
+    std::vector<jpeg_scan_info> scans;
+    if (coding == JpegCoding::EveryBitItsOwnScan) {
+        scans.push_back({1, {0}, 0, 0, 0, 0});
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({1, {0}, k, k, 0, 7});
+            for (int bit = 7; bit > 0; --bit) scans.push_back({1, {0}, k, k, bit, bit - 1});
+        }
+    }
+    const bool written = WriteJpeg(&info, &failure, &buffer, &size, space, components, scans.data(),
+                                   static_cast<int>(scans.size()), coding == JpegCoding::Progressive, rows.data());
     jpeg_destroy_compress(&info);
     FileBytes out;
     if (written) out.assign(buffer, buffer + size);
@@ -248,7 +264,7 @@ std::vector<NamedPicture> SamplePictures() {
     FileBytes rgb;
     for (int i = 0; i < 8 * 8 * 3; ++i) rgb.push_back(static_cast<std::uint8_t>(i * 5));
     add("rgb.jpg", EncodeJpeg(8, 8, JpegColours::Rgb, rgb));
-    add("progressive.jpg", EncodeJpeg(8, 8, JpegColours::Rgb, rgb, true));
+    add("progressive.jpg", EncodeJpeg(8, 8, JpegColours::Rgb, rgb, JpegCoding::Progressive));
     add("grey.jpg", EncodeJpeg(8, 8, JpegColours::Grey, FileBytes(64, 100)));
     add("cmyk.jpg", EncodeJpeg(8, 8, JpegColours::Cmyk, FileBytes(256, 200)));
 

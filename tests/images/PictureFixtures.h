@@ -76,10 +76,16 @@ void RewritePngChunk(FileBytes& png, std::size_t chunk, std::size_t at, std::ini
 
 enum class JpegColours { Grey, Rgb, Cmyk };
 
+// Baseline, libjpeg's usual progressive script, or for a grey picture a
+// progressive one that sends each bit of each coefficient in a scan of its
+// own: 505 scans.
+enum class JpegCoding { Baseline, Progressive, EveryBitItsOwnScan };
+
 // samples: 1, 3 or 4 bytes a pixel, rows top to bottom. CMYK is written as
 // libjpeg writes it, with the Adobe marker (channels inverted: 255 is no ink).
 // Empty if libjpeg refused.
-FileBytes EncodeJpeg(int width, int height, JpegColours colours, const FileBytes& samples, bool progressive = false);
+FileBytes EncodeJpeg(int width, int height, JpegColours colours, const FileBytes& samples,
+                     JpegCoding coding = JpegCoding::Baseline);
 
 // A BMP file: the 14-byte file header, whose pixel offset points past
 // what follows it, then info (the header from its size field on), then

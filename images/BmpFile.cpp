@@ -138,8 +138,8 @@ bool PaintFromPalette(Picture& picture, std::string& error) {
 }
 
 // Uncompressed rows are padded to a multiple of four bytes; the last row's
-// padding may be left out. Width and height are at most 2^31, so no product
-// here comes near 64 bits.
+// padding may be left out. Width and height are within the limits, checked
+// before, so no product here comes near 64 bits.
 bool CheckUncompressedSize(Bytes bytes, const BmpHeader& header, std::int64_t width, std::int64_t height,
                            std::string& error) {
     const auto bits = static_cast<std::uint64_t>(header.bitsPerPixel);

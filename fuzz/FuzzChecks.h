@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HostModel.h"
+#include "Picture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,14 @@ std::string CheckTimFile(FuzzInput input);
 // or what it builds holds the file's groups and materials and the model
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
+
+// The bytes as a picture file named input.tga, so that every reader may
+// take it: PNG, JPEG and BMP are told by their signatures, anything else is
+// read as a TGA. The readers refuse it with one line naming the file, or
+// give a picture whose pixels, palette and indices agree, within limits
+// that keep each allocation under the fuzzer's.
+inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
+std::string CheckImageReaders(FuzzInput input);
 
 // The bytes as a TMD model: the reader refuses them with a message, or what
 // it reads, written again, reads back the same.

@@ -2,7 +2,7 @@
 // pixels (uncompressed, RLE8 and RLE4), 16-, 24- and 32-bit direct pixels
 // with the default layouts or colour masks. A palette file keeps its palette
 // and indices as stored.
-#include "ByteCursor.h"
+#include "ByteReader.h"
 #include "PictureReaders.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 namespace images {
 
 namespace {
+
+using consoleformats::ByteReader;
 
 constexpr std::size_t kFileHeaderSize = 14;
 
@@ -64,10 +66,11 @@ std::string Position(std::int64_t x, std::int64_t row) {
 }
 
 bool ReadHeader(Bytes bytes, BmpHeader& header, std::string& error) {
-    ByteCursor cursor(bytes, 2);
+    ByteReader cursor(bytes);
+    cursor.Seek(2);
     cursor.Skip(8);  // the file's size and two reserved words: often wrong, never needed
-    header.pixelOffset = cursor.ReadU32();
-    header.headerSize = cursor.ReadU32();
+    header.pixelOffset = cursor.U32();
+    header.headerSize = cursor.U32();
     if (cursor.Failed()) {
         error = "truncated in its header";
         return false;
@@ -84,29 +87,29 @@ bool ReadHeader(Bytes bytes, BmpHeader& header, std::string& error) {
         return false;
     }
     if (size == 12) {
-        header.width = cursor.ReadU16();
-        header.height = cursor.ReadU16();
-        cursor.ReadU16();  // planes
-        header.bitsPerPixel = cursor.ReadU16();
+        header.width = cursor.U16();
+        header.height = cursor.U16();
+        cursor.U16();  // planes
+        header.bitsPerPixel = cursor.U16();
         return true;
     }
     // Fields that a short OS/2 2.x header leaves out read as zero.
     const std::span<const std::uint8_t> fields = bytes.subspan(kFileHeaderSize + 4, size - 4);
     std::uint8_t padded[120] = {};
     std::copy(fields.begin(), fields.end(), padded);
-    ByteCursor info(padded);
-    header.width = info.ReadI32();
-    header.height = info.ReadI32();
-    info.ReadU16();  // planes
-    header.bitsPerPixel = info.ReadU16();
-    header.compression = info.ReadU32();
+    ByteReader info(padded);
+    header.width = info.S32();
+    header.height = info.S32();
+    info.U16();  // planes
+    header.bitsPerPixel = info.U16();
+    header.compression = info.U32();
     info.Skip(12);  // the pixel data's size and the resolution
-    header.coloursUsed = info.ReadU32();
-    info.ReadU32();  // colours important
+    header.coloursUsed = info.U32();
+    info.U32();  // colours important
     if (size >= 52) {
-        for (int i = 0; i < 3; ++i) header.masks[i] = info.ReadU32();
+        for (int i = 0; i < 3; ++i) header.masks[i] = info.U32();
     }
-    if (size >= 56) header.masks[3] = info.ReadU32();
+    if (size >= 56) header.masks[3] = info.U32();
     // OS/2 2.x numbers its Huffman and RLE24 compressions 3 and 4, and has
     // no colour masks.
     const bool os2 = size != 40 && size != 52 && size != 56 && size < 108;
@@ -134,28 +137,35 @@ bool PaintFromPalette(Picture& picture, std::string& error) {
     return true;
 }
 
+// Uncompressed rows are padded to a multiple of four bytes; the last row's
+// padding may be left out. Width and height are within the limits, checked
+// before, so no product here comes near 64 bits.
+bool CheckUncompressedSize(Bytes bytes, const BmpHeader& header, std::int64_t width, std::int64_t height,
+                           std::string& error) {
+    const auto bits = static_cast<std::uint64_t>(header.bitsPerPixel);
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 7) / 8;
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    const std::uint64_t needed = stride * static_cast<std::uint64_t>(height - 1) + rowBytes;
+    const std::uint64_t available = bytes.size() - header.pixelOffset;
+    if (needed > available) {
+        error = "truncated in its pixels: " + std::to_string(available) + " of " + std::to_string(needed) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 // The picture's row of a stored row: BMP stores the bottom row first unless
 // its height is negative.
 int PictureRow(const BmpHeader& header, int height, std::int64_t storedRow) {
     return header.height < 0 ? static_cast<int>(storedRow) : height - 1 - static_cast<int>(storedRow);
 }
 
-bool DecodeUncompressed(Bytes bytes, const BmpHeader& header, const Channel (&channels)[4], Picture& picture,
-                        std::string& error) {
+// Reads pixels already checked to be all there.
+void DecodeUncompressed(Bytes bytes, const BmpHeader& header, const Channel (&channels)[4], Picture& picture) {
     const auto width = static_cast<std::uint64_t>(picture.width);
     const auto height = static_cast<std::uint64_t>(picture.height);
     const auto bits = static_cast<std::uint64_t>(header.bitsPerPixel);
-    // Rows are padded to a multiple of four bytes; the last row's padding
-    // may be left out. Width and height are at most 2^14, so no product
-    // here comes near 64 bits.
-    const std::uint64_t rowBytes = (width * bits + 7) / 8;
     const std::uint64_t stride = (width * bits + 31) / 32 * 4;
-    const std::uint64_t needed = stride * (height - 1) + rowBytes;
-    const std::uint64_t available = bytes.size() - header.pixelOffset;
-    if (needed > available) {
-        error = "truncated in its pixels: " + std::to_string(available) + " of " + std::to_string(needed) + " bytes";
-        return false;
-    }
     const bool indexed = header.bitsPerPixel <= 8;
     bool anyAlpha = false;
     for (std::uint64_t stored = 0; stored < height; ++stored) {
@@ -194,7 +204,6 @@ bool DecodeUncompressed(Bytes bytes, const BmpHeader& header, const Channel (&ch
     if (channels[3].mask != 0 && !anyAlpha) {
         for (Rgba8& pixel : picture.pixels) pixel.alpha = 255;
     }
-    return true;
 }
 
 // RLE8 and RLE4: pairs of a count and a value (a run of one index, or of
@@ -206,7 +215,8 @@ bool DecodeRunLength(Bytes bytes, const BmpHeader& header, Picture& picture, std
     const bool fourBit = header.compression == kRle4;
     const std::int64_t width = picture.width;
     const std::int64_t height = picture.height;
-    ByteCursor cursor(bytes, header.pixelOffset);
+    ByteReader cursor(bytes);
+    cursor.Seek(header.pixelOffset);
     std::int64_t x = 0, row = 0;
     const auto put = [&](std::uint8_t index) {
         picture.indices[static_cast<std::size_t>(PictureRow(header, picture.height, row)) *
@@ -233,8 +243,8 @@ bool DecodeRunLength(Bytes bytes, const BmpHeader& header, Picture& picture, std
             error = "truncated in its RLE data at stored row " + std::to_string(row) + " of " + std::to_string(height);
             return false;
         }
-        const std::uint8_t count = cursor.ReadU8();
-        const std::uint8_t value = cursor.ReadU8();
+        const std::uint8_t count = cursor.U8();
+        const std::uint8_t value = cursor.U8();
         if (count > 0) {
             if (!fits(count)) return false;
             for (int i = 0; i < count; ++i) {
@@ -248,8 +258,8 @@ bool DecodeRunLength(Bytes bytes, const BmpHeader& header, Picture& picture, std
         } else if (value == 1) {
             return true;
         } else if (value == 2) {
-            const std::uint8_t right = cursor.ReadU8();
-            const std::uint8_t down = cursor.ReadU8();
+            const std::uint8_t right = cursor.U8();
+            const std::uint8_t down = cursor.U8();
             if (cursor.Failed()) {
                 error =
                     "truncated in its RLE data at stored row " + std::to_string(row) + " of " + std::to_string(height);
@@ -272,9 +282,9 @@ bool DecodeRunLength(Bytes bytes, const BmpHeader& header, Picture& picture, std
             std::uint8_t pair = 0;
             for (int i = 0; i < value; ++i) {
                 if (!fourBit) {
-                    put(cursor.ReadU8());
+                    put(cursor.U8());
                 } else if (i % 2 == 0) {
-                    pair = cursor.ReadU8();
+                    pair = cursor.U8();
                     put(static_cast<std::uint8_t>(pair >> 4));
                 } else {
                     put(static_cast<std::uint8_t>(pair & 0x0f));
@@ -322,8 +332,9 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     std::size_t tableStart = kFileHeaderSize + header.headerSize;
     if (header.headerSize == 40 && (compression == kBitFields || compression == kAlphaBitFields)) {
         const int count = compression == kAlphaBitFields ? 4 : 3;
-        ByteCursor cursor(bytes, tableStart);
-        for (int i = 0; i < count; ++i) header.masks[i] = cursor.ReadU32();
+        ByteReader cursor(bytes);
+        cursor.Seek(tableStart);
+        for (int i = 0; i < count; ++i) header.masks[i] = cursor.U32();
         if (cursor.Failed()) {
             error = "truncated in its colour masks";
             return false;
@@ -349,9 +360,9 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         }
     }
 
+    const bool runLength = compression == kRle8 || compression == kRle4;
     const bool indexed = bits <= 8;
-    AllocatePicture(static_cast<int>(header.width), static_cast<int>(height),
-                    indexed ? PixelKind::Indexed : PixelKind::Direct, picture);
+    std::vector<Rgba8> palette;
     if (indexed) {
         // The palette: as many entries as the header says are used, or all
         // that the depth can address; three bytes each after the OS/2 1.x
@@ -366,10 +377,10 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
             error = "truncated in its palette";
             return false;
         }
-        picture.palette.resize(count);
+        palette.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t* entry = bytes.data() + tableStart + i * entryBytes;
-            picture.palette[i] = {entry[2], entry[1], entry[0], 255};
+            palette[i] = {entry[2], entry[1], entry[0], 255};
         }
         tableStart += count * entryBytes;
     }
@@ -381,11 +392,18 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         error = "truncated before its pixels, which start at byte " + std::to_string(header.pixelOffset);
         return false;
     }
+    // Uncompressed pixels are all there before any is allocated. RLE data
+    // may skip rows with a few bytes, so its size bounds nothing.
+    if (!runLength && !CheckUncompressedSize(bytes, header, header.width, height, error)) return false;
 
-    const bool ok = compression == kRle8 || compression == kRle4
-                        ? DecodeRunLength(bytes, header, picture, error)
-                        : DecodeUncompressed(bytes, header, channels, picture, error);
-    if (!ok) return false;
+    AllocatePicture(static_cast<int>(header.width), static_cast<int>(height),
+                    indexed ? PixelKind::Indexed : PixelKind::Direct, picture);
+    picture.palette = std::move(palette);
+    if (runLength) {
+        if (!DecodeRunLength(bytes, header, picture, error)) return false;
+    } else {
+        DecodeUncompressed(bytes, header, channels, picture);
+    }
     return !indexed || PaintFromPalette(picture, error);
 }
 

@@ -8,7 +8,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include <jpeglib.h>
 
@@ -38,15 +37,17 @@ struct JpegFailure {
     std::longjmp(failure->jump, 1);
 }
 
-// Warnings about stray bytes leave a whole picture, but at the end of the
-// data libjpeg would fill the rest of the picture with grey: a file cut
-// short is an error.
+// Warnings about stray bytes leave a whole picture, but where the data ends
+// early, at the end of the file or at a marker, libjpeg would fill the rest
+// of the picture with grey: those are errors.
 void OnJpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        auto* failure = reinterpret_cast<JpegFailure*>(info->err);
-        std::snprintf(failure->message, sizeof failure->message, "truncated");
-        std::longjmp(failure->jump, 1);
-    }
+    if (level >= 0) return;
+    const int code = info->err->msg_code;
+    if (code != JWRN_JPEG_EOF && code != JWRN_HIT_MARKER) return;
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    std::snprintf(failure->message, sizeof failure->message, "%s",
+                  code == JWRN_JPEG_EOF ? "truncated" : "damaged JPEG: its data ends before its last row");
+    std::longjmp(failure->jump, 1);
 }
 
 void OnJpegProgress(j_common_ptr info) {
@@ -72,15 +73,28 @@ bool ReadJpegHeader(jpeg_decompress_struct* info, JpegFailure* failure, const st
     return true;
 }
 
-// Decodes every row into rows, each output_width x output_components bytes.
-bool ReadJpegRows(jpeg_decompress_struct* info, JpegFailure* failure, JSAMPROW* rows, J_COLOR_SPACE colourSpace) {
+// Starts the decompression into four bytes a pixel.
+bool StartJpegRows(jpeg_decompress_struct* info, JpegFailure* failure, J_COLOR_SPACE colourSpace) {
     if (setjmp(failure->jump)) return false;
     info->out_color_space = colourSpace;
     jpeg_start_decompress(info);
     if (info->output_components != 4) ERREXIT(info, JERR_CONVERSION_NOTIMPL);
-    while (info->output_scanline < info->output_height) {
-        jpeg_read_scanlines(info, rows + info->output_scanline, info->output_height - info->output_scanline);
+    return true;
+}
+
+bool ReadJpegRow(jpeg_decompress_struct* info, JpegFailure* failure, JSAMPROW row) {
+    if (setjmp(failure->jump)) return false;
+    JSAMPROW rows[1] = {row};
+    // The memory source never suspends: a row not given is a fault.
+    if (jpeg_read_scanlines(info, rows, 1) != 1) {
+        std::snprintf(failure->message, sizeof failure->message, "damaged JPEG: a row could not be decoded");
+        return false;
     }
+    return true;
+}
+
+bool FinishJpeg(jpeg_decompress_struct* info, JpegFailure* failure) {
+    if (setjmp(failure->jump)) return false;
     jpeg_finish_decompress(info);
     return true;
 }
@@ -148,12 +162,22 @@ bool DecodeJpeg(Bytes bytes, const PictureLimits& limits, Picture& picture, std:
 
     const int width = static_cast<int>(info.image_width);
     const int height = static_cast<int>(info.image_height);
-    AllocatePicture(width, height, PixelKind::Direct, picture);
-    std::vector<JSAMPROW> rows(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        rows[y] = reinterpret_cast<JSAMPROW>(picture.pixels.data() + y * static_cast<std::size_t>(width));
+    if (!StartJpegRows(&info, &failure, colourSpace)) {
+        error = JpegMessage(failure);
+        return false;
     }
-    if (!ReadJpegRows(&info, &failure, rows.data(), colourSpace)) {
+    // The picture grows with the rows decoded, so that a file that claims
+    // more than it holds costs memory only for what it has.
+    StartPicture(width, height, picture);
+    for (int y = 0; y < height; ++y) {
+        GrowPicture(y + 1, PixelKind::Direct, picture);
+        auto* row = reinterpret_cast<JSAMPROW>(picture.pixels.data() + static_cast<std::size_t>(y) * width);
+        if (!ReadJpegRow(&info, &failure, row)) {
+            error = JpegMessage(failure);
+            return false;
+        }
+    }
+    if (!FinishJpeg(&info, &failure)) {
         error = JpegMessage(failure);
         return false;
     }

@@ -101,17 +101,34 @@ bool CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimi
     return true;
 }
 
-void AllocatePicture(int width, int height, PixelKind kind, Picture& picture) {
-    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+void StartPicture(int width, int height, Picture& picture) {
+    picture = Picture{};
     picture.width = width;
     picture.height = height;
-    picture.pixels.assign(count, Rgba8{});
-    picture.palette.clear();
-    if (kind == PixelKind::Indexed) {
-        picture.indices.assign(count, 0);
-    } else {
-        picture.indices.clear();
-    }
+}
+
+namespace {
+
+// Capacity doubles, as a vector's does, but never past the whole picture.
+template <typename T>
+void GrowTo(std::vector<T>& values, std::size_t count, std::size_t whole) {
+    if (count > values.capacity()) values.reserve(std::min(whole, std::max(count, 2 * values.capacity())));
+    values.resize(count);
+}
+
+}  // namespace
+
+void GrowPicture(int rows, PixelKind kind, Picture& picture) {
+    const auto width = static_cast<std::size_t>(picture.width);
+    const std::size_t whole = width * static_cast<std::size_t>(picture.height);
+    const std::size_t count = width * static_cast<std::size_t>(rows);
+    GrowTo(picture.pixels, count, whole);
+    if (kind == PixelKind::Indexed) GrowTo(picture.indices, count, whole);
+}
+
+void AllocatePicture(int width, int height, PixelKind kind, Picture& picture) {
+    StartPicture(width, height, picture);
+    GrowPicture(height, kind, picture);
 }
 
 bool DecodePicture(Bytes bytes, std::string_view name, const PictureLimits& limits, Picture& picture,

@@ -10,8 +10,11 @@ namespace images {
 
 struct Rgba8 {
     std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+    friend bool operator==(const Rgba8&, const Rgba8&) = default;
 };
 
+// With a palette, pixels[i] is palette[indices[i]]. A TGA numbers its colour map's entries from a first entry
+// number of its own; its indices here count from that first entry, as the palette does.
 struct Picture {
     int width = 0;
     int height = 0;

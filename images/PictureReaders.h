@@ -25,9 +25,17 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
 // why. Called by every reader before it allocates the pixels.
 bool CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string& error);
 
-// Sizes the picture's pixels, and with indexed set its indices, for width x
-// height pixels already checked against the limits.
+// Sizes the picture's pixels, and for an indexed one its indices, for width
+// x height pixels already checked against the limits.
 enum class PixelKind { Direct, Indexed };
 void AllocatePicture(int width, int height, PixelKind kind, Picture& picture);
+
+// The same for a reader that decodes row by row from compressed data, whose
+// size says little of the picture's: StartPicture sets the size and
+// allocates nothing, GrowPicture makes room for the first rows, growing
+// toward the whole, so that a file that claims more rows than it holds costs
+// memory only for the rows it has.
+void StartPicture(int width, int height, Picture& picture);
+void GrowPicture(int rows, PixelKind kind, Picture& picture);
 
 }  // namespace images

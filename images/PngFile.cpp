@@ -72,10 +72,9 @@ bool ReadPngInfo(png_structp png, png_infop info, MemorySource* source, PngHeade
 }
 
 // Sets the transforms that give one byte per pixel for a palette picture
-// (its stored index) and RGBA with 8 bits a channel for any other, then
-// reads every row, every pass of an interlaced file, and the chunks behind
-// them, whose checksums tell a file cut short.
-bool ReadPngPixels(png_structp png, png_infop info, const PngHeader* header, png_bytep* rows, png_size_t rowBytes) {
+// (its stored index) and RGBA with 8 bits a channel for any other; passes is
+// 7 for an interlaced file, else 1.
+bool StartPngRows(png_structp png, png_infop info, const PngHeader* header, png_size_t rowBytes, int* passes) {
     if (setjmp(png_jmpbuf(png))) return false;
     if (header->colourType == PNG_COLOR_TYPE_PALETTE) {
         png_set_packing(png);
@@ -91,12 +90,23 @@ bool ReadPngPixels(png_structp png, png_infop info, const PngHeader* header, png
             png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
         }
     }
-    const int passes = png_set_interlace_handling(png);
+    *passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row size after conversion");
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < header->height; ++y) png_read_row(png, rows[y], nullptr);
-    }
+    return true;
+}
+
+// One row of one pass; a pass of an interlaced file fills in the row as the
+// earlier passes left it.
+bool ReadPngRow(png_structp png, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+// The chunks behind the pixels, whose checksums tell a file cut short.
+bool FinishPng(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_read_end(png, nullptr);
     return true;
 }
@@ -133,12 +143,28 @@ bool DecodePng(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     const int width = static_cast<int>(header.width);
     const int height = static_cast<int>(header.height);
     const bool indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
-    AllocatePicture(width, height, indexed ? PixelKind::Indexed : PixelKind::Direct, picture);
-    auto* first = indexed ? picture.indices.data() : reinterpret_cast<png_bytep>(picture.pixels.data());
+    const PixelKind kind = indexed ? PixelKind::Indexed : PixelKind::Direct;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * (indexed ? 1 : 4);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = first + y * rowBytes;
-    if (!ReadPngPixels(guard.png, guard.info, &header, rows.data(), rowBytes)) {
+    int passes = 1;
+    if (!StartPngRows(guard.png, guard.info, &header, rowBytes, &passes)) {
+        error = PngMessage(failure);
+        return false;
+    }
+    // Rows of a plain file arrive in order and the picture grows with them;
+    // an interlaced one needs the whole picture from the first pass.
+    StartPicture(width, height, picture);
+    if (passes > 1) GrowPicture(height, kind, picture);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            if (passes == 1) GrowPicture(y + 1, kind, picture);
+            auto* first = indexed ? picture.indices.data() : reinterpret_cast<png_bytep>(picture.pixels.data());
+            if (!ReadPngRow(guard.png, first + static_cast<std::size_t>(y) * rowBytes)) {
+                error = PngMessage(failure);
+                return false;
+            }
+        }
+    }
+    if (!FinishPng(guard.png)) {
         error = PngMessage(failure);
         return false;
     }

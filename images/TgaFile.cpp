@@ -1,12 +1,14 @@
 // TGA files: colour-mapped, true-colour (15, 16, 24, 32 bits) and grey
 // pixels, uncompressed or run-length encoded, in any of the four origins. A
 // colour-mapped file keeps its colour map and indices as stored.
-#include "ByteCursor.h"
+#include "ByteReader.h"
 #include "PictureReaders.h"
 
 namespace images {
 
 namespace {
+
+using consoleformats::ByteReader;
 
 constexpr std::size_t kHeaderSize = 18;
 
@@ -26,19 +28,19 @@ struct TgaHeader {
 };
 
 TgaHeader ReadHeader(Bytes bytes) {
-    ByteCursor cursor(bytes);
+    ByteReader cursor(bytes);
     TgaHeader header;
-    header.idLength = cursor.ReadU8();
-    header.mapType = cursor.ReadU8();
-    header.imageType = cursor.ReadU8();
-    header.mapFirst = cursor.ReadU16();
-    header.mapLength = cursor.ReadU16();
-    header.mapEntryBits = cursor.ReadU8();
+    header.idLength = cursor.U8();
+    header.mapType = cursor.U8();
+    header.imageType = cursor.U8();
+    header.mapFirst = cursor.U16();
+    header.mapLength = cursor.U16();
+    header.mapEntryBits = cursor.U8();
     cursor.Skip(4);  // the origin on screen
-    header.width = cursor.ReadU16();
-    header.height = cursor.ReadU16();
-    header.pixelBits = cursor.ReadU8();
-    header.descriptor = cursor.ReadU8();
+    header.width = cursor.U16();
+    header.height = cursor.U16();
+    header.pixelBits = cursor.U8();
+    header.descriptor = cursor.U8();
     return header;
 }
 
@@ -86,24 +88,28 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         return false;
     }
     TgaKind kind;
-    switch (header.imageType & ~8) {
+    switch (header.imageType) {
         case 1:
+        case 9:
             kind = TgaKind::ColourMapped;
             break;
         case 2:
+        case 10:
             kind = TgaKind::TrueColour;
             break;
         case 3:
+        case 11:
             kind = TgaKind::Grey;
             break;
+        case 0:
+            error = "the TGA file holds no picture (image type 0)";
+            return false;
+        case 32:
+        case 33:
+            error = "TGA image type " + std::to_string(header.imageType) + " (Huffman-compressed) is not read";
+            return false;
         default:
-            if (header.imageType == 0) {
-                error = "the TGA file holds no picture (image type 0)";
-            } else if (header.imageType == 32 || header.imageType == 33) {
-                error = "TGA image type " + std::to_string(header.imageType) + " (Huffman-compressed) is not read";
-            } else {
-                error = "not a TGA picture: image type " + std::to_string(header.imageType);
-            }
+            error = "not a TGA picture: image type " + std::to_string(header.imageType);
             return false;
     }
     const bool runLength = (header.imageType & 8) != 0;
@@ -136,7 +142,8 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     }
     if (!CheckPictureSize(header.width, header.height, limits, error)) return false;
 
-    ByteCursor cursor(bytes, kHeaderSize);
+    ByteReader cursor(bytes);
+    cursor.Seek(kHeaderSize);
     cursor.Skip(header.idLength);
     if (cursor.Failed()) {
         error = "truncated in its image ID";
@@ -223,7 +230,10 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     std::size_t offset = cursor.Offset();
     const std::size_t size = bytes.size();
     if (!runLength) {
-        for (; stored < count; offset += static_cast<std::size_t>(pixelBytes)) put(data + offset);
+        while (stored < count) {
+            put(data + offset);  // moves stored on
+            offset += static_cast<std::size_t>(pixelBytes);
+        }
     } else {
         // A packet: a byte whose top bit tells a run of one pixel repeated
         // from a row of pixels as they stand, and whose low seven bits give
@@ -255,6 +265,7 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         error = indexError;
         return false;
     }
+    if (indexed) picture.palette = std::move(map);
     if (kind == TgaKind::TrueColour && (bits == 16 || bits == 32)) {
         SettleAlpha(picture.pixels, bits == 32 || alphaBits > 0);
     }

@@ -29,6 +29,44 @@ void WriteStripes(const std::string& path, int width = 20) {
     ASSERT_TRUE(WritePngFile(path, image, error)) << error;
 }
 
+// An 8-bit BMP of width 4 and height 2 with a palette of 5 entries in an
+// order no quantizer would choose: two of them the same colour.
+std::string PaletteBmp() {
+    std::string bytes;
+    const auto u16 = [&bytes](unsigned value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8);
+    };
+    const auto u32 = [&u16](unsigned value) {
+        u16(value & 0xFFFF);
+        u16(value >> 16);
+    };
+    const unsigned pixelsAt = 14 + 40 + 5 * 4;
+    bytes += "BM";
+    u32(pixelsAt + 8);  // file size
+    u32(0);             // reserved
+    u32(pixelsAt);      // where the pixels start
+    u32(40);            // info header size
+    u32(4);             // width
+    u32(2);             // height, rows bottom up
+    u16(1);             // planes
+    u16(8);             // bits per pixel
+    u32(0);             // no compression
+    u32(8);             // pixel bytes
+    u32(2835);
+    u32(2835);
+    u32(5);  // colours in the palette
+    u32(0);
+    // Palette entries: blue, green, red, reserved.
+    for (const std::array<int, 3> rgb : {std::array{255, 255, 255}, std::array{200, 30, 10}, std::array{0, 0, 255},
+                                         std::array{200, 30, 10}, std::array{0, 128, 0}}) {
+        bytes += {static_cast<char>(rgb[2]), static_cast<char>(rgb[1]), static_cast<char>(rgb[0]), 0};
+    }
+    bytes += {4, 3, 2, 1};  // the bottom row
+    bytes += {0, 1, 3, 4};  // the top row
+    return bytes;
+}
+
 consoleformats::TimFile ReadTim(const fs::path& path) {
     const std::string bytes = ReadFile(path);
     consoleformats::TimFile tim;
@@ -60,6 +98,21 @@ TEST(TimProgram, ConvertsAndSaysWhereItStands) {
         << run.err;
     EXPECT_NE(run.err.find("kestrix: odd.png: warning: the width of 21 pixels"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(temp.path() / "four.tim"));
+}
+
+// A picture's own palette reaches the TIM image entry for entry, and its
+// indices as stored.
+TEST(TimProgram, KeepsAPicturesOwnPalette) {
+    TempDir temp;
+    testing_support::WriteFile(temp.path() / "indexed.bmp", PaletteBmp());
+    const ProgramRun run = RunKestrixProgram({"tim", "indexed.bmp", "-o", "indexed.tim"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("4 x 2 pixels, 4-bit"), std::string::npos) << run.out;
+    const consoleformats::TimFile tim = ReadTim(temp.path() / "indexed.tim");
+    ASSERT_EQ(tim.palette.size(), 16u);
+    const std::vector<std::uint16_t> firstFive(tim.palette.begin(), tim.palette.begin() + 5);
+    EXPECT_EQ(firstFive, (std::vector<std::uint16_t>{0x7FFF, 0x0498, 0x7C00, 0x0498, 0x0200}));
+    EXPECT_EQ(tim.image, (std::vector<std::uint16_t>{0x4310, 0x1234}));
 }
 
 // A refusal prints one line, exits 2, writes nothing and leaves an older

@@ -352,6 +352,8 @@ TEST(TimConvert, ReadsBackCloseToTheSource) {
         }
         EXPECT_LT(total / opaque, testCase.meanError) << testCase.bits << " bits";
         EXPECT_GT(conversion.coloursUsed, testCase.bits == 4 ? 8 : 100) << testCase.bits << " bits";
+        // The same picture, the same image: --make-tims relies on it.
+        EXPECT_EQ(tim::ConvertPicture(picture, settings).tim.image, conversion.tim.image) << testCase.bits << " bits";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 namespace tim {
 namespace {
@@ -129,6 +130,11 @@ std::string ParseTimSetOptions(const std::map<std::string, std::string>& values,
 }
 
 int RunTimCommand(const TimCommand& command) {
+    std::error_code code;
+    if (std::filesystem::equivalent(command.input, command.output, code)) {
+        Report(command.output + ": would be written over the picture it is made from; choose another name");
+        return kExitRefused;
+    }
     images::Picture picture;
     std::string error;
     if (!images::ReadPicture(command.input, picture, error)) {

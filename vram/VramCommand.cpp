@@ -37,6 +37,10 @@ bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string&
 int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display) {
     std::vector<NamedTim> tims;
     for (const std::string& path : timPaths) {
+        if (std::error_code code; std::filesystem::equivalent(path, output, code)) {
+            Report(output + ": would be written over the TIM image of that name; choose another name");
+            return 2;
+        }
         std::vector<std::uint8_t> bytes;
         std::string error;
         if (!tim::ReadWholeFile(path, bytes, error)) {

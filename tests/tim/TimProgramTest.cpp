@@ -135,6 +135,8 @@ TEST(TimProgram, RefusalsWriteNothing) {
         {"tim", "stripes.png"},
         {"tim", "missing.png", "-o", "old.tim"},
         {"tim", "old.tim", "-o", "new.tim"},
+        {"tim", "stripes.png", "-o", "./stripes.png"},
+        {"vram", "old.tim", "-o", "old.tim"},
     };
     for (const auto& arguments : refused) {
         const ProgramRun run = RunKestrixProgram(arguments, temp.path());

@@ -224,10 +224,10 @@ TEST(MakeTims, TheSampleFromPictures) {
     ProgramRun run = RunKestrixProgram(
         {"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--make-tims", "--vram-map", "out/map.png"}, temp.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("TIM"), std::string::npos);
-    EXPECT_NE(run.out.find("out/deck.tim  64x32  4-bit  320,0   0x0005  320,511  0x7FD4  made from "),
-              std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.out,
+              "TIM           size   depth  pixels  TPage   palette  CBA     from\n"
+              "out/deck.tim  64x32  4-bit  320,0   0x0005  320,511  0x7FD4  made from model/deck.png\n"
+              "out/sail.tim  32x32  4-bit  336,0   0x0005  336,511  0x7FD5  made from model/sail.png\n");
     EXPECT_TRUE(fs::exists(temp.path() / "out/map.png"));
     const std::string rsd = ReadFile(temp.path() / "out/ship.rsd");
     EXPECT_NE(rsd.find("TEX[0]=" + (fs::canonical(temp.path()) / "out/deck.tim").string() + "\n"), std::string::npos)

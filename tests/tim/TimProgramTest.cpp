@@ -259,6 +259,19 @@ TEST(MakeTims, TheSampleFromPictures) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+// The linker takes the set, and the TMD model's texture pages and palettes
+// find their texels in the made images where they stand.
+TEST(MakeTims, TheLinkedModelFindsItsTexels) {
+    TempDir temp;
+    CopyPictureSample(temp);
+    ProgramRun run =
+        RunKestrixProgram({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--make-tims", "--link"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = RunKestrixProgram({"check", "out/ship.tmd", "--tim", "out/deck.tim", "--tim", "out/sail.tim"}, temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("no errors, no warnings"), std::string::npos) << run.out;
+}
+
 // A TIM image beside a texture is copied as the user placed it, and the made
 // ones go around it.
 TEST(MakeTims, CopiesAPlacedImageAndPlacesAroundIt) {

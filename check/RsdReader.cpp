@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 namespace check {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 struct DataLine {
     int number = 0;
     std::string_view text;  // without the line end
-    std::vector<std::string_view> fields;
+    std::span<const std::string_view> fields;
 };
 
 bool IsBlank(char c) {
@@ -29,8 +30,22 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // Splits the text at LF, drops a CR before it, and keeps the lines that are
 // neither blank nor comments (a '#' as the first character after any blanks).
-std::vector<DataLine> SplitDataLines(std::string_view text) {
+// The fields of all lines are kept in store, one allocation for the file.
+std::vector<DataLine> SplitDataLines(std::string_view text, std::vector<std::string_view>& store) {
+    // Room for every line and field at once, so that nothing is copied as
+    // the vectors grow: at most one field per blank or line end, plus one.
+    std::size_t breaks = 1;
+    std::size_t blanks = 1;
+    for (char c : text) {
+        breaks += c == '\n';
+        blanks += IsBlank(c);
+    }
     std::vector<DataLine> lines;
+    lines.reserve(breaks);
+    std::vector<std::size_t> firstFields;
+    firstFields.reserve(breaks + 1);
+    store.clear();
+    store.reserve(breaks + blanks);
     int number = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
@@ -40,15 +55,21 @@ std::vector<DataLine> SplitDataLines(std::string_view text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         std::string_view trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
-        DataLine data{number, line, {}};
+        firstFields.push_back(store.size());
         std::size_t at = 0;
         while (at < line.size()) {
             while (at < line.size() && IsBlank(line[at])) ++at;
             std::size_t start = at;
             while (at < line.size() && !IsBlank(line[at])) ++at;
-            if (at > start) data.fields.push_back(line.substr(start, at - start));
+            if (at > start) store.push_back(line.substr(start, at - start));
         }
-        lines.push_back(std::move(data));
+        lines.push_back({number, line, {}});
+    }
+    // The store has stopped growing: the spans into it hold.
+    firstFields.push_back(store.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].fields =
+            std::span<const std::string_view>(store).subspan(firstFields[i], firstFields[i + 1] - firstFields[i]);
     }
     return lines;
 }
@@ -165,7 +186,8 @@ std::string Plural(std::int64_t count, std::string_view one, std::string_view ma
 
 void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, SetReading reading) {
     FileParser parser(set.path, diagnostics);
-    std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> fieldStore;
+    std::vector<DataLine> lines = SplitDataLines(text, fieldStore);
     if (!parser.ExpectVersion(lines, "@RSD940102")) return;
     struct Companion {
         std::string_view key;
@@ -261,7 +283,8 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, 
 
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics) {
     FileParser parser(ply.path, diagnostics);
-    std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> fieldStore;
+    std::vector<DataLine> lines = SplitDataLines(text, fieldStore);
     std::int64_t counts[3] = {};
     if (!parser.ExpectVersion(lines, "@PLY940102") ||
         !parser.ReadCounts(lines, 1, 3, "vertices, normals, polygons", counts))
@@ -291,6 +314,9 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
     }
 
     bool sound = true;
+    ply.vertices.reserve(static_cast<std::size_t>(counts[0]));
+    ply.normals.reserve(static_cast<std::size_t>(counts[1]));
+    ply.polygons.reserve(static_cast<std::size_t>(counts[2]));
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const DataLine& line = lines[i];
         std::int64_t position = static_cast<std::int64_t>(i) - 2;
@@ -352,7 +378,8 @@ constexpr MaterialShape kMaterialShapes[] = {
 
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
     FileParser parser(mat.path, diagnostics);
-    std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> fieldStore;
+    std::vector<DataLine> lines = SplitDataLines(text, fieldStore);
     std::int64_t count = 0;
     if (!parser.ExpectVersion(lines, "@MAT940801") ||
         !parser.ReadCounts(lines, 1, 1, "the number of material lines", &count))
@@ -368,10 +395,11 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     } else if (following > count) {
         end = static_cast<std::size_t>(count) + 2;
         parser.Warning(lines[end].number, "the count line (line " + std::to_string(mat.countLine) + ") gives " +
-                                              Plural(count, "material line", "material lines") + ", so the " +
-                                              Plural(following - count, "line", "lines") + " from here on are ignored");
+                                              Plural(count, "material line", "material lines") +
+                                              ": this line and those after it are ignored");
     }
     std::size_t faults = diagnostics.size();
+    mat.entries.reserve(end - 2);
     for (std::size_t i = 2; i < end; ++i) {
         const DataLine& line = lines[i];
         MatEntry entry;
@@ -423,7 +451,7 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
                                             ": the rest are ignored");
             values = shape->values;
         }
-        std::vector<std::int64_t> numbers(values);
+        std::array<std::int64_t, 21> numbers{};  // H, the longest, takes 21
         bool good = true;
         for (std::size_t k = 0; k < values; ++k) {
             if (!ParseInteger(line.fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
@@ -457,7 +485,8 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
 
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
     FileParser parser(grp.path, diagnostics);
-    std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> fieldStore;
+    std::vector<DataLine> lines = SplitDataLines(text, fieldStore);
     std::int64_t count = 0;
     if (!parser.ExpectVersion(lines, "@GRP940102") || !parser.ReadCounts(lines, 1, 1, "the number of groups", &count))
         return;

@@ -39,6 +39,15 @@ std::string CheckMs3dReader(FuzzInput input);
 inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
 std::string CheckImageReaders(FuzzInput input);
 
+// An options byte (bit 0 --keep-uv, bit 1 a scale and translation), then a
+// .ply, a .mat and up to kLinkImages TIM images (TEX[0], TEX[1], ...)
+// separated by kFileSeparator, linked as a set:
+// the link refuses with messages, or the model it makes reads back whole,
+// one primitive per polygon; check's findings are the linker's.
+inline constexpr std::string_view kFileSeparator = "--FILE--";
+inline constexpr std::size_t kLinkImages = 3;
+std::string CheckLinkSet(FuzzInput input);
+
 // The bytes as a TMD model: the reader refuses them with a message, or what
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);
@@ -51,6 +60,11 @@ std::string CheckTmdReader(FuzzInput input);
 // unchanged.
 inline constexpr std::size_t kTimSettingsSize = 14;
 std::string CheckTimConversion(FuzzInput input);
+
+// A TMD model, then, behind each kTimSeparator, a TIM image: what the
+// reader takes, check checks with the images that parse, and preview draws
+// whole, at the size asked for.
+std::string CheckTmdModel(FuzzInput input);
 
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.

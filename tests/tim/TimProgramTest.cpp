@@ -272,6 +272,23 @@ TEST(MakeTims, TheLinkedModelFindsItsTexels) {
     EXPECT_NE(run.out.find("no errors, no warnings"), std::string::npos) << run.out;
 }
 
+// Pictures held inside a .glb are made from their bytes.
+TEST(MakeTims, PicturesInsideTheModelFile) {
+    TempDir temp;
+    fs::create_directories(temp.path() / "out");
+    fs::copy_file(fs::path(KESTRIX_SAMPLES) / "ship.glb", temp.path() / "ship.glb");
+    const ProgramRun run = RunKestrixProgram({"export", "ship.glb", "-o", "out/ship.rsd", "--make-tims"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::size_t made = 0;
+    for (const auto& file : fs::directory_iterator(temp.path() / "out")) {
+        if (file.path().extension() != ".tim") continue;
+        const consoleformats::TimFile tim = ReadTim(file.path());
+        EXPECT_GE(tim.imageBlock.x, 320) << file.path();
+        ++made;
+    }
+    EXPECT_EQ(made, 2u) << run.out;
+}
+
 // A TIM image beside a texture is copied as the user placed it, and the made
 // ones go around it.
 TEST(MakeTims, CopiesAPlacedImageAndPlacesAroundIt) {

@@ -197,6 +197,15 @@ std::string ParseLinkArguments(std::span<const std::string_view> arguments, Link
 
 int RunLink(const LinkOptions& options) {
     LinkResult result = LinkSets(options);
+    // A mistyped -o must not replace one of the files the model comes from.
+    for (const std::string& input : result.inputs) {
+        std::error_code unknown;
+        if (!input.empty() && fs::equivalent(options.output, input, unknown)) {
+            std::fprintf(stderr, "%s: not written: the link would write over %s\n", options.output.c_str(),
+                         input.c_str());
+            return 2;
+        }
+    }
     std::size_t errors = 0;
     for (const Diagnostic& diagnostic : result.diagnostics) {
         std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());

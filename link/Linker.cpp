@@ -654,6 +654,10 @@ LinkResult LinkSets(const LinkOptions& options) {
     for (const LinkSetRequest& request : options.sets) {
         RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups);
         ReadTextureImages(set, result.diagnostics);
+        result.inputs.insert(result.inputs.end(), {set.path, set.ply.path, set.mat.path});
+        for (const auto& [index, texture] : set.textures) {
+            if (!texture.foundPath.empty()) result.inputs.push_back(texture.foundPath);
+        }
         TmdObject object;
         ObjectSummary summary;
         LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics);

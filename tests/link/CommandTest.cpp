@@ -147,6 +147,17 @@ TEST(LinkCommand, AnOutputThatCannotBeWrittenFails) {
     EXPECT_EQ(errors, "folder.tmd: cannot be written: it is a folder\n");
 }
 
+TEST(LinkCommand, NeverWritesOverAnInput) {
+    TempDir temp;
+    WriteTwoSets(temp.path());
+    std::string before = ReadFile(temp.path() / "a.ply");
+    std::string errors;
+    EXPECT_EQ(RunIn(temp.path(), {"a", "-o", "./a.ply"}, errors), 2);
+    EXPECT_EQ(errors, "./a.ply: not written: the link would write over a.ply\n");
+    EXPECT_EQ(ReadFile(temp.path() / "a.ply"), before);
+    EXPECT_EQ(RunIn(temp.path(), {"a", "-o", "sixteen.tim"}, errors), 2);
+}
+
 struct UsageCase {
     std::vector<std::string_view> arguments;
     const char* error;

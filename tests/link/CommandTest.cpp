@@ -107,6 +107,14 @@ TEST(LinkCommand, ScaleAndTranslationApplyToTheSetsAfterThem) {
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), kTwoSets);
 }
 
+TEST(LinkCommand, WarnsOfAScaleThatNoSetFollows) {
+    TempDir temp;
+    WriteTwoSets(temp.path());
+    std::string errors;
+    EXPECT_EQ(RunIn(temp.path(), {"a", "-t", "1", "2", "3", "-o", "out.tmd"}, errors), 0);
+    EXPECT_EQ(errors, "link: warning: -t 1 2 3 applies to no set: -s and -t apply to the sets named after them\n");
+}
+
 TEST(LinkCommand, ReadsArgumentFilesAndLooksUnderRsd) {
     TempDir temp;
     std::filesystem::create_directories(temp.path() / "RSD");

@@ -27,19 +27,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
     return true;
 }
 
-bool ReadTimImage(const std::string& path, consoleformats::TimImage& image, std::string& error) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) {
-        error = path + ": cannot read: " + error;
-        return false;
-    }
-    if (!consoleformats::DecodeTimImage(consoleformats::AsBytes(bytes), image, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
-}
-
 std::filesystem::path PathFromSetName(std::string_view name) {
     std::string portable(name);
     for (char& c : portable) {
@@ -58,7 +45,7 @@ namespace {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
@@ -79,8 +66,9 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
     std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
     if (error) return std::nullopt;
     for (const auto& entry : entries) {
-        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path()))
+        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path())) {
             return folder / entry.path().filename();
+        }
     }
     return std::nullopt;
 }

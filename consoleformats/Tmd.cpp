@@ -218,8 +218,10 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
         packet.vertices[0] = low(base);
         packet.vertices[1] = high(base);
     } else if (!shape.lit) {
-        const std::uint16_t corners[4] = {low(base), high(base), low(base + 1), high(base + 1)};
-        for (int k = 0; k < shape.corners; ++k) packet.vertices[k] = corners[k];
+        packet.vertices[0] = low(base);
+        packet.vertices[1] = high(base);
+        packet.vertices[2] = low(base + 1);
+        if (shape.corners == 4) packet.vertices[3] = high(base + 1);
     } else if (shape.gouraud) {
         packet.normalCount = shape.corners;
         for (int k = 0; k < shape.corners; ++k) {
@@ -229,8 +231,10 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
     } else {
         packet.normalCount = 1;
         packet.normals[0] = low(base);
-        const std::uint16_t corners[4] = {high(base), low(base + 1), high(base + 1), low(base + 2)};
-        for (int k = 0; k < shape.corners; ++k) packet.vertices[k] = corners[k];
+        packet.vertices[0] = high(base);
+        packet.vertices[1] = low(base + 1);
+        packet.vertices[2] = high(base + 1);
+        if (shape.corners == 4) packet.vertices[3] = low(base + 2);
     }
     return true;
 }

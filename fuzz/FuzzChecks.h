@@ -43,6 +43,11 @@ std::string CheckLinkSet(FuzzInput input);
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);
 
+// A TMD model, then, behind each kTimSeparator, a TIM image: what the
+// reader takes, check checks with the images that parse, and preview draws
+// whole, at the size asked for.
+std::string CheckTmdModel(FuzzInput input);
+
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.
 // The model is exported with those options through the plug-in module into a

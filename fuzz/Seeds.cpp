@@ -199,6 +199,23 @@ std::vector<Seed> TmdSeeds() {
     return {{"every_kind.tmd", WriteTmd(model)}, {"empty.tmd", WriteTmd(TmdModel{})}};
 }
 
+// Every kind of primitive with TIM images of each pixel mode behind it, and
+// a model without images.
+std::vector<Seed> TmdModelSeeds() {
+    std::vector<Seed> seeds;
+    for (Seed& model : TmdSeeds()) {
+        seeds.push_back({model.name, model.bytes});
+        Bytes withImages = model.bytes;
+        for (const char* name : {"4bit_one_palette.tim", "8bit_one_palette.tim", "16bit.tim"}) {
+            withImages.insert(withImages.end(), kTimSeparator.begin(), kTimSeparator.end());
+            const Bytes image = TimSeed(name);
+            withImages.insert(withImages.end(), image.begin(), image.end());
+        }
+        seeds.push_back({"with_images_" + model.name, std::move(withImages)});
+    }
+    return seeds;
+}
+
 Bytes ReadTestFile(const std::string& path) {
     std::ifstream in(fs::path(KESTRIX_TEST_DATA_DIR) / path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -251,6 +268,7 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
     if (target == "tmd_reader") return TmdSeeds();
+    if (target == "tmd_model") return TmdModelSeeds();
     if (target == "link_set") return LinkSeeds();
     return {};
 }

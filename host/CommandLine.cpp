@@ -184,7 +184,7 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
     options.strict = arguments.Has("--strict");
     options.timPaths = arguments.Values("--tim");
     if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
-        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images");
+        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images", "check");
     }
     return check::RunCheck(options);
 }
@@ -210,7 +210,7 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
     options.outputPath = *output;
     options.timPaths = arguments.Values("--tim");
     if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
-        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images");
+        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images", "preview");
     }
     return check::RunPreview(options);
 }

@@ -22,7 +22,8 @@ struct Target {
 
 const Target kTargets[] = {
     {"tim_probe", CheckTimProbe},       {"tim_file", CheckTimFile},     {"ms3d_reader", CheckMs3dReader},
-    {"whole_export", CheckWholeExport}, {"tmd_reader", CheckTmdReader},
+    {"whole_export", CheckWholeExport}, {"tmd_reader", CheckTmdReader}, {"tmd_model", CheckTmdModel},
+    {"link_set", CheckLinkSet},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

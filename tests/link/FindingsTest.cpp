@@ -101,10 +101,10 @@ TEST_P(LinkFinding, IsReportedOnItsLine) {
     EXPECT_EQ(Bytes(result).empty(), refused);
 
     // check runs the same code: the same findings, in the same order.
-    Diagnostics shared = FindLinkProblems(set.string());
+    check::Diagnostics shared = FindLinkProblems(set.string());
     EXPECT_EQ(shared.size(), result.diagnostics.size());
     for (std::size_t i = 0; i < std::min(shared.size(), result.diagnostics.size()); ++i) {
-        EXPECT_EQ(FormatDiagnostic(shared[i]), FormatDiagnostic(result.diagnostics[i]));
+        EXPECT_EQ(check::FormatDiagnostic(shared[i]), check::FormatDiagnostic(result.diagnostics[i]));
     }
 }
 

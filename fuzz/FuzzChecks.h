@@ -30,6 +30,16 @@ std::string CheckTimFile(FuzzInput input);
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
 
+// The bytes as an .obj file, and behind kLibrarySeparator the content of
+// every .mtl library it names; or as a .gltf or .glb file (by its first
+// bytes), and behind kBufferSeparator the content of every buffer file it
+// names. The reader refuses them with a message, or what it builds is
+// finite and the model library accepts it.
+inline constexpr std::string_view kLibrarySeparator = "--MTL--";
+inline constexpr std::string_view kBufferSeparator = "--BIN--";
+std::string CheckObjReader(FuzzInput input);
+std::string CheckGltfReader(FuzzInput input);
+
 // An options byte (bit 0 --keep-uv, bit 1 a scale and translation), then a
 // .ply, a .mat and up to kLinkImages TIM images (TEX[0], TEX[1], ...)
 // separated by kFileSeparator, linked as a set:

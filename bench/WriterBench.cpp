@@ -12,9 +12,10 @@
 #include "MatFile.h"
 #include "PlugInBase.h"
 #include "PlyFile.h"
+#include "Resource.h"
 #include "RsdFile.h"
 #include "ScriptedBackend.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -83,8 +84,8 @@ std::vector<std::string> ExportTask(benchmark::State* timing, ExportOptions opti
     host::BuildResult built = host::BuildModel(g_setup->description);
     const std::string path = PathIn("export.rsd");
     std::vector<ws::ScriptAction> script = {ws::ScriptAction::Type(path)};
-    if ((options & OPT_SMOOTH_SHADED) == 0) script.push_back(ws::ScriptAction::ClickLabel("Smooth Shaded"));
-    script.push_back(ws::ScriptAction::ClickLabel("OK"));
+    if ((options & OPT_SMOOTH_SHADED) == 0) script.push_back(ws::ScriptAction::Click(IDC_SMOOTH_SHADED));
+    script.push_back(ws::ScriptAction::Click(ws::kIdOk));
     ws::ScriptedBackend backend(std::move(script));
     ws::SetBackend(&backend);
     if (timing != nullptr) timing->ResumeTiming();

@@ -1,25 +1,40 @@
 #include "CheckCommand.h"
 
 #include "RsdChecker.h"
+#include "TmdChecker.h"
 
+#include <algorithm>
 #include <cstdio>
 
-int RunCheck(const std::string& setPath) {
+namespace check {
+
+Diagnostics CheckModel(const CheckOptions& options) {
     Diagnostics diagnostics;
-    LoadRsdSet(setPath, diagnostics);
-    // Findings go to stderr in the order found, like a compiler's, and end
-    // with a count; a clean set says so on stdout.
-    std::size_t errors = 0;
-    for (const Diagnostic& diagnostic : diagnostics) {
-        std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());
-        if (diagnostic.severity == Severity::Error) ++errors;
+    if (IsTmdPath(options.modelPath)) {
+        CheckTmdInput(ReadTmdInput(options.modelPath, options.timPaths, diagnostics), diagnostics);
+    } else {
+        LoadRsdSet(options.modelPath, diagnostics);
     }
-    std::size_t warnings = diagnostics.size() - errors;
-    if (diagnostics.empty()) {
-        std::printf("%s: no errors, no warnings\n", setPath.c_str());
-        return 0;
-    }
-    std::fprintf(stderr, "%s: %zu error%s, %zu warning%s\n", setPath.c_str(), errors, errors == 1 ? "" : "s", warnings,
-                 warnings == 1 ? "" : "s");
-    return errors > 0 ? 2 : 1;
+    return diagnostics;
 }
+
+int RunCheck(const CheckOptions& options) {
+    const Diagnostics diagnostics = CheckModel(options);
+    // Findings in the order found, like a compiler's, then the count.
+    for (const Diagnostic& diagnostic : diagnostics) std::printf("%s\n", FormatDiagnostic(diagnostic).c_str());
+    const auto errors = static_cast<std::size_t>(
+        std::count_if(diagnostics.begin(), diagnostics.end(),
+                      [](const Diagnostic& diagnostic) { return diagnostic.severity == Severity::Error; }));
+    const std::size_t warnings = diagnostics.size() - errors;
+    if (diagnostics.empty()) {
+        std::printf("%s: no errors, no warnings\n", options.modelPath.c_str());
+    } else {
+        std::printf("%s: %zu error%s, %zu warning%s\n", options.modelPath.c_str(), errors, errors == 1 ? "" : "s",
+                    warnings, warnings == 1 ? "" : "s");
+    }
+    std::fflush(stdout);
+    if (errors > 0) return kCheckErrors;
+    return options.strict && warnings > 0 ? kCheckWarnings : kCheckClean;
+}
+
+}  // namespace check

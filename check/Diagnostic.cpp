@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace check {
+
 bool HasErrors(const Diagnostics& diagnostics) {
     return std::any_of(diagnostics.begin(), diagnostics.end(),
                        [](const Diagnostic& diagnostic) { return diagnostic.severity == Severity::Error; });
@@ -14,3 +16,5 @@ std::string FormatDiagnostic(const Diagnostic& diagnostic) {
     text.append(diagnostic.severity == Severity::Error ? ": error: " : ": warning: ");
     return text.append(diagnostic.message);
 }
+
+}  // namespace check

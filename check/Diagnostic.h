@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace check {
+
 // One finding of the reader or the checker. line is 0 where no single line
 // is to blame (a file that cannot be opened).
 enum class Severity { Error, Warning };
@@ -21,3 +23,5 @@ using Diagnostics = std::vector<Diagnostic>;
 std::string FormatDiagnostic(const Diagnostic& diagnostic);
 
 bool HasErrors(const Diagnostics& diagnostics);
+
+}  // namespace check

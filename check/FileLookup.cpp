@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace check {
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error) {
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) {
@@ -18,6 +20,19 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
     std::fclose(file);
     if (failed) {
         error = "read error";
+        return false;
+    }
+    return true;
+}
+
+bool ReadTimImage(const std::string& path, consoleformats::TimImage& image, std::string& error) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error)) {
+        error = path + ": cannot read: " + error;
+        return false;
+    }
+    if (!consoleformats::DecodeTimImage(consoleformats::AsBytes(bytes), image, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;
@@ -73,3 +88,5 @@ std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& f
     std::filesystem::path full = relative.is_absolute() ? relative : folder / relative;
     return FindInFolder(full.parent_path(), full.filename().string());
 }
+
+}  // namespace check

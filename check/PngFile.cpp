@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace check {
+
 bool WritePngFile(const std::string& path, const RgbImage& image, std::string& error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -40,3 +42,5 @@ bool ReadPngFile(const std::string& path, RgbImage& image, std::string& error) {
     }
     return true;
 }
+
+}  // namespace check

@@ -2,6 +2,7 @@
 // every call fails with a message that says so.
 #include "PngFile.h"
 
+namespace check {
 namespace {
 
 constexpr char kUnavailable[] = ": PNG images are not supported by this build of kestrix";
@@ -17,3 +18,5 @@ bool ReadPngFile(const std::string& path, RgbImage&, std::string& error) {
     error = path + kUnavailable;
     return false;
 }
+
+}  // namespace check

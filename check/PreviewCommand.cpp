@@ -3,13 +3,17 @@
 #include "PngFile.h"
 #include "Rasterizer.h"
 #include "RsdChecker.h"
+#include "TmdChecker.h"
+#include "Vram.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+namespace check {
 namespace {
 
 constexpr int kMaxPreviewSide = 8192;
@@ -33,24 +37,65 @@ bool ParseDegrees(std::string_view text, double& value) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-int RunPreview(const std::string& setPath, const std::string& outputPath, const PreviewView& view) {
-    // Only a set without errors is drawn: the picture of a broken one would
-    // mislead. Warnings are left to `kestrix check`.
-    Diagnostics diagnostics;
-    RsdSet set = LoadRsdSet(setPath, diagnostics);
-    if (HasErrors(diagnostics)) {
-        for (const Diagnostic& diagnostic : diagnostics) {
-            if (diagnostic.severity == Severity::Error)
-                std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());
+namespace {
+
+// Writes the image beside the target and renames it over the target when whole.
+bool WriteImage(const std::string& path, const RgbImage& image, std::string& error) {
+    const std::string temporary = path + ".kestrix-tmp";
+    if (!WritePngFile(temporary, image, error)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        // Name the file the user asked for, not the temporary one.
+        if (const std::size_t at = error.find(temporary); at != std::string::npos) {
+            error.replace(at, temporary.size(), path);
         }
-        std::fprintf(stderr, "kestrix: preview: %s has errors; nothing written\n", setPath.c_str());
-        return 2;
+        return false;
     }
-    RgbImage image = RenderPreview(set, view);
+    std::error_code failure;
+    std::filesystem::rename(temporary, path, failure);
+    if (failure) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        error = path + ": cannot write: " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+// Prints the errors of a model that will not be drawn.
+int RefuseModel(const std::string& path, const Diagnostics& diagnostics) {
+    for (const Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.severity == Severity::Error) std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());
+    }
+    std::fprintf(stderr, "kestrix: preview: %s has errors; nothing written\n", path.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int RunPreview(const PreviewOptions& options) {
+    // Only a model without errors is drawn: the picture of a broken one
+    // would mislead. Warnings are left to `kestrix check`.
+    Diagnostics diagnostics;
+    RgbImage image;
+    if (IsTmdPath(options.modelPath)) {
+        const TmdInput input = ReadTmdInput(options.modelPath, options.timPaths, diagnostics);
+        CheckTmdInput(input, diagnostics);
+        if (HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
+        Vram vram;
+        for (const GivenTim& tim : input.tims) vram.Load(tim.file);
+        image = RenderTmdPreview(input.model, vram, options.view);
+    } else {
+        const RsdSet set = LoadRsdSet(options.modelPath, diagnostics);
+        if (HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
+        image = RenderPreview(set, options.view);
+    }
     std::string error;
-    if (!WritePngFile(outputPath, image, error)) {
+    if (!WriteImage(options.outputPath, image, error)) {
         std::fprintf(stderr, "kestrix: preview: %s\n", error.c_str());
         return 2;
     }
     return 0;
 }
+
+}  // namespace check

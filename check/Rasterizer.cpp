@@ -1,9 +1,10 @@
-#include "Rasterizer.h"
+#include "Scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+namespace check {
 namespace {
 
 // The camera sees the model's bounding sphere under this half angle, with a
@@ -13,36 +14,41 @@ constexpr double kFramingMargin = 1.08;
 constexpr double kAmbient = 0.35;
 constexpr double kDiffuse = 0.65;
 
-struct Vec3 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-};
-
-double Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+double Dot(const Vector3& a, const Vector3& b) {
+    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
 }
 
-Vec3 Normalized(const Vec3& v) {
-    double length = std::sqrt(Dot(v, v));
-    return length > 0.0 ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{};
+Vector3 Normalized(const Vector3& v) {
+    const double length = std::sqrt(Dot(v, v));
+    if (!(length > 0.0)) return {};
+    return {static_cast<float>(v.x / length), static_cast<float>(v.y / length), static_cast<float>(v.z / length)};
 }
 
 // The model's turn: yaw about the y axis, then pitch about the x axis.
-struct Rotation {
-    double m[3][3];
-
+class Rotation {
+public:
     Rotation(double yawDegrees, double pitchDegrees) {
-        double yaw = yawDegrees * std::numbers::pi / 180.0;
-        double pitch = pitchDegrees * std::numbers::pi / 180.0;
-        double cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
-        double rows[3][3] = {{cy, 0.0, sy}, {-sp * -sy, cp, -sp * cy}, {cp * -sy, sp, cp * cy}};
-        std::copy(&rows[0][0], &rows[0][0] + 9, &m[0][0]);
+        const double yaw = yawDegrees * std::numbers::pi / 180.0;
+        const double pitch = pitchDegrees * std::numbers::pi / 180.0;
+        const double cy = std::cos(yaw);
+        const double sy = std::sin(yaw);
+        const double cp = std::cos(pitch);
+        const double sp = std::sin(pitch);
+        const double rows[3][3] = {{cy, 0.0, sy}, {sp * sy, cp, -sp * cy}, {-cp * sy, sp, cp * cy}};
+        std::copy(&rows[0][0], &rows[0][0] + 9, &m_rows[0][0]);
     }
-    Vec3 Apply(const Vec3& v) const {
-        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    // The rotated point, each component formed in double precision.
+    void Apply(double x, double y, double z, double (&out)[3]) const {
+        for (int row = 0; row < 3; ++row) out[row] = m_rows[row][0] * x + m_rows[row][1] * y + m_rows[row][2] * z;
     }
+    Vector3 Apply(const Vector3& v) const {
+        double out[3];
+        Apply(v.x, v.y, v.z, out);
+        return {static_cast<float>(out[0]), static_cast<float>(out[1]), static_cast<float>(out[2])};
+    }
+
+private:
+    double m_rows[3][3];
 };
 
 // A corner on screen, with what is interpolated across the triangle:
@@ -79,38 +85,42 @@ bool IsTopLeft(const Corner& a, const Corner& b) {
 }
 
 // Draws a triangle whose corners run clockwise on screen.
-void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const TimImage* texture, Target& target) {
-    double area = EdgeValue(c0, c1, c2.x, c2.y);
+void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const TextureSource* texture, Target& target) {
+    const double area = EdgeValue(c0, c1, c2.x, c2.y);
     if (!(area > 0.0)) return;
-    int width = target.image.width;
-    int height = target.image.height;
-    int minX = std::max(0, static_cast<int>(std::floor(std::min({c0.x, c1.x, c2.x}))));
-    int maxX = std::min(width - 1, static_cast<int>(std::ceil(std::max({c0.x, c1.x, c2.x}))));
-    int minY = std::max(0, static_cast<int>(std::floor(std::min({c0.y, c1.y, c2.y}))));
-    int maxY = std::min(height - 1, static_cast<int>(std::ceil(std::max({c0.y, c1.y, c2.y}))));
-    bool topLeft0 = IsTopLeft(c1, c2), topLeft1 = IsTopLeft(c2, c0), topLeft2 = IsTopLeft(c0, c1);
-    auto inside = [](double value, bool topLeft) { return value > 0.0 || (value == 0.0 && topLeft); };
+    const int width = target.image.width;
+    const int height = target.image.height;
+    const int minX = std::max(0, static_cast<int>(std::floor(std::min({c0.x, c1.x, c2.x}))));
+    const int maxX = std::min(width - 1, static_cast<int>(std::ceil(std::max({c0.x, c1.x, c2.x}))));
+    const int minY = std::max(0, static_cast<int>(std::floor(std::min({c0.y, c1.y, c2.y}))));
+    const int maxY = std::min(height - 1, static_cast<int>(std::ceil(std::max({c0.y, c1.y, c2.y}))));
+    const bool topLeft0 = IsTopLeft(c1, c2);
+    const bool topLeft1 = IsTopLeft(c2, c0);
+    const bool topLeft2 = IsTopLeft(c0, c1);
+    const auto inside = [](double value, bool topLeft) { return value > 0.0 || (value == 0.0 && topLeft); };
     for (int y = minY; y <= maxY; ++y) {
-        double py = y + 0.5;
+        const double py = y + 0.5;
         for (int x = minX; x <= maxX; ++x) {
-            double px = x + 0.5;
-            double w0 = EdgeValue(c1, c2, px, py);
-            double w1 = EdgeValue(c2, c0, px, py);
-            double w2 = EdgeValue(c0, c1, px, py);
+            const double px = x + 0.5;
+            const double w0 = EdgeValue(c1, c2, px, py);
+            const double w1 = EdgeValue(c2, c0, px, py);
+            const double w2 = EdgeValue(c0, c1, px, py);
             if (!inside(w0, topLeft0) || !inside(w1, topLeft1) || !inside(w2, topLeft2)) continue;
-            double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
-            auto mix = [&](double Corner::*field) { return l0 * c0.*field + l1 * c1.*field + l2 * c2.*field; };
-            auto index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-            auto inverseDepth = static_cast<float>(mix(&Corner::inverseDepth));
+            const double l0 = w0 / area;
+            const double l1 = w1 / area;
+            const double l2 = w2 / area;
+            const auto mix = [&](double Corner::*field) { return l0 * c0.*field + l1 * c1.*field + l2 * c2.*field; };
+            const std::size_t index =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const auto inverseDepth = static_cast<float>(mix(&Corner::inverseDepth));
             if (!(inverseDepth > target.depth[index])) continue;
-            double red = mix(&Corner::red), green = mix(&Corner::green), blue = mix(&Corner::blue);
+            double red = mix(&Corner::red);
+            double green = mix(&Corner::green);
+            double blue = mix(&Corner::blue);
             if (texture != nullptr) {
-                // Affine texture mapping, as the console's own; points
-                // beyond the image take its edge.
-                int tu = static_cast<int>(std::clamp(std::floor(mix(&Corner::u)), 0.0, texture->width - 1.0));
-                int tv = static_cast<int>(std::clamp(std::floor(mix(&Corner::v)), 0.0, texture->height - 1.0));
-                const TexelColour& texel = texture->At(tu, tv);
-                if (texel.transparent) continue;
+                // Affine texture mapping, as the console's own.
+                consoleformats::TexelColour texel;
+                if (!texture->Sample(mix(&Corner::u), mix(&Corner::v), texel)) continue;
                 red *= texel.red;
                 green *= texel.green;
                 blue *= texel.blue;
@@ -124,149 +134,136 @@ void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Ti
     }
 }
 
-}  // namespace
-
-RgbImage RenderPreview(const RsdSet& set, const PreviewView& view) {
+// An image of the background colour. Built whole rather than resized: GCC
+// reports a false null dereference through std::vector::resize at -O2.
+RgbImage BackgroundImage(int width, int height) {
     RgbImage image;
-    image.width = std::max(view.width, 0);
-    image.height = std::max(view.height, 0);
-    std::size_t pixelCount = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    image.pixels.resize(3 * pixelCount);
-    for (std::size_t i = 0; i < pixelCount; ++i) {
-        image.pixels[3 * i] = static_cast<std::uint8_t>(kPreviewBackground.red);
-        image.pixels[3 * i + 1] = static_cast<std::uint8_t>(kPreviewBackground.green);
-        image.pixels[3 * i + 2] = static_cast<std::uint8_t>(kPreviewBackground.blue);
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    const std::size_t pixelCount = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    std::vector<std::uint8_t> pixels(3 * pixelCount);
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = static_cast<std::uint8_t>(kPreviewBackground.red);
+        pixels[i + 1] = static_cast<std::uint8_t>(kPreviewBackground.green);
+        pixels[i + 2] = static_cast<std::uint8_t>(kPreviewBackground.blue);
     }
-    std::vector<float> depth(pixelCount, 0.0f);
-    Target target{image, depth};
-
-    const PlyGeometry& ply = set.ply;
-    auto vertexCount = static_cast<std::int64_t>(ply.vertices.size());
-    auto normalCount = static_cast<std::int64_t>(ply.normals.size());
-    auto isDrawable = [&](const PlyPolygon& polygon) {
-        for (int k = 0; k < polygon.CornerCount(); ++k) {
-            std::int64_t vertex = polygon.vertices[static_cast<std::size_t>(k)];
-            std::int64_t normal = polygon.normals[static_cast<std::size_t>(k)];
-            if (vertex < 0 || vertex >= vertexCount || normal < 0 || normal >= normalCount) return false;
-        }
-        return true;
-    };
-
-    // The material of each polygon, by its number.
-    std::vector<const MatEntry*> materials(ply.polygons.size(), nullptr);
-    auto polygonCount = static_cast<std::int64_t>(ply.polygons.size());
-    for (const MatEntry& entry : set.mat.entries) {
-        for (const PolygonSpan& span : entry.polygons) {
-            for (std::int64_t p = span.first; p <= std::min(span.last, polygonCount - 1); ++p) {
-                materials[static_cast<std::size_t>(p)] = &entry;
-            }
-        }
-    }
-
-    // Frame the bounding sphere of the vertices that polygons use.
-    std::vector<bool> used(ply.vertices.size(), false);
-    Vec3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    Vec3 high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    bool any = false;
-    for (const PlyPolygon& polygon : ply.polygons) {
-        if (!isDrawable(polygon)) continue;
-        for (int k = 0; k < polygon.CornerCount(); ++k) {
-            auto index = static_cast<std::size_t>(polygon.vertices[static_cast<std::size_t>(k)]);
-            const Vertex& v = ply.vertices[index];
-            low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
-            high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
-            used[index] = true;
-            any = true;
-        }
-    }
-    if (!any || pixelCount == 0) return image;
-    Vec3 centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
-    double radius = 0.0;
-    for (std::size_t i = 0; i < ply.vertices.size(); ++i) {
-        const Vertex& v = ply.vertices[i];
-        Vec3 d{v.x - centre.x, v.y - centre.y, v.z - centre.z};
-        if (used[i]) radius = std::max(radius, std::sqrt(Dot(d, d)));
-    }
-    if (!std::isfinite(radius)) return image;
-    if (radius == 0.0) radius = 1.0;
-    double distance = radius / std::sin(kHalfFieldOfView) * kFramingMargin;
-    double focal = std::min(image.width, image.height) / 2.0 / std::tan(kHalfFieldOfView);
-    Rotation rotation(view.yawDegrees, view.pitchDegrees);
-
-    // Every vertex in use lies inside the sphere and so in front of the
-    // camera; the others are never drawn.
-    std::vector<Corner> projected(ply.vertices.size());
-    for (std::size_t i = 0; i < ply.vertices.size(); ++i) {
-        const Vertex& v = ply.vertices[i];
-        Vec3 p = rotation.Apply({v.x - centre.x, v.y - centre.y, v.z - centre.z});
-        double z = p.z + distance;
-        projected[i].x = image.width / 2.0 + focal * p.x / z;
-        projected[i].y = image.height / 2.0 + focal * p.y / z;
-        projected[i].inverseDepth = 1.0 / z;
-    }
-    // The light shines from the viewer's upper left, fixed to the camera.
-    Vec3 light = Normalized({1.0, 1.0, 1.5});
-
-    for (std::size_t p = 0; p < ply.polygons.size(); ++p) {
-        const PlyPolygon& polygon = ply.polygons[p];
-        const MatEntry* material = materials[p];
-        if (material == nullptr || !isDrawable(polygon)) continue;
-        const TimImage* texture = nullptr;
-        if (material->IsTextured()) {
-            auto reference = set.textures.find(material->texture);
-            if (reference == set.textures.end() || !reference->second.image) continue;
-            texture = &*reference->second.image;
-        }
-        bool lit = !(material->flag & kFlagFixedColour);
-        // The colour of D and H takes effect only without the light-source
-        // calculation; the linker drops it otherwise. 128 leaves a texel as
-        // it is.
-        bool colourOnTexture = texture != nullptr && material->type != 'T' && !lit;
-
-        auto makeCorner = [&](int k, double facing) {
-            auto slot = static_cast<std::size_t>(k);
-            Corner corner = projected[static_cast<std::size_t>(polygon.vertices[slot])];
-            double shade = 1.0;
-            if (lit) {
-                // Flat shading takes the first corner's normal.
-                std::size_t normalSlot = material->shading == 'G' ? slot : 0;
-                const Vertex& n = ply.normals[static_cast<std::size_t>(polygon.normals[normalSlot])];
-                Vec3 normal = Normalized(rotation.Apply({n.x, n.y, n.z}));
-                shade = kAmbient + kDiffuse * std::max(0.0, -facing * Dot(normal, light));
-            }
-            const Rgb& colour = material->colours[slot];
-            if (texture == nullptr) {
-                corner.red = colour.red * shade;
-                corner.green = colour.green * shade;
-                corner.blue = colour.blue * shade;
-            } else if (colourOnTexture) {
-                corner.red = colour.red / 128.0 * shade;
-                corner.green = colour.green / 128.0 * shade;
-                corner.blue = colour.blue / 128.0 * shade;
-            } else {
-                corner.red = corner.green = corner.blue = shade;
-            }
-            corner.u = material->points[slot].u;
-            corner.v = material->points[slot].v;
-            return corner;
-        };
-        // A quadrangle's corners are in the console's order: 0 and 3 are
-        // opposite, so it is drawn as 0 1 2 and 1 3 2.
-        static constexpr int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
-        int triangles = polygon.type == PolygonType::Quadrangle ? 2 : 1;
-        for (int t = 0; t < triangles; ++t) {
-            const int* k = kTriangles[t];
-            const Corner& a = projected[static_cast<std::size_t>(polygon.vertices[static_cast<std::size_t>(k[0])])];
-            const Corner& b = projected[static_cast<std::size_t>(polygon.vertices[static_cast<std::size_t>(k[1])])];
-            const Corner& c = projected[static_cast<std::size_t>(polygon.vertices[static_cast<std::size_t>(k[2])])];
-            double area = EdgeValue(a, b, c.x, c.y);
-            if (area > 0.0) {
-                DrawTriangle(makeCorner(k[0], 1.0), makeCorner(k[1], 1.0), makeCorner(k[2], 1.0), texture, target);
-            } else if (area < 0.0 && (material->flag & kFlagDoubleSided)) {
-                // The back of a double-sided polygon, lit from its other side.
-                DrawTriangle(makeCorner(k[0], -1.0), makeCorner(k[2], -1.0), makeCorner(k[1], -1.0), texture, target);
-            }
-        }
-    }
+    image.pixels = std::move(pixels);
     return image;
 }
+
+// Where the model stands before the camera: its bounding sphere, centred,
+// at the distance that frames it.
+struct Framing {
+    double centre[3] = {0.0, 0.0, 0.0};
+    double distance = 0.0;
+    double focal = 0.0;
+};
+
+// Frames the bounding sphere of the positions that polygons use; false
+// when there is nothing to draw.
+bool FrameScene(const Scene& scene, const RgbImage& image, Framing& framing) {
+    std::vector<bool> used(scene.positions.size(), false);
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const ScenePolygon& polygon : scene.polygons) {
+        for (int k = 0; k < polygon.corners; ++k) {
+            const std::size_t index = polygon.positions[static_cast<std::size_t>(k)];
+            const ScenePosition& p = scene.positions[index];
+            const double point[3] = {p.x, p.y, p.z};
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], point[axis]);
+                high[axis] = std::max(high[axis], point[axis]);
+            }
+            used[index] = true;
+        }
+    }
+    if (scene.polygons.empty() || image.pixels.empty()) return false;
+    for (int axis = 0; axis < 3; ++axis) framing.centre[axis] = (low[axis] + high[axis]) / 2;
+    double radius = 0.0;
+    for (std::size_t i = 0; i < scene.positions.size(); ++i) {
+        if (!used[i]) continue;
+        const ScenePosition& p = scene.positions[i];
+        const double dx = p.x - framing.centre[0];
+        const double dy = p.y - framing.centre[1];
+        const double dz = p.z - framing.centre[2];
+        radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    if (!std::isfinite(radius)) return false;
+    if (radius == 0.0) radius = 1.0;
+    framing.distance = radius / std::sin(kHalfFieldOfView) * kFramingMargin;
+    framing.focal = std::min(image.width, image.height) / 2.0 / std::tan(kHalfFieldOfView);
+    return true;
+}
+
+// Every position in use lies inside the sphere and so in front of the
+// camera; the others are never drawn.
+std::vector<Corner> ProjectPositions(const Scene& scene, const Framing& framing, const Rotation& rotation,
+                                     const RgbImage& image) {
+    std::vector<Corner> projected(scene.positions.size());
+    for (std::size_t i = 0; i < scene.positions.size(); ++i) {
+        const ScenePosition& p = scene.positions[i];
+        double turned[3];
+        rotation.Apply(p.x - framing.centre[0], p.y - framing.centre[1], p.z - framing.centre[2], turned);
+        const double z = turned[2] + framing.distance;
+        projected[i].x = image.width / 2.0 + framing.focal * turned[0] / z;
+        projected[i].y = image.height / 2.0 + framing.focal * turned[1] / z;
+        projected[i].inverseDepth = 1.0 / z;
+    }
+    return projected;
+}
+
+// The light shines from the viewer's upper left, fixed to the camera.
+Corner ShadeCorner(const ScenePolygon& polygon, int k, double facing, const std::vector<Corner>& projected,
+                   const Rotation& rotation) {
+    const auto slot = static_cast<std::size_t>(k);
+    Corner corner = projected[polygon.positions[slot]];
+    double shade = 1.0;
+    if (polygon.lit) {
+        static const Vector3 kLight = Normalized({1.0f, 1.0f, 1.5f});
+        const Vector3 normal = Normalized(rotation.Apply(polygon.normals[slot]));
+        shade = kAmbient + kDiffuse * std::max(0.0, -facing * Dot(normal, kLight));
+    }
+    corner.red = polygon.colours[slot][0] * shade;
+    corner.green = polygon.colours[slot][1] * shade;
+    corner.blue = polygon.colours[slot][2] * shade;
+    corner.u = polygon.u[slot];
+    corner.v = polygon.v[slot];
+    return corner;
+}
+
+void DrawPolygon(const ScenePolygon& polygon, const std::vector<Corner>& projected, const Rotation& rotation,
+                 Target& target) {
+    const auto corner = [&](int k, double facing) { return ShadeCorner(polygon, k, facing, projected, rotation); };
+    const auto screen = [&](int k) -> const Corner& {
+        return projected[polygon.positions[static_cast<std::size_t>(k)]];
+    };
+    // A quadrangle is drawn as 0 1 2 and 1 3 2.
+    static constexpr int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    const int triangles = polygon.corners == 4 ? 2 : 1;
+    for (int t = 0; t < triangles; ++t) {
+        const int* k = kTriangles[t];
+        const double area = EdgeValue(screen(k[0]), screen(k[1]), screen(k[2]).x, screen(k[2]).y);
+        if (area > 0.0) {
+            DrawTriangle(corner(k[0], 1.0), corner(k[1], 1.0), corner(k[2], 1.0), polygon.texture, target);
+        } else if (area < 0.0 && polygon.doubleSided) {
+            // The back of a double-sided polygon, lit from its other side.
+            DrawTriangle(corner(k[0], -1.0), corner(k[2], -1.0), corner(k[1], -1.0), polygon.texture, target);
+        }
+    }
+}
+
+}  // namespace
+
+RgbImage RenderScene(const Scene& scene, const PreviewView& view) {
+    RgbImage image = BackgroundImage(view.width, view.height);
+    Framing framing;
+    if (!FrameScene(scene, image, framing)) return image;
+    const Rotation rotation(view.yawDegrees, view.pitchDegrees);
+    const std::vector<Corner> projected = ProjectPositions(scene, framing, rotation, image);
+    std::vector<float> depth(image.pixels.size() / 3, 0.0f);
+    Target target{image, depth};
+    for (const ScenePolygon& polygon : scene.polygons) DrawPolygon(polygon, projected, rotation, target);
+    return image;
+}
+
+}  // namespace check

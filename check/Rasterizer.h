@@ -1,13 +1,17 @@
-// A small software rasterizer that draws an RSD set as the console would:
-// perspective with the y axis down, back faces culled (front faces wind
-// clockwise on screen), a depth buffer, flat or Gouraud shading from one
-// directional light and an ambient term, textures from the TIM images.
+// A small software rasterizer that draws an RSD set or a TMD model as the
+// console would: perspective with the y axis down, back faces culled (front
+// faces wind clockwise on screen), a depth buffer, flat or Gouraud shading
+// from one directional light and an ambient term, textures from the TIM
+// images.
 #pragma once
 
 #include "RsdSet.h"
+#include "Tmd.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace check {
 
 struct PreviewView {
     int width = 512;
@@ -27,6 +31,13 @@ struct RgbImage {
 inline constexpr Rgb kPreviewBackground{40, 44, 52};
 
 // Renders the set, framing the whole model. The set should have checked
-// clean of errors; polygons with indices out of range, without a material or
-// without their texture are skipped.
+// clean of errors; polygons with indices out of range or without their
+// texture are skipped, and one without a material is lit, flat and grey.
 RgbImage RenderPreview(const RsdSet& set, const PreviewView& view);
+
+class Vram;
+// Renders the model's polygon primitives, framing them all; textured ones
+// sample video memory. The model should be as the reader leaves it.
+RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const Vram& vram, const PreviewView& view);
+
+}  // namespace check

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <string>
 
+namespace check {
 namespace {
 
 bool WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -65,8 +66,10 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 }  // namespace
+}  // namespace check
 
 int main() {
+    using namespace check;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestrix-render-benchmark";
     std::filesystem::create_directories(folder);
     struct Model {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace check {
+
 // The linker guarantees linking only up to this many polygons per model.
 inline constexpr std::int64_t kLinkerPolygonLimit = 5000;
 
@@ -16,3 +18,5 @@ void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics);
 
 // Reads the set at path, its TIM images, and checks it.
 RsdSet LoadRsdSet(const std::string& path, Diagnostics& diagnostics);
+
+}  // namespace check

@@ -2,10 +2,12 @@
 
 #include "FileLookup.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 
+namespace check {
 namespace {
 
 // A line that carries data, split into its blank- or tab-separated fields.
@@ -115,6 +117,9 @@ public:
     void Error(int line, std::string message) {
         m_diagnostics.push_back({Severity::Error, m_path, line, std::move(message)});
     }
+    void Warning(int line, std::string message) {
+        m_diagnostics.push_back({Severity::Warning, m_path, line, std::move(message)});
+    }
 
     // The first data line must be the version line alone.
     bool ExpectVersion(const std::vector<DataLine>& lines, std::string_view version) {
@@ -158,7 +163,7 @@ std::string Plural(std::int64_t count, std::string_view one, std::string_view ma
 
 }  // namespace
 
-void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) {
+void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, SetReading reading) {
     FileParser parser(set.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
     if (!parser.ExpectVersion(lines, "@RSD940102")) return;
@@ -211,7 +216,8 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) 
         std::int64_t index = 0;
         if (key.size() > 5 && key.substr(0, 4) == "TEX[" && key.back() == ']' &&
             ParseInteger(key.substr(4, key.size() - 5), index) && index >= 0) {
-            auto [slot, added] = set.textures.try_emplace(index, TextureReference{std::string(value), line.number, {}});
+            auto [slot, added] =
+                set.textures.try_emplace(index, TextureReference{std::string(value), line.number, {}, {}, {}});
             if (!added) {
                 parser.Error(line.number, "a second TEX[" + std::to_string(index) + "]= line (the first is line " +
                                               std::to_string(slot->second.line) + ")");
@@ -223,7 +229,9 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics) 
         parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + Quoted(content));
     }
     for (Companion& companion : companions) {
-        if (companion.file.descriptorLine == 0) parser.Error(0, "no " + std::string(companion.key) + "= line");
+        if (companion.file.descriptorLine != 0) continue;
+        if (&companion.file == &set.grp && reading == SetReading::WithoutGroups) continue;
+        parser.Error(0, "no " + std::string(companion.key) + "= line");
     }
     if (!hasNtex) {
         parser.Error(0, "no NTEX= line");
@@ -311,13 +319,11 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
                          "expected a polygon (a hexadecimal flag, four vertex and four normal indices), found " +
                              Quoted(TrimBlanks(line.text)));
             sound = false;
-        } else if ((polygon.flag & 3u) > 1) {
-            // The low bits give the polygon type: 0 triangle, 1 quadrangle.
-            parser.Error(line.number, "polygon type " + std::to_string(polygon.flag & 3u) +
-                                          " is neither a triangle (0) nor a quadrangle (1)");
-            sound = false;
         }
-        polygon.type = (polygon.flag & 1u) ? PolygonType::Quadrangle : PolygonType::Triangle;
+        // The low two bits give the kind: triangle, quadrangle, line, sprite.
+        static constexpr PolygonType kTypes[] = {PolygonType::Triangle, PolygonType::Quadrangle, PolygonType::Line,
+                                                 PolygonType::Sprite};
+        polygon.type = kTypes[polygon.flag & 3u];
         ply.polygons.push_back(polygon);
     }
     ply.complete = sound;
@@ -352,13 +358,21 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
         !parser.ReadCounts(lines, 1, 1, "the number of material lines", &count))
         return;
     mat.countLine = lines[1].number;
+    mat.count = count;
+    // The linker reads as many material lines as the count gives, and no more.
     std::int64_t following = static_cast<std::int64_t>(lines.size()) - 2;
-    if (following != count) {
+    std::size_t end = lines.size();
+    if (following < count) {
         parser.Error(mat.countLine, "the count line gives " + Plural(count, "material line", "material lines") +
                                         ", but " + std::to_string(following) + " follow");
+    } else if (following > count) {
+        end = static_cast<std::size_t>(count) + 2;
+        parser.Warning(lines[end].number, "the count line (line " + std::to_string(mat.countLine) + ") gives " +
+                                              Plural(count, "material line", "material lines") + ", so the " +
+                                              Plural(following - count, "line", "lines") + " from here on are ignored");
     }
     std::size_t faults = diagnostics.size();
-    for (std::size_t i = 2; i < lines.size(); ++i) {
+    for (std::size_t i = 2; i < end; ++i) {
         const DataLine& line = lines[i];
         MatEntry entry;
         entry.line = line.number;
@@ -395,17 +409,25 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
             continue;
         }
         entry.type = shape->type;
+        // A line needs the values of a quadrangle, even for a triangle; the
+        // linker reads no more than those.
         std::size_t values = line.fields.size() - 4;
-        if (values != shape->values) {
+        if (values < shape->values) {
             parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
                                           " values (" + shape->layout + "), found " + std::to_string(values));
             continue;
+        }
+        if (values > shape->values) {
+            parser.Warning(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
+                                            " values (" + shape->layout + "), found " + std::to_string(values) +
+                                            ": the rest are ignored");
+            values = shape->values;
         }
         std::vector<std::int64_t> numbers(values);
         bool good = true;
         for (std::size_t k = 0; k < values; ++k) {
             if (!ParseInteger(line.fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
-                parser.Error(line.number, Quoted(line.fields[4 + k]) + " is not an integer");
+                parser.Error(line.number, Quoted(line.fields[4 + k]) + " is not an integer of 32 bits");
                 good = false;
                 break;
             }
@@ -429,7 +451,8 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     }
     // A line that could not be read leaves its polygons without a material;
     // the checker would only repeat the fault.
-    mat.complete = diagnostics.size() == faults;
+    mat.complete = std::none_of(diagnostics.begin() + static_cast<std::ptrdiff_t>(faults), diagnostics.end(),
+                                [](const Diagnostic& found) { return found.severity == Severity::Error; });
 }
 
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
@@ -508,7 +531,15 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
     grp.complete = true;
 }
 
-RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics) {
+namespace {
+
+std::filesystem::path FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path();
+}
+
+}  // namespace
+
+RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
     RsdSet set;
     set.path = path;
     std::string text;
@@ -517,17 +548,27 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics) {
         diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
         return set;
     }
-    ParseRsdText(text, set, diagnostics);
+    ParseRsdText(text, set, diagnostics, reading);
 
-    // The companions are named relative to the descriptor's folder.
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    // The linker finds each companion by its base name alone, letter case
+    // ignored, beside the descriptor. One found only by the path as written
+    // is still read, so that its own faults are reported too.
+    std::filesystem::path folder = FolderOf(path);
     auto readCompanion = [&](auto& companion, auto parse) {
         if (companion.descriptorLine == 0) return;
-        std::optional<std::filesystem::path> found = FindRelative(folder, companion.path);
+        std::string fileName = FileNameOf(companion.path);
+        std::optional<std::filesystem::path> found = FindInFolder(folder, fileName);
         if (!found) {
-            diagnostics.push_back({Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
-            companion.path = (folder / PathFromSetName(companion.path)).string();
-            return;
+            found = FindRelative(folder, companion.path);
+            if (!found) {
+                diagnostics.push_back(
+                    {Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
+                companion.path = (folder / PathFromSetName(companion.path)).string();
+                return;
+            }
+            diagnostics.push_back({Severity::Error, path, companion.descriptorLine,
+                                   "the linker will not find " + companion.path + ": it looks for " + fileName +
+                                       " beside the .rsd file only"});
         }
         companion.path = found->string();
         if (!ReadWholeFile(*found, text, error)) {
@@ -538,6 +579,53 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics) {
     };
     readCompanion(set.ply, ParsePlyText);
     readCompanion(set.mat, ParseMatText);
-    readCompanion(set.grp, ParseGrpText);
+    if (reading == SetReading::WithGroups) readCompanion(set.grp, ParseGrpText);
     return set;
 }
+
+std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const TextureReference& texture,
+                                                      TextureFound& how) {
+    std::filesystem::path folder = FolderOf(set.path);
+    std::string fileName = FileNameOf(texture.name);
+    how = TextureFound::WhereTheLinkerLooks;
+    if (auto found = FindInFolder(folder, fileName)) return found;
+    std::filesystem::path timFolder = (folder.empty() ? std::filesystem::path("..") : folder / "..") / "TIM";
+    if (auto found = FindInFolder(timFolder, fileName)) return found;
+    how = TextureFound::ByItsPath;
+    return FindRelative(folder, texture.name);
+}
+
+void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics) {
+    for (auto& [index, texture] : set.textures) {
+        if (index >= set.ntex || texture.name.empty()) continue;
+        TextureFound how = TextureFound::WhereTheLinkerLooks;
+        std::optional<std::filesystem::path> found = FindTextureImage(set, texture, how);
+        if (!found) {
+            diagnostics.push_back(
+                {Severity::Error, set.path, texture.line, "cannot find the TIM image " + texture.name});
+            continue;
+        }
+        if (how == TextureFound::ByItsPath) {
+            diagnostics.push_back({Severity::Warning, set.path, texture.line,
+                                   "the linker will not find " + texture.name + ": it looks for " +
+                                       FileNameOf(texture.name) + " beside the .rsd file and in ../TIM only"});
+        }
+        texture.foundPath = found->string();
+        std::string bytes;
+        std::string error;
+        consoleformats::TimFile file;
+        if (!ReadWholeFile(*found, bytes, error)) {
+            diagnostics.push_back(
+                {Severity::Error, set.path, texture.line, texture.foundPath + ": cannot read: " + error});
+            continue;
+        }
+        if (!consoleformats::ParseTim(consoleformats::AsBytes(bytes), file, error)) {
+            diagnostics.push_back({Severity::Error, set.path, texture.line, texture.foundPath + ": " + error});
+            continue;
+        }
+        texture.image = consoleformats::DecodeTim(file);
+        texture.file = std::move(file);
+    }
+}
+
+}  // namespace check

@@ -5,18 +5,41 @@
 
 #include "RsdSet.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-// Reads the descriptor at path and the three companions it names. Every
-// fault goes to diagnostics with its file and line; what could be read is
-// returned, each companion marked complete when its structure was sound.
-// TIM images are not read here.
-RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics);
+namespace check {
+
+// The linker never reads the .grp file: a set read for linking skips it.
+enum class SetReading { WithGroups, WithoutGroups };
+
+// Reads the descriptor at path and the companions it names, each found as
+// the linker finds it: by its base name, letter case ignored, beside the
+// descriptor. Every fault goes to diagnostics with its file and line; what
+// could be read is returned, each companion marked complete when its
+// structure was sound. TIM images are not read here.
+RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading = SetReading::WithGroups);
+
+// Where a TEX line's image was found: by its base name, letter case
+// ignored, beside the descriptor or in ../TIM as the linker finds it, or
+// only by the path the line holds.
+enum class TextureFound { WhereTheLinkerLooks, ByItsPath };
+std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const TextureReference& texture,
+                                                      TextureFound& how);
+
+// Finds, reads and decodes the image of every TEX line below NTEX into the
+// set: a missing or unreadable image is an error, one found only by its
+// path a warning.
+void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics);
 
 // The readers of the single files, on text already in memory; path is used in
 // the diagnostics only.
-void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics);
+void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics,
+                  SetReading reading = SetReading::WithGroups);
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics);
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics);
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics);
+
+}  // namespace check

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Diagnostic.h"
-#include "TimImage.h"
+#include "Tim.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace check {
 
 // A run of polygon numbers, first to last inclusive, as a .mat or .grp line
 // writes it ("5", "0-5", or one item of "2,4,6").
@@ -35,7 +37,9 @@ struct Vertex {
     int line = 0;
 };
 
-enum class PolygonType { Triangle, Quadrangle };
+// The low two bits of a polygon line's flag. A line's first two vertex
+// fields are its ends; a sprite's hold its anchor vertex, width and height.
+enum class PolygonType { Triangle, Quadrangle, Line, Sprite };
 
 struct PlyPolygon {
     std::uint32_t flag = 0;
@@ -44,7 +48,19 @@ struct PlyPolygon {
     std::array<std::int64_t, 4> normals{};
     int line = 0;
 
-    int CornerCount() const { return type == PolygonType::Quadrangle ? 4 : 3; }
+    // The vertex fields that name vertices.
+    int CornerCount() const {
+        switch (type) {
+            case PolygonType::Quadrangle:
+                return 4;
+            case PolygonType::Line:
+                return 2;
+            case PolygonType::Sprite:
+                return 1;
+            default:
+                return 3;
+        }
+    }
 };
 
 struct PlyGeometry : CompanionFile {
@@ -88,6 +104,7 @@ struct MatEntry {
 
 struct MatMaterials : CompanionFile {
     int countLine = 0;
+    std::int64_t count = 0;  // as the count line gives it
     std::vector<MatEntry> entries;
 };
 
@@ -103,11 +120,14 @@ struct GrpGroups : CompanionFile {
     std::vector<Group> groups;
 };
 
-// A TEX[k] line of the descriptor, and the image it was resolved to.
+// A TEX[k] line of the descriptor, and the image it was resolved to: the
+// file as stored (its place in video memory) and its colours.
 struct TextureReference {
     std::string name;  // as written
     int line = 0;
-    std::optional<TimImage> image;
+    std::string foundPath;  // empty until found
+    std::optional<consoleformats::TimFile> file;
+    std::optional<consoleformats::TimImage> image;
 };
 
 struct RsdSet {
@@ -119,3 +139,5 @@ struct RsdSet {
     MatMaterials mat;
     GrpGroups grp;
 };
+
+}  // namespace check

@@ -1,4 +1,4 @@
-# Shared compile settings: warnings (as errors by default) and the sanitizers.
+# Shared compile settings: warnings (errors with KESTRIX_WERROR) and the sanitizers.
 add_library(kestrix_settings INTERFACE)
 target_compile_options(kestrix_settings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast

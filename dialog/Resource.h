@@ -1,8 +1,8 @@
 // Resource ids of the plug-in: the options dialog, its controls, and the
-// strings.
+// strings. The host scripts the dialog by these ids too.
 #pragma once
 
-#include "Afx.h"
+struct AFX_RESOURCES;
 
 inline constexpr unsigned IDD_EXPORT_OPTIONS = 2000;
 

@@ -2,6 +2,8 @@
 // string table, held once as data that every window-system back end reads.
 #include "Resource.h"
 
+#include "Afx.h"
+
 namespace {
 
 using ws::ControlClass;

@@ -21,10 +21,18 @@ using FuzzInput = std::span<const std::uint8_t>;
 // from beyond the end of the file.
 std::string CheckTimProbe(FuzzInput input);
 
+// The bytes as a TIM image: the parser refuses them with a reason, or every
+// unit it gives stands in the file and decodes to the image's size.
+std::string CheckTimFile(FuzzInput input);
+
 // The bytes as an .ms3d model file: the reader refuses them with a message,
 // or what it builds holds the file's groups and materials and the model
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
+
+// The bytes as a TMD model: the reader refuses them with a message, or what
+// it reads, written again, reads back the same.
+std::string CheckTmdReader(FuzzInput input);
 
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.

@@ -4,8 +4,9 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
-#include "TextureTable.h"
 #include "TimFixtures.h"
+#include "TimProbe.h"
+#include "Tmd.h"
 
 #include <filesystem>
 #include <fstream>
@@ -167,11 +168,43 @@ std::vector<Seed> ExportSeeds() {
     return seeds;
 }
 
+// One object of each primitive kind, and an empty model.
+std::vector<Seed> TmdSeeds() {
+    using namespace consoleformats;
+    TmdObject object;
+    object.vertices = {{0, 0, 0, 0}, {100, 0, 0, 0}, {0, 100, 0, 0}, {100, 100, -5, 0}};
+    object.normals = {{0, 0, -4096, 0}, {0, -4096, 0, 0}};
+    const std::uint32_t grey = TmdColour(128, 128, 128, 0);
+    const std::uint32_t uv = TmdHalves(0x1010, 0x7800);
+    const std::uint32_t page = TmdHalves(0x3F00, 0x0105);
+    object.primitives = {
+        {0x20, 0x00, 4, {TmdColour(128, 128, 128, 0x20), TmdHalves(0, 0), TmdHalves(1, 2)}},
+        {0x38,
+         0x02,
+         8,
+         {TmdColour(255, 0, 0, 0x38), TmdHalves(0, 0), TmdHalves(1, 1), TmdHalves(0, 2), TmdHalves(1, 3)}},
+        {0x2C,
+         0x00,
+         9,
+         {uv, page, TmdHalves(0x3F3F, 0), TmdHalves(0x003F, 0), TmdHalves(0, 0), TmdHalves(1, 2), TmdHalves(3, 0)}},
+        {0x35, 0x01, 9, {uv, page, TmdHalves(0x3F3F, 0), grey, grey, grey, TmdHalves(0, 1), TmdHalves(2, 0)}},
+        {0x20, 0x04, 6, {TmdColour(1, 2, 3, 0x20), grey, grey, TmdHalves(1, 0), TmdHalves(1, 2)}},
+        {0x50, 0x01, 4, {TmdColour(9, 9, 9, 0x50), grey, TmdHalves(0, 3)}},
+        {0x64, 0x01, 5, {TmdHalves(2, 0x0105), uv, TmdHalves(16, 24)}},
+        {0x7C, 0x01, 4, {TmdHalves(3, 0x0105), uv}},
+    };
+    TmdModel model;
+    model.objects = {object, object};
+    model.objects[1].scale = 3;
+    return {{"every_kind.tmd", WriteTmd(model)}, {"empty.tmd", WriteTmd(TmdModel{})}};
+}
+
 }  // namespace
 
 std::vector<Seed> SeedsFor(std::string_view target) {
-    if (target == "tim_probe") return TimSeeds();
+    if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
+    if (target == "tmd_reader") return TmdSeeds();
     return {};
 }

@@ -13,7 +13,8 @@ struct Seed {
 };
 
 // The names of the targets, as in fuzz/regressions/<target>/.
-inline constexpr std::string_view kFuzzTargets[] = {"tim_probe", "ms3d_reader", "whole_export"};
+inline constexpr std::string_view kFuzzTargets[] = {"tim_probe", "tim_file", "ms3d_reader", "whole_export",
+                                                    "tmd_reader"};
 
 // The seeds of one target; none for a name that is not a target.
 std::vector<Seed> SeedsFor(std::string_view target);

@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 std::string CheckTimProbe(FuzzInput input) {
     const std::filesystem::path image = ScratchFolder() / "probe.tim";

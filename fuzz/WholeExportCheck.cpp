@@ -9,7 +9,7 @@
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "ScriptedBackend.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 #include "WindowSystem.h"
 
 #include <algorithm>

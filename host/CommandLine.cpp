@@ -2,14 +2,18 @@
 
 #include "CheckCommand.h"
 #include "DialogBackend.h"
+#include "LinkCommand.h"
 #include "PreviewCommand.h"
+#include "TmdInput.h"
 
 #include "ExportRun.h"
 #include "ModelInfo.h"
 #include "PlugInList.h"
 #include "Report.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -27,21 +31,44 @@ constexpr Option kExportOptions[] = {
     {"--flat", "", "clear Smooth Shaded: one face normal per polygon"},
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
+    {"--link", "", "after the export, link the set into a TMD model beside the descriptor (OUT.tmd)"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
+    {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
+    {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+};
+
+constexpr Option kInfoOptions[] = {
+    {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
 };
 
 constexpr Option kPlugInsOptions[] = {
     {kPlugInOption, "PATH", "list this plug-in instead of those beside the program"},
 };
 
+constexpr Option kCheckOptions[] = {
+    {"--strict", "", "warnings fail too: exit 1 for a model with warnings only"},
+    {"--tim", "IMAGE.tim", "a TIM image of a TMD model, at its place in video memory; one --tim per image"},
+};
+
 constexpr Option kPreviewOptions[] = {
     {"-o", "VIEW.png", "the PNG image to write", true},
+    {"--tim", "IMAGE.tim", "a TIM image of a TMD model, at its place in video memory; one --tim per image"},
     {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
     {"--yaw", "DEG", "turns the model about its vertical axis (default 0)"},
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
 };
 
+constexpr Option kLinkOptions[] = {
+    {"-o", "OUT.tmd", "the TMD model to write (default a.tmd)"},
+    {"-s", "FACTOR", "scale the sets after it by the power of two nearest FACTOR"},
+    {"-t", "X Y Z", "move the sets after it by X Y Z, after the scaling"},
+    {"-v", "", "print each object's counts, scale exponent and vertex range"},
+    {"--info", "", "print each primitive's mode, flag, ilen, olen and kind"},
+    {"--keep-uv", "", "keep texture coordinates equal to the image's width or height"},
+};
+
 int RunExportSubcommand(const ParsedArguments& arguments);
+int RunLinkSubcommand(std::span<const std::string_view> arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 int RunCheckSubcommand(const ParsedArguments& arguments);
@@ -50,17 +77,23 @@ int RunPreviewSubcommand(const ParsedArguments& arguments);
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
      RunExportSubcommand},
-    {"info", "MODEL", 1, "Show what the plug-in will see of a model, and its TIM images", {}, RunInfoSubcommand},
+    {"info",
+     "MODEL",
+     1,
+     "Show what the plug-in will see of a model, and its TIM images; or a TMD model's objects and primitives",
+     kInfoOptions,
+     RunInfoSubcommand},
     {"plugins", "", 0, "List the plug-ins found, with their kind and menu title", kPlugInsOptions,
      RunPlugInsSubcommand},
-    {"check",
-     "SET.rsd",
-     1,
-     "Check an RSD set and its TIM images for what the console's tool chain rejects (exit 2) or drops (exit 1)",
-     {},
-     RunCheckSubcommand},
-    {"preview", "SET.rsd", 1, "Render an RSD set as the console would draw it, into a PNG image", kPreviewOptions,
+    {"check", "SET.rsd|MODEL.tmd", 1,
+     "Check an RSD set or a TMD model and its TIM images for what the console's tool chain rejects (errors) or "
+     "may take otherwise than meant (warnings)",
+     kCheckOptions, RunCheckSubcommand},
+    {"preview", "SET.rsd|MODEL.tmd", 1,
+     "Render an RSD set or a TMD model as the console would draw it, into a PNG image", kPreviewOptions,
      RunPreviewSubcommand},
+    {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions, nullptr,
+     RunLinkSubcommand},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -102,11 +135,15 @@ void PrintHelp() {
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
     std::printf(
         "Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model\n"
-        "(check: 0 clean, 1 warnings only, 2 errors).\n");
+        "(check: 0 no errors, 1 warnings with --strict, 2 errors).\n");
 }
 
-int UsageError(const std::string& message) {
-    ReportError(message + " (see 'kestrix --help')");
+// A usage error points to the help that shows the right usage: the
+// subcommand's, once the subcommand is known.
+int UsageError(const std::string& message, std::string_view subcommand = {}) {
+    std::string help = "kestrix ";
+    if (!subcommand.empty()) help.append(subcommand).append(" ");
+    ReportError(message + " (see '" + help + "--help')");
     return kExitUsage;
 }
 
@@ -116,12 +153,27 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
     // own, elsewhere on the terminal, when there is one.
     request.interactive = arguments.Value("-o") == nullptr && HasInteractiveDialogs();
     const std::string error = MakeExportRequest(arguments, request);
-    if (!error.empty()) return UsageError(error);
+    if (!error.empty()) return UsageError(error, "export");
     return RunExportRequest(request);
 }
 
+// --scale F: a finite number above 0, the whole argument.
+std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, ModelLoadOptions& options) {
+    const std::string* value = arguments.Value("--scale");
+    if (value == nullptr) return {};
+    char* end = nullptr;
+    const double scale = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !std::isfinite(scale) || !(scale > 0.0)) {
+        return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    }
+    options.scale = scale;
+    return {};
+}
+
 int RunInfoSubcommand(const ParsedArguments& arguments) {
-    return RunModelInfo(arguments.operands[0]);
+    ModelLoadOptions options;
+    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) return UsageError(error);
+    return RunModelInfo(arguments.operands[0], options);
 }
 
 int RunPlugInsSubcommand(const ParsedArguments& arguments) {
@@ -130,37 +182,67 @@ int RunPlugInsSubcommand(const ParsedArguments& arguments) {
 }
 
 int RunCheckSubcommand(const ParsedArguments& arguments) {
-    return RunCheck(arguments.operands[0]);
+    check::CheckOptions options;
+    options.modelPath = arguments.operands[0];
+    options.strict = arguments.Has("--strict");
+    options.timPaths = arguments.Values("--tim");
+    if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
+        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images");
+    }
+    return check::RunCheck(options);
 }
 
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
-    PreviewView view;
+    check::PreviewOptions options;
+    check::PreviewView& view = options.view;
     const std::string* output = arguments.Value("-o");
-    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed");
+    if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
     if (const std::string* size = arguments.Value("--size");
-        size && !ParsePreviewSize(*size, view.width, view.height)) {
-        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size);
+        size && !check::ParsePreviewSize(*size, view.width, view.height)) {
+        return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
     }
     for (const auto& [option, degrees] :
          {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
         const std::string* value = arguments.Value(option);
-        if (value != nullptr && !ParseDegrees(*value, *degrees)) {
-            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value);
+        if (value != nullptr && !check::ParseDegrees(*value, *degrees)) {
+            return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
+                              "preview");
         }
     }
-    return RunPreview(arguments.operands[0], *output, view);
+    options.modelPath = arguments.operands[0];
+    options.outputPath = *output;
+    options.timPaths = arguments.Values("--tim");
+    if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
+        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images");
+    }
+    return check::RunPreview(options);
+}
+
+// NAME.arg files and the order of -s and -t matter, so link parses its own
+// command line.
+int RunLinkSubcommand(std::span<const std::string_view> arguments) {
+    LinkOptions options;
+    bool help = false;
+    const std::string error = ParseLinkArguments(arguments, options, help);
+    if (help) {
+        PrintSubcommandHelp(*FindSubcommand("link"));
+        return kExitDone;
+    }
+    if (!error.empty()) return UsageError(error);
+    return RunLink(options);
 }
 
 }  // namespace
 
-std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRequest& request) {
     request.modelPath = arguments.operands.at(0);
     if (const std::string* plugIn = arguments.Value(kPlugInOption)) request.plugInPath = *plugIn;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
+    request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
-        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims"}) {
+        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
         return {};
@@ -172,7 +254,13 @@ std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& r
     if (arguments.Has("--flat")) request.options &= ~OPT_SMOOTH_SHADED;
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
+    request.link = arguments.Has("--link");
     return {};
+}
+
+std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
+    if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
+    return ParseScale(arguments, "export", request.load);
 }
 
 const std::string* ParsedArguments::Value(std::string_view option) const {
@@ -180,8 +268,9 @@ const std::string* ParsedArguments::Value(std::string_view option) const {
     return found == values.end() ? nullptr : &found->second;
 }
 
-std::span<const Subcommand> Subcommands() {
-    return kSubcommands;
+std::vector<std::string> ParsedArguments::Values(std::string_view option) const {
+    const auto found = everyValue.find(std::string(option));
+    return found == everyValue.end() ? std::vector<std::string>{} : found->second;
 }
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -246,6 +335,7 @@ ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::st
             attached = arguments[++i];
         }
         parsed.values[std::string(name)] = std::string(attached);
+        parsed.everyValue[std::string(name)].emplace_back(attached);
     }
     if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
         if (parsed.operands.size() < subcommand.operandCount) {
@@ -270,8 +360,9 @@ int RunKestrix(std::span<const std::string_view> arguments) {
     }
     const Subcommand* subcommand = FindSubcommand(first);
     if (subcommand == nullptr) return UsageError("unknown subcommand " + std::string(first));
+    if (subcommand->runInOrder != nullptr) return subcommand->runInOrder(arguments.subspan(1));
     const ParseResult parsed = ParseArguments(*subcommand, arguments.subspan(1));
-    if (!parsed.error.empty()) return UsageError(parsed.error);
+    if (!parsed.error.empty()) return UsageError(parsed.error, subcommand->name);
     if (parsed.arguments.help) {
         PrintSubcommandHelp(*subcommand);
         return kExitDone;

@@ -27,11 +27,13 @@ struct Option {
 struct ParsedArguments {
     std::vector<std::string> operands;
     std::set<std::string> flags;
-    std::map<std::string, std::string> values;  // the last one given wins
+    std::map<std::string, std::string> values;                   // the last one given wins
+    std::map<std::string, std::vector<std::string>> everyValue;  // each one given, in order
     bool help = false;
 
     bool Has(std::string_view flag) const { return flags.contains(std::string(flag)); }
     const std::string* Value(std::string_view option) const;
+    std::vector<std::string> Values(std::string_view option) const;
 };
 
 struct Subcommand {
@@ -42,9 +44,11 @@ struct Subcommand {
     std::span<const Option> options;
     // Runs the subcommand on arguments that fit it; gives the exit code.
     int (*run)(const ParsedArguments& arguments);
+    // Or, for a command line whose meaning depends on the order of its
+    // arguments, runs it on them as given.
+    int (*runInOrder)(std::span<const std::string_view> arguments) = nullptr;
 };
 
-std::span<const Subcommand> Subcommands();
 const Subcommand* FindSubcommand(std::string_view name);
 
 struct ParseResult {

@@ -1,16 +1,19 @@
 #include "ExportRun.h"
 
+#include "LinkCommand.h"
+
 #include "CommandLine.h"
 #include "DialogBackend.h"
-#include "Ms3dModel.h"
+#include "ExportDiagnosis.h"
+#include "ModelLoad.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
+#include "Resource.h"
 #include "TextureTable.h"
+#include "TimProbe.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,82 +26,6 @@ namespace {
 
 constexpr const char* kCompanionExtensions[] = {"ply", "mat", "grp"};
 
-// What the program can see of an output file, to tell afterwards whether the
-// export wrote it.
-struct FileState {
-    bool exists = false;
-    fs::file_time_type modified{};
-    std::uintmax_t size = 0;
-};
-
-FileState StateOf(const std::string& path) {
-    std::error_code error;
-    FileState state;
-    if (!fs::exists(path, error)) return state;
-    state.exists = true;
-    state.modified = fs::last_write_time(path, error);
-    state.size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
-    return state;
-}
-
-bool Changed(const FileState& before, const FileState& after) {
-    if (!after.exists) return false;
-    return !before.exists || before.modified != after.modified || before.size != after.size;
-}
-
-// Why a file cannot be opened for writing, where that can be told without
-// changing it; empty when it seems it could be.
-std::string WhyNotWritable(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status)) return "it is a folder";
-    if (fs::is_regular_file(status)) {
-        // Opening to append neither empties the file nor touches its time.
-        std::FILE* stream = std::fopen(path.c_str(), "ab");
-        if (stream == nullptr) return std::strerror(errno);
-        std::fclose(stream);
-        return {};
-    }
-    if (!fs::exists(status)) {
-        const fs::path folder = fs::path(path).parent_path();
-        if (!folder.empty() && !fs::is_directory(folder, error)) return "its folder does not exist";
-    }
-    return {};
-}
-
-std::string JoinNames(const std::array<std::string, 4>& paths, std::size_t first, std::size_t end) {
-    std::string joined;
-    for (std::size_t i = first; i < end; ++i) {
-        if (!joined.empty()) joined += i + 1 == end ? " and " : ", ";
-        joined += paths[i];
-    }
-    return joined;
-}
-
-// After a failed export that showed no message: which file could not be
-// written, from which files changed. The command writes them in order and
-// stops at the first it cannot open or write whole.
-std::string DescribeWriteFailure(const std::array<std::string, 4>& paths, const std::array<FileState, 4>& before) {
-    std::size_t written = 0;
-    while (written < paths.size() && Changed(before[written], StateOf(paths[written]))) ++written;
-    const auto writtenList = [&](std::size_t end) {
-        if (end == 0) return std::string("no file was written");
-        return JoinNames(paths, 0, end) + (end == 1 ? " was" : " were") + " written";
-    };
-    if (written < paths.size()) {
-        const std::string why = WhyNotWritable(paths[written]);
-        if (!why.empty()) {
-            return paths[written] + ": cannot be opened for writing: " + why + " (" + writtenList(written) + ")";
-        }
-    }
-    if (written > 0) {
-        std::string line = paths[written - 1] + ": could not be written whole";
-        if (written > 1) line += " (" + writtenList(written - 1) + ")";
-        return line;
-    }
-    return paths[0] + ": the export failed and no file was written";
-}
-
 bool SameContent(const fs::path& a, const fs::path& b) {
     std::ifstream first(a, std::ios::binary);
     std::ifstream second(b, std::ios::binary);
@@ -109,7 +36,7 @@ bool SameContent(const fs::path& a, const fs::path& b) {
 
 // Copies each TIM image beside the descriptor, where the linker looks for it
 // by its file name; never over a different file of the same name.
-int CopyTims(const std::vector<std::string>& timPaths, const std::string& outputPath) {
+int CopyTims(const std::vector<std::string>& timPaths, const std::string& outputPath, bool verbose) {
     fs::path folder = fs::path(outputPath).parent_path();
     if (folder.empty()) folder = ".";
     for (const std::string& timPath : timPaths) {
@@ -127,8 +54,52 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
             ReportError("cannot copy " + timPath + " to " + target.string() + ": " + error.message());
             return kExitFailed;
         }
+        if (verbose) std::printf("copied %s to %s\n", timPath.c_str(), target.string().c_str());
     }
     return kExitDone;
+}
+
+// Reads and builds the model; nothing when it cannot (reported).
+std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options) {
+    ModelLoadResult loaded = LoadModel(modelPath, options);
+    if (!loaded.error.empty()) {
+        ReportError(loaded.error);
+        return std::nullopt;
+    }
+    for (const std::string& warning : loaded.warnings) ReportError(warning);
+    BuildResult built = BuildModel(std::move(loaded.description));
+    if (!built.model) {
+        ReportError(modelPath + ": " + built.error);
+        return std::nullopt;
+    }
+    return std::move(built.model);
+}
+
+// What an export with textures reads of the model, and what it writes.
+struct ModelSummary {
+    int meshes = 0;
+    long long polygons = 0;
+    std::vector<std::string> timPaths;  // as the plug-in gathers the textures
+};
+
+ModelSummary SummarizeModel(msModel* model) {
+    ModelSummary summary;
+    summary.meshes = msModel_GetMeshCount(model);
+    for (int i = 0; i < summary.meshes; ++i) summary.polygons += msMesh_GetTriangleCount(msModel_GetMeshAt(model, i));
+    TextureTable table;
+    GatherTextures(model, table);
+    for (int i = 0; i < table.count; ++i) {
+        summary.timPaths.push_back(MakeTimPath(table.slots[static_cast<std::size_t>(i)].name));
+    }
+    return summary;
+}
+
+void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures) {
+    const std::size_t textureCount = textures ? summary.timPaths.size() : 0;
+    std::printf("wrote %s, %s, %s and %s: %s, %s, %s\n", paths[0].c_str(), paths[1].c_str(), paths[2].c_str(),
+                paths[3].c_str(), Counted(summary.meshes, "mesh", "meshes").c_str(),
+                Counted(summary.polygons, "polygon", "polygons").c_str(),
+                Counted(static_cast<long long>(textureCount), "texture", "textures").c_str());
 }
 
 // The first file among paths that is the same file as one of the inputs.
@@ -141,26 +112,6 @@ std::optional<std::pair<std::string, std::string>> FindOverwrittenInput(const st
         }
     }
     return std::nullopt;
-}
-
-// Why an export that failed before opening any file failed, when the host
-// can tell: too many textures, which stops it before any image is probed, or
-// the first TIM image that cannot be opened.
-std::string DescribeTextureFailure(const ExportRequest& request, const TextureTable& table,
-                                   const std::vector<std::string>& timPaths, bool tooManyTextures) {
-    if (tooManyTextures) {
-        return request.modelPath + ": uses more than " + std::to_string(kMaxTextures) +
-               " different textures; no file written";
-    }
-    for (std::size_t i = 0; i < timPaths.size(); ++i) {
-        TextureSlot probe{table.slots[i].name};
-        if (!ProbeTimFile(probe)) {
-            std::error_code error;
-            return timPaths[i] + ": TIM image of texture " + probe.name +
-                   (fs::exists(timPaths[i], error) ? " cannot be read" : " not found") + "; no file written";
-        }
-    }
-    return {};
 }
 
 fs::path PlugInPathFor(const ExportRequest& request) {
@@ -181,7 +132,7 @@ public:
 // Loads the plug-in that the request names and runs its export of the model
 // with backend installed. Gives the plug-in's result, or nothing when it could
 // not be loaded (reported).
-std::optional<int> RunPlugInExport(const ExportRequest& request, ws::Backend& backend, msModel* model) {
+std::optional<int> LoadAndExport(const ExportRequest& request, ws::Backend& backend, msModel* model) {
     const BackendScope backendScope(backend);
 
     const fs::path plugInPath = PlugInPathFor(request);
@@ -202,21 +153,59 @@ std::optional<int> RunPlugInExport(const ExportRequest& request, ws::Backend& ba
     return plugIn.plugIn->RunExport(model);
 }
 
+struct PlugInRun {
+    std::optional<int> result;  // nothing: the plug-in could not be loaded (reported)
+    std::string unplayed;       // the first action of the script that did not fit
+    std::string failure;        // why the export is not complete; empty when it is
+    std::string outputPath;     // as taken from the dialog
+    ExportOptions options = 0;
+};
+
+// Runs the plug-in's export on the dialogs the request calls for: the user's
+// without -o, else a script of the user's clicks. Each box the plug-in shows
+// is printed on stderr as "caption: text"; for the user's dialogs once the
+// terminal is given back.
+PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
+    std::unique_ptr<ws::ScriptPlayer> player;
+    std::unique_ptr<ws::Backend> interactive;
+    std::vector<std::string> boxTexts;
+    if (request.interactive) {
+        interactive = MakeInteractiveBackend([&boxTexts](std::string_view caption, std::string_view text) {
+            boxTexts.push_back(std::string(caption) + ": " + std::string(text));
+        });
+    } else {
+        player = MakeScriptPlayer(MakeDialogScript(request.outputPath, request.options));
+        player->OnBoxShown(
+            [](const ws::ShownBox& box) { std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str()); });
+    }
+    ExportDiagnosis diagnosis(GetHandle(model), interactive ? *interactive : player->AsBackend());
+
+    PlugInRun run;
+    run.result = LoadAndExport(request, diagnosis, GetHandle(model));
+    for (const std::string& text : boxTexts) std::fprintf(stderr, "%s\n", text.c_str());
+    if (!run.result) return run;
+    if (player && !player->Unplayed().empty()) run.unplayed = player->Unplayed().front();
+    run.failure = diagnosis.Describe(request.modelPath, *run.result, IsDestroyed(model));
+    run.outputPath = diagnosis.PathTaken().value_or(std::string());
+    run.options = diagnosis.OptionsTaken();
+    return run;
+}
+
 }  // namespace
 
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
     using ws::ScriptAction;
     std::vector<ScriptAction> script{ScriptAction::Type(outputPath)};
-    const std::pair<ExportOptions, const char*> boxes[] = {
-        {OPT_TEXTURES, "Textures"},
-        {OPT_COLOURS, "Colours"},
-        {OPT_SMOOTH_SHADED, "Smooth Shaded"},
-        {OPT_MAINTAIN_GROUPS, "Maintain Groups"},
+    const std::pair<ExportOptions, int> boxes[] = {
+        {OPT_TEXTURES, IDC_TEXTURES},
+        {OPT_COLOURS, IDC_COLOURS},
+        {OPT_SMOOTH_SHADED, IDC_SMOOTH_SHADED},
+        {OPT_MAINTAIN_GROUPS, IDC_MAINTAIN_GROUPS},
     };
-    for (const auto& [option, label] : boxes) {
-        if ((options & option) == 0) script.push_back(ScriptAction::ClickLabel(label));
+    for (const auto& [option, box] : boxes) {
+        if ((options & option) == 0) script.push_back(ScriptAction::Click(box));
     }
-    script.push_back(ScriptAction::ClickLabel("OK"));
+    script.push_back(ScriptAction::Click(ws::kIdOk));
     return script;
 }
 
@@ -227,96 +216,47 @@ std::array<std::string, 4> OutputPaths(const std::string& outputPath) {
 }
 
 int RunExportRequest(const ExportRequest& request) {
-    const std::array<std::string, 4> paths = OutputPaths(request.outputPath);
     if (!request.interactive && HasCompanionExtension(request.outputPath)) {
         ReportError(request.outputPath +
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
+    std::optional<ModelPointer> built = ReadModel(request.modelPath, request.load);
+    if (!built) return kExitUsage;
+    msModel* model = GetHandle(**built);
 
-    ModelLoadResult loaded = LoadMs3dModel(request.modelPath);
-    if (!loaded.error.empty()) {
-        ReportError(loaded.error);
-        return kExitUsage;
-    }
-    BuildResult built = BuildModel(std::move(loaded.description));
-    if (!built.model) {
-        ReportError(request.modelPath + ": " + built.error);
-        return kExitUsage;
-    }
-    msModel* model = GetHandle(*built.model);
-
-    // The TIM images the export will read, as the plug-in gathers them.
-    TextureTable table;
-    const bool tooManyTextures =
-        (request.options & OPT_TEXTURES) != 0 && GatherTextures(model, table) == GatherResult::TooManyTextures;
-    std::vector<std::string> timPaths;
-    for (int i = 0; i < table.count; ++i)
-        timPaths.push_back(MakeTimPath(table.slots[static_cast<std::size_t>(i)].name));
-
-    std::vector<std::string> inputs{request.modelPath};
-    inputs.insert(inputs.end(), timPaths.begin(), timPaths.end());
-    if (const auto overwritten = request.interactive ? std::nullopt : FindOverwrittenInput(paths, inputs)) {
-        ReportError(overwritten->first + ": the export would write over " + overwritten->second);
-        return kExitUsage;
+    // What the export will read and write, while the model is whole: the
+    // plug-in ends it after a complete export.
+    const ModelSummary summary = SummarizeModel(model);
+    if (!request.interactive) {
+        std::vector<std::string> inputs{request.modelPath};
+        if ((request.options & OPT_TEXTURES) != 0) {
+            inputs.insert(inputs.end(), summary.timPaths.begin(), summary.timPaths.end());
+        }
+        if (const auto overwritten = FindOverwrittenInput(OutputPaths(request.outputPath), inputs)) {
+            ReportError(overwritten->first + ": the export would write over " + overwritten->second);
+            return kExitUsage;
+        }
     }
 
-    std::array<FileState, 4> before;
-    for (std::size_t i = 0; i < paths.size(); ++i) before[i] = StateOf(paths[i]);
-
-    DialogBackend backend(MakeDialogScript(request.outputPath, request.options));
-    bool boxShown = false;
-    backend.OnBoxShown([&boxShown](const ws::ShownBox& box) {
-        boxShown = true;
-        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-    });
-    // The user sees each box of an interactive run on the dialog's own
-    // screen; its text goes to the error stream too, once that is given back.
-    std::vector<std::string> boxTexts;
-    std::unique_ptr<ws::Backend> interactive;
-    if (request.interactive) {
-        interactive = MakeInteractiveBackend([&boxShown, &boxTexts](std::string_view caption, std::string_view text) {
-            boxShown = true;
-            boxTexts.push_back(std::string(caption) + ": " + std::string(text));
-        });
-    }
-    const std::optional<int> exported =
-        RunPlugInExport(request, interactive ? *interactive : static_cast<ws::Backend&>(backend), model);
-    for (const std::string& text : boxTexts) std::fprintf(stderr, "%s\n", text.c_str());
-    if (!exported) return kExitFailed;
-    const int result = *exported;
-    const fs::path plugInPath = PlugInPathFor(request);
-
-    if (!backend.Unplayed().empty()) {
-        ReportError(plugInPath.string() + ": the export dialog did not take the clicks: " + backend.Unplayed().front());
+    const PlugInRun run = RunPlugIn(request, **built);
+    if (!run.result) return kExitFailed;
+    if (!run.unplayed.empty()) {
+        ReportError(PlugInPathFor(request).string() + ": the export dialog did not take the clicks: " + run.unplayed);
         return kExitFailed;
     }
-    if (result == 0 && IsDestroyed(*built.model)) {
-        return request.copyTims ? CopyTims(timPaths, request.outputPath) : kExitDone;
-    }
-    if (result == 0) {
-        ReportError((request.interactive ? request.modelPath : request.outputPath) +
-                    ": the export ended without writing anything");
+    if (!run.failure.empty()) {
+        ReportError(run.failure);
         return kExitFailed;
     }
 
-    // The export failed. A missing TIM image and too many textures stop it
-    // before any file is opened, with a box; the host can name the image. An
-    // interactive run's options are the dialog's, so only its box tells.
-    if (request.interactive ? boxShown : !Changed(before[0], StateOf(paths[0]))) {
-        const std::string textureFailure = DescribeTextureFailure(request, table, timPaths, tooManyTextures);
-        if (!textureFailure.empty()) {
-            ReportError(textureFailure);
-            return kExitFailed;
-        }
-        if (boxShown) {
-            ReportError(request.modelPath + ": the export failed, as the message above says; no file written");
-            return kExitFailed;
-        }
+    const bool textures = (run.options & OPT_TEXTURES) != 0;
+    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
+    if (request.copyTims && textures) {
+        const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
+        if (copied != kExitDone) return copied;
     }
-    ReportError(request.interactive ? request.modelPath + ": the export failed: a file could not be written"
-                                    : DescribeWriteFailure(paths, before));
-    return kExitFailed;
+    return request.link ? LinkExportedSet(run.outputPath) : kExitDone;
 }
 
 }  // namespace host

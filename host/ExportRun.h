@@ -3,7 +3,8 @@
 #pragma once
 
 #include "ExportOptions.h"
-#include "ScriptedBackend.h"
+#include "ModelLoad.h"
+#include "ScriptPlayer.h"
 
 #include <array>
 #include <string>
@@ -16,12 +17,16 @@ struct ExportRequest {
     std::string outputPath;  // the descriptor, typed into the dialog's file-name box
     ExportOptions options = kAllOptions;
     bool copyTims = false;     // copy the TIM images read beside the descriptor
+    bool link = false;         // then link the set into a .tmd beside the descriptor
     std::string plugInPath;    // empty: the plug-in beside the program
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
+    bool verbose = false;      // print what was written
+    ModelLoadOptions load;     // how the model is read: --scale
 };
 
 // Types the output path into the file-name box (it has the focus when the
-// dialog opens), clears the box of each option that is off, presses OK.
+// dialog opens), clears the box of each option that is off, presses OK; the
+// controls by their ids in the dialog's template.
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options);
 
 // The descriptor's path and its three companions, in the order written.

@@ -1,20 +1,24 @@
 #include "ModelInfo.h"
 
 #include "CommandLine.h"
-#include "Ms3dModel.h"
+#include "ModelLoad.h"
 #include "Report.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
+#include "TmdInfo.h"
+#include "TmdInput.h"
 
 #include <cstdio>
 
 namespace host {
 
-int RunModelInfo(const std::string& modelPath) {
-    ModelLoadResult loaded = LoadMs3dModel(modelPath);
+int RunModelInfo(const std::string& modelPath, const ModelLoadOptions& options) {
+    if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
+    ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
         return kExitUsage;
     }
+    for (const std::string& warning : loaded.warnings) ReportError(warning);
     // Material names are the host's own: the plug-in has no call for them.
     std::vector<std::string> materialNames;
     for (const MaterialDescription& material : loaded.description.materials) materialNames.push_back(material.name);
@@ -27,13 +31,16 @@ int RunModelInfo(const std::string& modelPath) {
 
     const int meshCount = msModel_GetMeshCount(model);
     const int materialCount = msModel_GetMaterialCount(model);
-    std::printf("%s: %d meshes, %d materials\n", modelPath.c_str(), meshCount, materialCount);
+    std::printf("%s: %s, %s\n", modelPath.c_str(), Counted(meshCount, "mesh", "meshes").c_str(),
+                Counted(materialCount, "material", "materials").c_str());
     for (int i = 0; i < meshCount; ++i) {
         msMesh* mesh = msModel_GetMeshAt(model, i);
         char name[32] = "";
         msMesh_GetName(mesh, name, sizeof name);
-        std::printf("mesh %d \"%s\": %d vertices, %d normals, %d triangles, ", i, name, msMesh_GetVertexCount(mesh),
-                    msMesh_GetVertexNormalCount(mesh), msMesh_GetTriangleCount(mesh));
+        std::printf("mesh %d \"%s\": %s, %s, %s, ", i, name,
+                    Counted(msMesh_GetVertexCount(mesh), "vertex", "vertices").c_str(),
+                    Counted(msMesh_GetVertexNormalCount(mesh), "normal", "normals").c_str(),
+                    Counted(msMesh_GetTriangleCount(mesh), "triangle", "triangles").c_str());
         const int material = msMesh_GetMaterialIndex(mesh);
         if (material < 0) {
             std::printf("no material\n");

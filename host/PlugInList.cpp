@@ -9,8 +9,8 @@
 namespace host {
 namespace {
 
-const char* KindName(int kind) {
-    return kind == PLUGIN_KIND_EXPORT ? "export" : "unknown";
+std::string KindName(int kind) {
+    return kind == PLUGIN_KIND_EXPORT ? "export plug-in" : "plug-in of unknown kind " + std::to_string(kind);
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ int RunPlugInList(const std::string& plugInPath) {
         }
         const int kind = result.plugIn->GetPlugInKind();
         const char* title = result.plugIn->GetMenuTitle();
-        std::printf("%s: %s plug-in (kind %d), menu title \"%s\"\n", candidate.filename().string().c_str(),
-                    KindName(kind), kind, title == nullptr ? "" : title);
+        std::printf("%s: %s, menu title \"%s\"\n", candidate.filename().string().c_str(), KindName(kind).c_str(),
+                    title == nullptr ? "" : title);
     }
     return exitCode;
 }

@@ -3,18 +3,13 @@
 // normals shared within a mesh where the file's corners agree bit for bit.
 #pragma once
 
-#include "HostModel.h"
+#include "ModelLoad.h"
 #include "Ms3dFile.h"
 
 #include <filesystem>
 #include <string>
 
 namespace host {
-
-struct ModelLoadResult {
-    ModelDescription description;
-    std::string error;  // empty on success; else one line naming the file
-};
 
 // Turns parsed sections into a model description. Texture paths are taken
 // relative to modelFolder (absolute). The error names the element at fault

@@ -2,9 +2,10 @@
 // field by field.
 #include "Ms3dFile.h"
 
+#include "ByteReader.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace host {
 namespace {
@@ -12,59 +13,7 @@ namespace {
 constexpr std::string_view kMagic = "MS3D000000";
 constexpr std::size_t kHeaderSize = 14;  // magic, 32-bit version
 
-// A sticky-error cursor: a read past the end gives 0 and marks the cursor, so
-// one element is read straight through and checked once.
-class ByteCursor {
-public:
-    explicit ByteCursor(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-
-    bool Failed() const { return m_failed; }
-    std::size_t Remaining() const { return m_bytes.size() - m_offset; }
-    const std::uint8_t* Here() const { return m_bytes.data() + m_offset; }
-
-    std::uint8_t U8() {
-        if (!Take(1)) return 0;
-        return m_bytes[m_offset - 1];
-    }
-    std::uint16_t U16() {
-        if (!Take(2)) return 0;
-        const std::uint8_t* p = &m_bytes[m_offset - 2];
-        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-    }
-    std::uint32_t U32() {
-        if (!Take(4)) return 0;
-        const std::uint8_t* p = &m_bytes[m_offset - 4];
-        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    }
-    float F32() { return std::bit_cast<float>(U32()); }
-    void Floats(std::span<float> out) {
-        for (float& value : out) value = F32();
-    }
-    // A fixed-size text field: its bytes up to the first NUL, or all of them.
-    std::string Text(std::size_t size) {
-        if (!Take(size)) return {};
-        const char* p = reinterpret_cast<const char*>(&m_bytes[m_offset - size]);
-        const void* nul = std::memchr(p, 0, size);
-        return std::string(p, nul == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nul) - p));
-    }
-    void Skip(std::size_t size) { Take(size); }
-
-private:
-    bool Take(std::size_t size) {
-        if (m_failed || size > m_bytes.size() - m_offset) {
-            m_failed = true;
-            m_offset = m_bytes.size();
-            return false;
-        }
-        m_offset += size;
-        return true;
-    }
-
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_offset = 0;
-    bool m_failed = false;
-};
+using consoleformats::ByteReader;
 
 std::string Truncated(const char* what, std::size_t index, std::size_t count) {
     return "truncated in " + std::string(what) + " " + std::to_string(index) + " of " + std::to_string(count);
@@ -109,7 +58,7 @@ private:
 // Reads count elements of at least elementSize bytes each with readOne, or
 // names the element in which the bytes end.
 template <typename Element, typename ReadOne>
-std::string ReadElements(ByteCursor& cursor, std::size_t count, const char* element, std::size_t elementSize,
+std::string ReadElements(ByteReader& cursor, std::size_t count, const char* element, std::size_t elementSize,
                          std::vector<Element>& out, ReadOne readOne) {
     // Room for the elements that the bytes left can hold, not for the count:
     // a short file that claims thousands of them allocates nothing for the
@@ -126,7 +75,7 @@ std::string ReadElements(ByteCursor& cursor, std::size_t count, const char* elem
 
 // Each section starts with a 16-bit count of its elements.
 template <typename Element, typename ReadOne>
-std::string ReadSection(ByteCursor& cursor, const char* section, const char* element, std::size_t elementSize,
+std::string ReadSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
                         std::vector<Element>& out, ReadOne readOne) {
     const std::size_t count = cursor.U16();
     if (cursor.Failed()) return TruncatedCount(section);
@@ -137,16 +86,15 @@ std::string ReadSection(ByteCursor& cursor, const char* section, const char* ele
 // them all, they are read straight through; otherwise the cursor finds the
 // element in which the bytes end.
 template <typename Element, typename ReadOne>
-std::string ReadFixedSection(ByteCursor& cursor, const char* section, const char* element, std::size_t elementSize,
+std::string ReadFixedSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
                              std::vector<Element>& out, ReadOne readOne) {
     const std::size_t count = cursor.U16();
     if (cursor.Failed()) return TruncatedCount(section);
     if (count > cursor.Remaining() / elementSize)
         return ReadElements(cursor, count, element, elementSize, out, readOne);
     out.resize(count);
-    CheckedBytes bytes(cursor.Here());
+    CheckedBytes bytes(cursor.Bytes(count * elementSize).data());
     for (Element& read : out) readOne(bytes, read);
-    cursor.Skip(count * elementSize);
     return {};
 }
 
@@ -155,7 +103,7 @@ std::string ReadFixedSection(ByteCursor& cursor, const char* section, const char
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     Ms3dParseResult result;
     Ms3dFile& file = result.file;
-    ByteCursor cursor(bytes);
+    ByteReader cursor(bytes);
 
     const std::string magic = cursor.Text(kMagic.size());
     file.version = static_cast<std::int32_t>(cursor.U32());
@@ -194,7 +142,7 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     if (!result.error.empty()) return result;
 
     // Group: flags, name, triangle count and indices, material index.
-    result.error = ReadSection(cursor, "group", "group", 36, file.groups, [](ByteCursor& in, Ms3dGroup& group) {
+    result.error = ReadSection(cursor, "group", "group", 36, file.groups, [](ByteReader& in, Ms3dGroup& group) {
         in.Skip(1);
         group.name = in.Text(32);
         const std::size_t count = in.U16();
@@ -208,7 +156,7 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     // Material: name, ambient, diffuse, specular, emissive, shininess,
     // transparency, mode, texture, alpha map.
     result.error =
-        ReadSection(cursor, "material", "material", 361, file.materials, [](ByteCursor& in, Ms3dMaterial& material) {
+        ReadSection(cursor, "material", "material", 361, file.materials, [](ByteReader& in, Ms3dMaterial& material) {
             material.name = in.Text(32);
             in.Skip(16);
             in.Floats(material.diffuse);

@@ -1,28 +1,19 @@
 // The export command: one export from the model check to the last closed file.
 #include "ExportCommand.h"
 
+#include "ExportMessages.h"
 #include "ExportOptionsDlg.h"
-#include "ExportPlugIn.h"
 #include "GrpFile.h"
 #include "MatFile.h"
 #include "PathNames.h"
-#include "PlugInApp.h"
 #include "PlyFile.h"
 #include "RsdFile.h"
-#include "TextureTable.h"
+#include "TimProbe.h"
 
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-constexpr char kEmptyModelText[] = "The model is empty!  Nothing exported!";
-constexpr char kTextureErrorCaption[] = "Texture Error";
-constexpr char kMissingTextureText[] =
-    "Process aborted: Texture file was not found. Check\n"
-    "that the texture exists in .TIM format and that the\n"
-    "file has the same name as in the material properties panel.";
-constexpr char kTooManyTexturesText[] = "Process aborted: The model uses more than 8 different textures.";
 
 void ShowTextureError(const char* text) {
     ws::ShowMessageBox(nullptr, text, kTextureErrorCaption, MB_OK | MB_ICONERROR);
@@ -39,14 +30,17 @@ bool WriteFile(const std::string& path, const std::function<void(std::FILE*)>& w
     return std::fclose(stream) == 0 && written;
 }
 
-int Export(msModel* model) {
-    // Stage 3.
+}  // namespace
+
+int RunExportCommand(msModel* model) {
+    // A model with neither meshes nor materials has nothing to export.
     if (msModel_GetMeshCount(model) == 0 && msModel_GetMaterialCount(model) == 0) {
         AfxMessageBox(kEmptyModelText, MB_OK, 0);
         return -1;
     }
 
-    // Stages 4 to 6.
+    // The user names the file and sets the options; leaving the dialog, or
+    // OK without a name, exports nothing.
     TextureTable table;
     CExportOptionsDlg dialog(nullptr);
     if (dialog.DoModal() != IDOK) return 0;
@@ -56,7 +50,7 @@ int Export(msModel* model) {
     const std::string fileTitle = dialog.GetFileTitle().Str();
     const ExportOptions options = dialog.GetOptions();
 
-    // Stage 7: every texture's image must be there before anything is written.
+    // Every texture's TIM image must be there before anything is written.
     if ((options & OPT_TEXTURES) != 0) {
         if (GatherTextures(model, table) == GatherResult::TooManyTextures) {
             ShowTextureError(kTooManyTexturesText);
@@ -70,7 +64,8 @@ int Export(msModel* model) {
         }
     }
 
-    // Stages 8 to 11, one file after the other.
+    // The descriptor, then its companions, one file after the other; the
+    // first that cannot be written ends the export, the earlier ones stay.
     if (!WriteFile(path, [&](std::FILE* s) { WriteRsdFile(s, fileTitle.c_str(), options, table); })) return -1;
     MakeCompanionPath(path, "ply");
     if (!WriteFile(path, [&](std::FILE* s) { WritePlyFile(s, model, options); })) return -1;
@@ -79,25 +74,11 @@ int Export(msModel* model) {
     MakeCompanionPath(path, "grp");
     if (!WriteFile(path, [&](std::FILE* s) { WriteGrpFile(s, model, options); })) return -1;
 
-    // Stage 12.
+    // A complete export ends the model, as the host expects.
     msModel_Destroy(model);
     return 0;
 }
 
-}  // namespace
-
 void MakeCompanionPath(std::string& path, const char* ext) {
     path = ReplaceExtension(path, ext);
-}
-
-int CExportPlugIn::RunExport(msModel* model) {
-    if (model == nullptr) return -1;
-    // Resources (the dialog, the strings) come from this module while it runs.
-    AFX_MAINTAIN_STATE2 moduleState(PlugInModuleState());
-    try {
-        return Export(model);
-    } catch (...) {
-        // Nothing may leave the plug-in towards the host.
-        return -1;
-    }
 }

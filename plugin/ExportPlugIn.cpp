@@ -1,4 +1,9 @@
+// The plug-in object: what the host lists in its menu and runs, and the
+// module's one export that makes it.
 #include "ExportPlugIn.h"
+
+#include "ExportCommand.h"
+#include "PlugInApp.h"
 
 #include <cstring>
 #include <new>
@@ -21,6 +26,18 @@ int CExportPlugIn::GetPlugInKind() {
 
 const char* CExportPlugIn::GetMenuTitle() {
     return m_szTitle;
+}
+
+int CExportPlugIn::RunExport(msModel* model) {
+    if (model == nullptr) return -1;
+    // Resources (the dialog, the strings) come from this module while it runs.
+    AFX_MAINTAIN_STATE2 moduleState(PlugInModuleState());
+    try {
+        return RunExportCommand(model);
+    } catch (...) {
+        // Nothing may leave the plug-in towards the host.
+        return -1;
+    }
 }
 
 KESTRIX_EXPORT CPlugInBase* CreatePlugIn() {

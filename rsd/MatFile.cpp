@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kNameBufferSize = 256;
-
 // Truncates toward zero. A value outside the 32-bit range (only absurd input
 // gets there) is clamped to it, and a NaN gives 0, where a plain conversion
 // would be undefined.
@@ -118,10 +116,8 @@ void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, cons
         // this model) leaves the mesh untextured rather than indexing past it.
         int textureNumber = -1;
         if (material != nullptr && (options & OPT_TEXTURES) != 0) {
-            char textureName[kNameBufferSize] = {};
-            msMaterial_GetDiffuseTexture(material, textureName, kNameBufferSize);
-            textureName[kNameBufferSize - 1] = '\0';
-            if (HasTextureName(textureName)) textureNumber = FindTexture(table, textureName);
+            const std::string textureName = ReadTextureName(material);
+            if (HasTextureName(textureName.c_str())) textureNumber = FindTexture(table, textureName.c_str());
         }
         const bool textured = textureNumber >= 0;
         const Colour colour = material != nullptr && colours ? DiffuseColourOf(material) : Colour{};

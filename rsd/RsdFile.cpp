@@ -2,6 +2,7 @@
 
 #include "HeaderComment.h"
 #include "TextBuffer.h"
+#include "TimProbe.h"
 
 #include <utility>
 

@@ -28,18 +28,14 @@ enum class GatherResult { Complete, TooManyTextures };
 // True when the name is not empty.
 bool HasTextureName(const char* name);
 
+// The material's diffuse texture name as the host gives it, read into the
+// plug-in's 256-byte buffer: a longer name arrives cut short.
+std::string ReadTextureName(msMaterial* material);
+
 // Fills the table with the distinct non-empty diffuse texture names of all the
 // model's materials, in order of first use, compared byte for byte. Stops with
 // TooManyTextures when the model names more than kMaxTextures.
 GatherResult GatherTextures(msModel* model, TextureTable& table);
-
-// The path of a texture's TIM image: the name with its extension made "tim".
-std::string MakeTimPath(std::string_view name);
-
-// Reads the width and height in pixels from the entry's TIM image; a field
-// that the file does not hold reads as 0. Fails only when the image cannot be
-// opened; the entry is then unchanged.
-bool ProbeTimFile(TextureSlot& slot);
 
 // The index of the entry with exactly this name, or -1.
 int FindTexture(const TextureTable& table, const char* name);

@@ -1,9 +1,12 @@
 // Makes the sample: a small ship of four groups (a coloured hull, a deck
 // textured from an 8-bit TIM image, a mast without material, a sail textured
 // from a 4-bit TIM image), written as ship.ms3d, deck.tim and sail.tim into
-// the folder given on the command line.
-#include "Ms3dWriter.h"
+// the folder given on the command line; and the same ship as ship.obj +
+// ship.mtl, ship.gltf + ship.bin (pictures beside it) and ship.glb (pictures
+// inside).
+#include "ModelWriters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -127,6 +130,98 @@ sample::Model Ship() {
     return model;
 }
 
+// The TIM images written above as RGB pixels: one palette, 4 or 8 bits.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Picture PictureOfTim(const std::vector<std::uint8_t>& tim) {
+    const auto u16 = [&tim](std::size_t at) { return static_cast<std::uint16_t>(tim[at] | (tim[at + 1] << 8)); };
+    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | (u16(at + 2) << 16)); };
+    const bool fourBit = (u32(4) & 7) == 0;
+    const std::size_t palette = 8 + 12;
+    const std::size_t image = 8 + u32(8);
+    Picture picture;
+    picture.width = u16(image + 8) * (fourBit ? 4 : 2);
+    picture.height = u16(image + 10);
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+        const std::uint8_t byte = tim[image + 12 + static_cast<std::size_t>(fourBit ? i / 2 : i)];
+        const int index = fourBit ? (i % 2 == 0 ? byte & 15 : byte >> 4) : byte;
+        const std::uint16_t colour = u16(palette + 2 * static_cast<std::size_t>(index));
+        for (int shift : {0, 5, 10}) {
+            const int five = (colour >> shift) & 31;
+            picture.rgb.push_back(static_cast<std::uint8_t>((five << 3) | (five >> 2)));
+        }
+    }
+    return picture;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG file of 8-bit RGB, its pixels in stored (uncompressed) deflate
+// blocks: plain to write and the same bytes every time.
+std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < picture.height; ++y) {
+        raw.push_back(0);  // no filter
+        const auto row = picture.rgb.begin() + y * picture.width * 3;
+        raw.insert(raw.end(), row, row + picture.width * 3);
+    }
+    std::vector<std::uint8_t> zlib{0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t length = std::min<std::size_t>(65535, raw.size() - at);
+        zlib.push_back(at + length == raw.size() ? 1 : 0);
+        for (std::size_t value : {length, ~length & 0xFFFF}) {
+            zlib.push_back(static_cast<std::uint8_t>(value));
+            zlib.push_back(static_cast<std::uint8_t>(value >> 8));
+        }
+        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                    raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+    }
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (int shift : {24, 16, 8, 0}) zlib.push_back(static_cast<std::uint8_t>(((b << 16) | a) >> shift));
+
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const auto chunk = [&png](const char* type, const std::vector<std::uint8_t>& data) {
+        for (int shift : {24, 16, 8, 0}) png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+        const std::size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const std::uint32_t crc = Crc32(&png[start], png.size() - start);
+        for (int shift : {24, 16, 8, 0}) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    std::vector<std::uint8_t> header;
+    for (int value : {picture.width, picture.height}) {
+        for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no filter method, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    return png;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// The ship as OBJ and glTF: the deck's and the sail's pictures are
+// deck.png and sail.png beside the .obj and the .gltf, and inside the .glb.
+bool WriteOtherFormats(const std::filesystem::path& folder);
+
 bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* stream = std::fopen(path.string().c_str(), "wb");
     if (stream == nullptr) {
@@ -141,6 +236,19 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
     return true;
 }
 
+bool WriteOtherFormats(const std::filesystem::path& folder) {
+    const sample::Model ship = Ship();
+    const sample::TextureFiles textures{{"", "deck.png", "sail.png"}};
+    const std::vector<int> materialImages{-1, 0, 1};
+    const sample::GltfFiles gltf = sample::EncodeGltf(ship, materialImages, {{"deck.png", "sail.png"}, {}}, "ship.bin");
+    const sample::GltfImages inside{{}, {EncodePng(PictureOfTim(DeckImage())), EncodePng(PictureOfTim(SailImage()))}};
+    const sample::GltfFiles glb = sample::EncodeGltf(ship, materialImages, inside, "");
+    return Write(folder / "ship.obj", Bytes(sample::EncodeObj(ship, "ship.mtl"))) &&
+           Write(folder / "ship.mtl", Bytes(sample::EncodeMtl(ship, textures))) &&
+           Write(folder / "ship.gltf", Bytes(gltf.json)) && Write(folder / "ship.bin", gltf.buffer) &&
+           Write(folder / "ship.glb", sample::EncodeGlb(glb.json, glb.buffer));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +258,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const bool written = Write(folder / "ship.ms3d", sample::EncodeMs3d(Ship())) &&
-                         Write(folder / "deck.tim", DeckImage()) && Write(folder / "sail.tim", SailImage());
+                         Write(folder / "deck.tim", DeckImage()) && Write(folder / "sail.tim", SailImage()) &&
+                         WriteOtherFormats(folder);
     return written ? 0 : 1;
 }

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Builds the libFuzzer targets (clang, address and undefined-behaviour
 # sanitizers) in build-fuzz/ and runs each for the given number of seconds,
-# one after the other, or all at once with --parallel. Prints, per target,
-# the inputs executed, the coverage reached and the crashes found; exits 1
-# when any target found one. Inputs that found new coverage are kept in
-# build-fuzz/fuzz-corpus/ for the next run; crashing inputs go to
-# build-fuzz/fuzz-artifacts/<target>/. KESTRIX_FUZZ_BUILD names another build
-# folder, for a long run beside a short one.
+# one after the other, or all at once with --parallel. Prints a line as each
+# target starts and one with what it found: the inputs executed, the coverage
+# reached and the crashes; exits 1 when any target found one. Inputs that
+# found new coverage are kept in build-fuzz/fuzz-corpus/ for the next run;
+# crashing inputs go to build-fuzz/fuzz-artifacts/<target>/.
+# KESTRIX_FUZZ_BUILD names another build folder, for a long run beside a
+# short one.
 #
 #   scripts/fuzz.sh                      every target for 20 seconds
 #   scripts/fuzz.sh --parallel 600       every target for ten minutes, at once
@@ -21,23 +22,24 @@ if [ "${1:-}" = "--parallel" ]; then
 fi
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
-targets=${*:-"tim_probe ms3d_reader whole_export"}
+targets=${*:-"tim_probe tim_file ms3d_reader whole_export tmd_reader"}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: the time must be a number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
 for target in $targets; do
   case $target in
-    tim_probe | ms3d_reader | whole_export) ;;
-    *) echo "fuzz.sh: no target '$target' (tim_probe, ms3d_reader, whole_export)" >&2; exit 2 ;;
+    tim_probe | tim_file | ms3d_reader | whole_export | tmd_reader) ;;
+    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, whole_export, tmd_reader)" >&2; exit 2 ;;
   esac
 done
 
 build=${KESTRIX_FUZZ_BUILD:-build-fuzz}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KESTRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$build"
 buildlog=$build/fuzz-build.log
+echo "fuzz: building the targets with clang and the sanitizers in $build (log: $buildlog)"
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-         -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF &&
+         -DKESTRIX_WERROR=ON -DKESTRIX_SANITIZE=ON -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF &&
        cmake --build "$build" -j "$jobs" --target kestrix_fuzz_seeds $(printf ' fuzz_%s' $targets); } >"$buildlog" 2>&1; then
   cat "$buildlog" >&2
   echo "fuzz.sh: the fuzz build failed (it needs clang and libFuzzer: clang, libclang-rt-14-dev)" >&2
@@ -62,16 +64,11 @@ run_target() {
   "$build/bin/fuzz_$target" "$@" >"$build/fuzz-logs/$target.log" 2>&1 || true
 }
 
-started=$(date +%s)
-for target in $targets; do
-  rm -f "$build/fuzz-logs/$target.log"
-  if [ $parallel -eq 1 ]; then run_target "$target" & else run_target "$target"; fi
-done
-wait
-
+# One line per target: the inputs executed, the coverage reached (edges and
+# features) and what was found.
 found=0
-printf '%-14s %10s %12s %10s %10s %8s\n' target seconds executions coverage features crashes
-for target in $targets; do
+report_target() {
+  target=$1
   log=$build/fuzz-logs/$target.log
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
@@ -80,11 +77,28 @@ for target in $targets; do
   if grep -q -e '^==[0-9]*==ERROR' -e 'runtime error:' -e '^fault: ' "$log" && [ "$crashes" -eq 0 ]; then
     crashes=1
   fi
-  printf '%-14s %10s %12s %10s %10s %8s\n' "$target" "$seconds" "${executions:--}" "${coverage:--}" \
-    "${features:--}" "$crashes"
-  if [ "$crashes" -ne 0 ]; then
+  if [ "$crashes" -eq 0 ]; then
+    verdict="nothing found"
+  else
     found=1
-    echo "  $target: see $log and $build/fuzz-artifacts/$target/"
+    verdict="$crashes crashing input(s): see $log and $build/fuzz-artifacts/$target/"
+  fi
+  echo "fuzz: $target: ${executions:-?} inputs, coverage ${coverage:-?} edges, ${features:-?} features; $verdict"
+}
+
+started=$(date +%s)
+for target in $targets; do
+  rm -f "$build/fuzz-logs/$target.log"
+  echo "fuzz: $target for $seconds s"
+  if [ $parallel -eq 1 ]; then
+    run_target "$target" &
+  else
+    run_target "$target"
+    report_target "$target"
   fi
 done
+wait
+if [ $parallel -eq 1 ]; then
+  for target in $targets; do report_target "$target"; done
+fi
 exit $found

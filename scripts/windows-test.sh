@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds Kestrix for 32-bit Windows with MinGW-w64 and tests it under Wine:
 # the module's exports and every DLL's imports, the Windows test programs
-# (the real dialogs, driven by a timer), and kestrix.exe on the sample against
-# the Linux build's files. Installs the cross compiler and Wine when missing;
-# runs Wine in a fresh prefix of its own with the null display driver, every
-# call with a time limit, and stops the prefix's server at the end.
+# (the real dialogs, driven by a timer), and kestrix.exe on the sample and on
+# a model of 64770 triangles against the Linux build's files, under all
+# sixteen sets of options. Both builds are Release builds with warnings as
+# errors. Installs nothing: scripts/setup.sh installs the cross compiler and
+# Wine. Runs Wine in a fresh prefix of its own with the null display driver,
+# every call with a time limit, and stops the prefix's server at the end.
 #
 #   scripts/windows-test.sh              build and test
 #   scripts/windows-test.sh --picture F  also take a picture of the real dialog
@@ -25,29 +27,28 @@ fail() {
     exit 1
 }
 
-# The packages, named as Debian 12 names them.
-install_missing() {
-    local need=()
-    command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
-    command -v cmake >/dev/null || need+=(cmake)
-    command -v ninja >/dev/null || need+=(ninja-build)
-    command -v g++ >/dev/null || need+=(g++)
-    [[ -f /usr/src/googletest/CMakeLists.txt ]] || need+=(googletest)
-    [[ -f /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
-    command -v wine >/dev/null || need+=(wine)
-    dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'ok installed' || need+=(wine32:i386)
+# What the script runs, each named with the Debian 12 package that holds it;
+# scripts/setup.sh installs them all.
+check_tools() {
+    local missing=()
+    command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=("i686-w64-mingw32-g++-posix (g++-mingw-w64-i686)")
+    command -v cmake >/dev/null || missing+=("cmake")
+    command -v ninja >/dev/null || missing+=("ninja (ninja-build)")
+    command -v g++ >/dev/null || missing+=("g++")
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=("/usr/src/googletest (googletest)")
+    command -v wine >/dev/null || missing+=("wine")
+    dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'ok installed' || missing+=("32-bit Wine (wine32:i386)")
     if [[ -n $picture ]]; then
-        command -v Xvfb >/dev/null || need+=(xvfb)
-        command -v import >/dev/null || need+=(imagemagick)
-        command -v xwininfo >/dev/null || need+=(x11-utils)
+        command -v Xvfb >/dev/null || missing+=("Xvfb (xvfb)")
+        command -v import >/dev/null || missing+=("import (imagemagick)")
+        command -v xwininfo >/dev/null || missing+=("xwininfo (x11-utils)")
     fi
-    ((${#need[@]} == 0)) && return
-    echo "windows-test: installing ${need[*]}"
-    local sudo=
-    ((EUID == 0)) || sudo=sudo
-    $sudo dpkg --add-architecture i386
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
+    ((${#missing[@]} == 0)) && return
+    local setup=scripts/setup.sh
+    [[ -n $picture ]] && setup="scripts/setup.sh --picture"
+    local list
+    list=$(printf '%s, ' "${missing[@]}")
+    fail "missing ${list%, }: run $setup"
 }
 
 # Wine, killed when a call outlives the limit.
@@ -65,7 +66,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-install_missing
+check_tools
 work=$(mktemp -d -t kestrix-windows-XXXXXX)
 
 echo "== Wine prefix with the null display driver"
@@ -81,11 +82,13 @@ restart_prefix() {
 wine_run reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || fail "cannot set the null driver"
 restart_prefix
 
-echo "== Builds: Linux (for the files to compare with) and 32-bit Windows"
-cmake -G Ninja -S "$root" -B "$linux_build" >/dev/null
-ninja -C "$linux_build"
-cmake -G Ninja -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-ninja -C "$windows_build"
+echo "== Builds: Linux (for the files to compare with) and 32-bit Windows, Release"
+jobs=${KESTRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cmake -G Ninja -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DKESTRIX_WERROR=ON >/dev/null
+ninja -C "$linux_build" -j "$jobs"
+cmake -G Ninja -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKESTRIX_WERROR=ON >/dev/null
+ninja -C "$windows_build" -j "$jobs"
 bin=$windows_build/bin
 
 echo "== Exports and imports"
@@ -120,43 +123,62 @@ echo "== Windows tests under Wine"
 KESTRIX_WINE_TIMEOUT=$wine_timeout ctest --test-dir "$windows_build" --output-on-failure --timeout 180
 
 if [[ -x $bin/kestrix.exe ]]; then
-    echo "== kestrix.exe on the sample against the Linux build"
-    sample=$work/sample
-    mkdir -p "$sample"
-    cp "$root"/samples/*.ms3d "$root"/samples/*.tim "$sample"/
     # Wine shows the machine's root as drive Z:.
     windows_path() {
         printf 'Z:%s' "${1//\//\\}"
     }
-    set_number=0
-    option_sets=("" "--no-textures" "--no-colours" "--flat" "--no-groups" "--no-textures --no-colours --flat --no-groups")
-    for options in "${option_sets[@]}"; do
-        name=set$((++set_number))
-        mkdir -p "$work/linux/$name" "$work/windows/$name"
-        # shellcheck disable=SC2086
-        "$linux_build/bin/kestrix" export "$sample/ship.ms3d" -o "$work/linux/$name/ship.rsd" $options
-        # shellcheck disable=SC2086
-        wine_run "$bin/kestrix.exe" export "$(windows_path "$sample/ship.ms3d")" \
-            -o "$(windows_path "$work/windows/$name/ship.rsd")" $options ||
-            fail "kestrix.exe failed with options '$options'"
-        for extension in rsd ply mat grp; do
-            linux_file=$work/linux/$name/ship.$extension
-            windows_file=$work/windows/$name/ship.$extension
-            # Every line of the Windows file ends in CR LF ...
-            if tr -d '\r' <"$windows_file" | cmp -s - "$windows_file"; then
-                fail "ship.$extension (options '$options') has no CR LF line ends"
-            fi
-            if grep -qv $'\r$' "$windows_file"; then
-                fail "ship.$extension (options '$options') has a line without CR before its LF"
-            fi
-            # ... and without the CRs it is the Linux file, but for the folder
-            # separators in the descriptor's texture paths, which are the
-            # host's paths in the platform's own form.
-            tr -d '\r' <"$windows_file" | sed '/^TEX\[/ s|\\|/|g' |
-                cmp - "$linux_file" || fail "ship.$extension (options '$options') differs from the Linux one"
+    # Every line of the Windows file ends in CR LF, and without the CRs it is
+    # the Linux file, but for the folder separators in the descriptor's
+    # texture paths, which are the host's paths in the platform's own form.
+    compare_file() {
+        local linux_file=$1 windows_file=$2 label=$3
+        if tr -d '\r' <"$windows_file" | cmp -s - "$windows_file"; then
+            fail "$label has no CR LF line ends"
+        fi
+        if grep -qv $'\r$' "$windows_file"; then
+            fail "$label has a line without CR before its LF"
+        fi
+        local difference
+        if ! difference=$(tr -d '\r' <"$windows_file" | sed '/^TEX\[/ s|\\|/|g' | diff "$linux_file" - | head -n 4); then
+            fail "$label differs from the Linux one (< Linux, > Windows):"$'\n'"$difference"
+        fi
+    }
+    # Exports MODEL with both builds under each of the sixteen sets of the
+    # four options, and compares the four files of each.
+    compare_exports() {
+        local model=$1 name
+        name=$(basename "$model" .ms3d)
+        local set options
+        for set in $(seq 0 15); do
+            options=()
+            ((set & 1)) && options+=(--no-textures)
+            ((set & 2)) && options+=(--no-colours)
+            ((set & 4)) && options+=(--flat)
+            ((set & 8)) && options+=(--no-groups)
+            local linux_out=$work/linux/$name/set$set windows_out=$work/windows/$name/set$set
+            mkdir -p "$linux_out" "$windows_out"
+            "$linux_build/bin/kestrix" export "$model" -o "$linux_out/$name.rsd" "${options[@]}"
+            wine_run "$bin/kestrix.exe" export "$(windows_path "$model")" \
+                -o "$(windows_path "$windows_out/$name.rsd")" "${options[@]}" ||
+                fail "kestrix.exe failed on $name.ms3d with options '${options[*]}'"
+            local extension
+            for extension in rsd ply mat grp; do
+                compare_file "$linux_out/$name.$extension" "$windows_out/$name.$extension" \
+                    "$name.$extension (options '${options[*]}')"
+            done
         done
-        echo "options '${options}': the four files match the Linux ones, line ends aside"
-    done
+        echo "$name.ms3d: under all sixteen sets of options the four files match the Linux ones, line ends aside"
+    }
+
+    echo "== kestrix.exe against the Linux build: the sample and a model of 64770 triangles"
+    sample=$work/sample
+    mkdir -p "$sample"
+    cp "$root"/samples/*.ms3d "$root"/samples/*.tim "$sample"/
+    compare_exports "$sample/ship.ms3d"
+    grid=$work/grid
+    mkdir -p "$grid"
+    "$linux_build/bin/kestrix_make_grid_model" "$grid" || fail "cannot make the model of 64770 triangles"
+    compare_exports "$grid/grid.ms3d"
 
     echo "== A missing TIM image"
     missing=$work/missing

@@ -94,8 +94,8 @@ private:
     AFX_MODULE_STATE* m_pPrevState;
 };
 
-// Lookups in the current module's resources; null when it has no such id.
-AFX_API const char* AfxFindStringResource(unsigned id);
+// The dialog template with this id in the current module's resources; null
+// when it has none.
 AFX_API const ws::DialogTemplate* AfxFindDialogTemplate(unsigned id);
 
 class AFX_API CString {
@@ -109,8 +109,6 @@ public:
     int GetLength() const { return static_cast<int>(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
     void Empty() { m_text.clear(); }
-    // Takes the string with this id from the current module's string table.
-    BOOL LoadString(unsigned id);
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
 
@@ -228,8 +226,6 @@ public:
     // The last confirmed name, as a full path; it is the starting name of the
     // next run.
     CString GetPathName() const;
-    // The last confirmed name without its folder and its extension.
-    CString GetFileTitle() const;
 
 private:
     BOOL m_bOpenFileDialog;

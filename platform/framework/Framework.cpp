@@ -1,7 +1,5 @@
 #include "Afx.h"
 
-#include <filesystem>
-
 namespace {
 
 const AFX_RESOURCES kNoResources{};
@@ -42,22 +40,11 @@ const char* FindString(const AFX_MODULE_STATE& module, unsigned id) {
 
 }  // namespace
 
-const char* AfxFindStringResource(unsigned id) {
-    return FindString(*AfxGetModuleState(), id);
-}
-
 const ws::DialogTemplate* AfxFindDialogTemplate(unsigned id) {
     for (const auto& [dialogId, dialog] : AfxGetModuleState()->m_resources.dialogs) {
         if (dialogId == id) return dialog;
     }
     return nullptr;
-}
-
-BOOL CString::LoadString(unsigned id) {
-    const char* text = AfxFindStringResource(id);
-    if (text == nullptr) return 0;
-    m_text = text;
-    return 1;
 }
 
 CWinApp::CWinApp(const char* appName, AFX_MODULE_STATE* module) : m_module(module) {
@@ -230,8 +217,4 @@ std::intptr_t CFileDialog::DoModal() {
 
 CString CFileDialog::GetPathName() const {
     return CString(m_fileName);
-}
-
-CString CFileDialog::GetFileTitle() const {
-    return CString(std::filesystem::path(m_fileName).stem().string());
 }

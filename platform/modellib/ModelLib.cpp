@@ -48,7 +48,7 @@ std::string CheckMesh(std::size_t index, const MeshDescription& mesh, std::size_
     if (mesh.materialIndex < -1 ||
         (mesh.materialIndex >= 0 && static_cast<std::size_t>(mesh.materialIndex) >= materialCount)) {
         return MeshLabel(index, mesh) + ": material index " + std::to_string(mesh.materialIndex) + " out of range (" +
-               std::to_string(materialCount) + " materials)";
+               std::to_string(materialCount) + (materialCount == 1 ? " material)" : " materials)");
     }
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         const MeshTriangle& triangle = mesh.triangles[t];

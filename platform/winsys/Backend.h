@@ -23,6 +23,10 @@ public:
     virtual std::intptr_t GetWindowData(Window* window) = 0;
     virtual int ShowMessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned type) = 0;
     virtual bool RunSaveFileDialog(SaveFileRequest& request) = 0;
+
+    // Why the last RunModalDialog gave -1, in a few words; empty when the back
+    // end cannot tell, or the dialog opened.
+    virtual std::string DialogFailure() const { return {}; }
 };
 
 // Installs the back end that serves every later call, or with null the

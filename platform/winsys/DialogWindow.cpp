@@ -53,13 +53,6 @@ DialogWindow::Control* DialogWindow::Find(int id) {
     return nullptr;
 }
 
-DialogWindow::Control* DialogWindow::FindByLabel(std::string_view label) {
-    for (Control& control : m_controls) {
-        if (StripMnemonic(control.text) == label) return &control;
-    }
-    return nullptr;
-}
-
 DialogWindow::Control* DialogWindow::Focused() {
     return m_focus < m_controls.size() ? &m_controls[m_focus] : nullptr;
 }

@@ -34,10 +34,7 @@ public:
     const DialogTemplate& Template() const { return m_template; }
     std::vector<Control>& Controls() { return m_controls; }
     Control* Find(int id);
-    // The control whose text, without "&", equals label; null if none.
-    Control* FindByLabel(std::string_view label);
     Control* Focused();
-    std::size_t FocusIndex() const { return m_focus; }
 
     // The user's actions, as the dialog manager turns them into messages.
     void SetFocus(Control& control);

@@ -36,11 +36,9 @@ void ScriptedBackend::RunDialogLoop(DialogWindow& window) {
                 window.TypeText(action.text);
                 break;
             case Kind::Click: {
-                DialogWindow::Control* control =
-                    action.text.empty() ? window.Find(action.id) : window.FindByLabel(action.text);
+                DialogWindow::Control* control = window.Find(action.id);
                 if (control == nullptr) {
-                    m_unplayed.push_back("click: no control " +
-                                         (action.text.empty() ? std::to_string(action.id) : "\"" + action.text + "\""));
+                    m_unplayed.push_back("click: no control " + std::to_string(action.id));
                 } else {
                     window.Click(*control);
                 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ManagedBackend.h"
+#include "ScriptPlayer.h"
 
 #include <deque>
 #include <functional>
@@ -13,58 +14,20 @@
 
 namespace ws {
 
-struct ScriptAction {
-    enum class Kind {
-        Type,   // text typed into the focused control
-        Click,  // the control with this id, or with this label (its text without "&")
-        Enter,
-        Escape,
-        Close,       // the dialog's close box
-        SaveAs,      // the save-file dialog: text typed as the name, then confirmed
-        CancelSave,  // the save-file dialog: cancelled
-        Answer,      // a message box: the button with id answer (kIdYes, kIdNo, kIdOk)
-        CloseBox,    // a message box: closed
-    };
-    Kind kind;
-    std::string text;
-    int id = 0;
-    int answer = 0;
-
-    static ScriptAction Type(std::string text) { return {Kind::Type, std::move(text)}; }
-    static ScriptAction ClickId(int id) { return {Kind::Click, {}, id}; }
-    static ScriptAction ClickLabel(std::string label) { return {Kind::Click, std::move(label)}; }
-    static ScriptAction Enter() { return {Kind::Enter, {}}; }
-    static ScriptAction Escape() { return {Kind::Escape, {}}; }
-    static ScriptAction Close() { return {Kind::Close, {}}; }
-    static ScriptAction SaveAs(std::string name) { return {Kind::SaveAs, std::move(name)}; }
-    static ScriptAction CancelSave() { return {Kind::CancelSave, {}}; }
-    static ScriptAction AnswerBox(int answer) { return {Kind::Answer, {}, 0, answer}; }
-    static ScriptAction CloseBox() { return {Kind::CloseBox, {}}; }
-};
-
-struct ShownBox {
-    std::string caption;
-    std::string text;
-    unsigned type = 0;
-    int result = 0;
-};
-
-class ScriptedBackend : public ManagedBackend {
+class ScriptedBackend final : public ManagedBackend, public ScriptPlayer {
 public:
     explicit ScriptedBackend(std::vector<ScriptAction> script = {});
 
     void Append(ScriptAction action) { m_script.push_back(std::move(action)); }
-    // Called as each message box is shown, before its answer is played.
-    void OnBoxShown(std::function<void(const ShownBox&)> listener) { m_boxListener = std::move(listener); }
-
-    const std::vector<ShownBox>& Boxes() const { return m_boxes; }
-    // Captions of the dialogs opened, in order.
-    const std::vector<std::string>& Dialogs() const { return m_dialogs; }
     // The starting folder and name of each save-file dialog, in order.
     const std::vector<std::string>& SaveDialogStarts() const { return m_saveStarts; }
-    // Actions that did not fit what was open when their turn came, with why.
-    const std::vector<std::string>& Unplayed() const { return m_unplayed; }
-    std::size_t Remaining() const { return m_script.size(); }
+
+    Backend& AsBackend() override { return *this; }
+    void OnBoxShown(std::function<void(const ShownBox&)> listener) override { m_boxListener = std::move(listener); }
+    const std::vector<ShownBox>& Boxes() const override { return m_boxes; }
+    const std::vector<std::string>& Dialogs() const override { return m_dialogs; }
+    const std::vector<std::string>& Unplayed() const override { return m_unplayed; }
+    std::size_t Remaining() const override { return m_script.size(); }
 
     int ShowMessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned type) override;
 

@@ -59,7 +59,6 @@ inline constexpr std::uint32_t kStyleVisible = 0x10000000;
 inline constexpr std::uint32_t kStyleCaption = 0x00C00000;
 inline constexpr std::uint32_t kStyleBorder = 0x00800000;
 inline constexpr std::uint32_t kStyleSysMenu = 0x00080000;
-inline constexpr std::uint32_t kStyleGroup = 0x00020000;
 inline constexpr std::uint32_t kStyleTabStop = 0x00010000;
 inline constexpr std::uint32_t kDialogModalFrame = 0x80;
 inline constexpr std::uint32_t kDialogSetFont = 0x40;

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-namespace check_fixtures {
+namespace check::fixtures {
 
 std::filesystem::path DataPath(const std::string& name) {
     return std::filesystem::path(KESTRIX_CHECK_DATA) / name;
@@ -138,4 +138,4 @@ std::string ImageToText(const RgbImage& image, const std::string& legend) {
     return text;
 }
 
-}  // namespace check_fixtures
+}  // namespace check::fixtures

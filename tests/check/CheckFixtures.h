@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace check_fixtures {
+namespace check::fixtures {
 
 // The folder of a hand-made set in the test data.
 std::filesystem::path DataPath(const std::string& name);
@@ -38,4 +38,4 @@ std::vector<std::string> FindingLines(const Diagnostics& diagnostics, const std:
 RgbImage TextToImage(const std::string& text);
 std::string ImageToText(const RgbImage& image, const std::string& legend);
 
-}  // namespace check_fixtures
+}  // namespace check::fixtures

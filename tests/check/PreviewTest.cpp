@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+namespace check {
 namespace {
 
-using check_fixtures::ImageToText;
-using check_fixtures::TextToImage;
+using fixtures::ImageToText;
+using fixtures::TextToImage;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -45,7 +46,7 @@ RgbImage Render(const RsdSet& set, int size = 32) {
 }
 
 void ExpectImage(const RgbImage& image, const std::string& expectedFile) {
-    std::string expected = ReadFile(check_fixtures::DataPath("preview") / expectedFile);
+    std::string expected = ReadFile(fixtures::DataPath("preview") / expectedFile);
     std::string legend = expected.substr(0, expected.find("\n\n") + 1);
     RgbImage wanted = TextToImage(expected);
     EXPECT_EQ(ImageToText(image, legend), ImageToText(wanted, legend));
@@ -64,7 +65,7 @@ std::string FourByFourTim() {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) indices.push_back(x == 0 && y == 0 ? 5 : x == 1 && y == 1 ? 0 : y * 4 + x);
     }
-    return check_fixtures::FourBitTim(palette, 4, 4, indices);
+    return fixtures::FourBitTim(palette, 4, 4, indices);
 }
 
 TEST(Preview, DrawsAFixedColourTriangle) {
@@ -173,7 +174,7 @@ PreviewView ViewOfSize(int width, int height) {
 TEST(PreviewCommand, WritesThePngOfTheSet) {
     TempDir temp;
     RsdSet set = LoadTriangle(temp, {});
-    ASSERT_EQ(RunPreview(temp / "tri.rsd", temp / "view.png", ViewOfSize(32, 32)), 0);
+    ASSERT_EQ(RunPreview({temp / "tri.rsd", {}, temp / "view.png", ViewOfSize(32, 32)}), 0);
     RgbImage written;
     std::string error;
     ASSERT_TRUE(ReadPngFile(temp / "view.png", written, error)) << error;
@@ -206,19 +207,21 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     };
     for (const auto& [setPath, imagePath] : failures) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RunPreview(setPath, imagePath, PreviewView{}), 2) << setPath << " " << imagePath;
+        EXPECT_EQ(RunPreview({setPath, {}, imagePath, PreviewView{}}), 2) << setPath << " " << imagePath;
         EXPECT_NE(testing::internal::GetCapturedStderr(), "") << setPath << " " << imagePath;
         EXPECT_FALSE(std::filesystem::exists(image)) << setPath << " " << imagePath;
     }
     // A set with errors is not drawn; its errors are named.
-    WriteFile(temp.path() / "tri.mat", "@MAT940801\n0\n");
+    WriteFile(temp.path() / "tri.mat", "@MAT940801\n1\n1 0 F C 1 2 3\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunPreview(set, image, PreviewView{}), 2);
+    EXPECT_EQ(RunPreview({set, {}, image, PreviewView{}}), 2);
     std::string prefix = temp.path().string() + "/";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix + "tri.ply:9: error: polygon 0 has no material in " +
-                                                          prefix + "tri.mat\nkestrix: preview: " + prefix +
-                                                          "tri.rsd has errors; nothing written\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix +
+                                                          "tri.mat:3: error: polygon number 1 is out of range (1 "
+                                                          "polygons)\nkestrix: preview: " +
+                                                          prefix + "tri.rsd has errors; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(image));
 }
 
 }  // namespace
+}  // namespace check

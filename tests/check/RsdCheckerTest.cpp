@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+namespace check {
 namespace {
 
-using check_fixtures::FindingLines;
+using fixtures::FindingLines;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -27,13 +28,14 @@ struct CubeCase {
     const char* timFolder = "models";  // where cube.tim lies, below the temporary folder
 };
 
-// Runs `kestrix check path`; its output, stdout then stderr, goes to output.
-int CaptureCheck(const std::string& path, std::string& output) {
+// Runs `kestrix check path [--strict]`; everything goes to stdout, which
+// lands in output.
+int CaptureCheck(const std::string& path, std::string& output, bool strict = false) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int status = RunCheck(path);
+    const int status = RunCheck({path, strict, {}});
     output = testing::internal::GetCapturedStdout();
-    output += testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     return status;
 }
 
@@ -50,19 +52,23 @@ TEST_P(CheckCube, ReportsEachFindingOnItsLine) {
     TempDir temp;
     std::filesystem::path models = temp.path() / "models";
     std::filesystem::create_directories(models);
-    check_fixtures::CopySet("cube", models);
+    fixtures::CopySet("cube", models);
     std::filesystem::create_directories(temp.path() / cube.timFolder);
-    WriteFile(temp.path() / cube.timFolder / "cube.tim", check_fixtures::CubeTim());
-    for (const LineEdit& edit : cube.edits) check_fixtures::ReplaceLine(models / edit.file, edit.line, edit.text);
+    WriteFile(temp.path() / cube.timFolder / "cube.tim", fixtures::CubeTim());
+    for (const LineEdit& edit : cube.edits) fixtures::ReplaceLine(models / edit.file, edit.line, edit.text);
 
     std::string path = (models / "cube.rsd").string();
     Diagnostics diagnostics;
     LoadRsdSet(path, diagnostics);
     EXPECT_EQ(FindingLines(diagnostics, models), cube.findings);
 
-    // The command prints the same lines and a count.
+    // The command prints the same lines and a count; warnings fail only
+    // with --strict.
     std::string output;
     EXPECT_EQ(CaptureCheck(path, output), cube.exitCode);
+    std::string strictOutput;
+    EXPECT_EQ(CaptureCheck(path, strictOutput, true), cube.exitCode == 0 && !cube.findings.empty() ? 1 : cube.exitCode);
+    EXPECT_EQ(strictOutput, output);
     std::string expected;
     int errors = 0;
     for (const std::string& finding : cube.findings) {
@@ -121,21 +127,6 @@ const CubeCase kCubeCases[] = {
      {{"cube.mat", 10, "5-7\t1\tG\tH\t0\t0 0\t7 0\t0 7\t0 0\t255 0 0\t0 255 0\t0 0 255\t0 0 0"}},
      {"cube.mat:10: error: polygon number 7 is out of range (7 polygons)"},
      2},
-    {"PolygonWithoutMaterial",
-     {{"cube.mat", 7, "1\t9\tG\tT\t0\t0 0\t7 0\t0 7\t7 7"}},
-     {"cube.ply:25: error: polygon 3 has no material in cube.mat"},
-     2},
-    {"PolygonsWithoutMaterial",
-     {{"cube.mat", 10, "5\t1\tG\tH\t0\t0 0\t7 0\t0 7\t0 0\t255 0 0\t0 255 0\t0 0 255\t0 0 0"},
-      {"cube.mat", 9, "#"},
-      {"cube.mat", 4, "4"}},
-     {"cube.ply:27: error: polygon 4 has no material in cube.mat",
-      "cube.ply:29: error: polygon 6 has no material in cube.mat"},
-     2},
-    {"PolygonWithTwoMaterials",
-     {{"cube.mat", 8, "2-4\t2\tG\tG\t255 0 0\t0 255 0\t0 0 255\t255 255 0"}},
-     {"cube.mat:8: error: polygons 3 to 4 already have a material from line 7"},
-     2},
     {"TextureNumberNotBelowNtex",
      {{"cube.mat", 7, "1,3\t9\tG\tT\t1\t0 0\t7 0\t0 7\t7 7"}},
      {"cube.mat:7: error: texture number 1 is not below NTEX=1"},
@@ -146,28 +137,51 @@ const CubeCase kCubeCases[] = {
      2},
 
     // Warnings.
+    {"PolygonWithoutMaterial",
+     {{"cube.mat", 7, "1\t9\tG\tT\t0\t0 0\t7 0\t0 7\t7 7"}},
+     {"cube.ply:25: warning: polygon 3 has no material in cube.mat: the linker makes it lit, flat and grey"},
+     0},
+    {"PolygonsWithoutMaterial",
+     {{"cube.mat", 10, "5\t1\tG\tH\t0\t0 0\t7 0\t0 7\t0 0\t255 0 0\t0 255 0\t0 0 255\t0 0 0"},
+      {"cube.mat", 9, "#"},
+      {"cube.mat", 4, "4"}},
+     {"cube.ply:27: warning: polygon 4 has no material in cube.mat: the linker makes it lit, flat and grey",
+      "cube.ply:29: warning: polygon 6 has no material in cube.mat: the linker makes it lit, flat and grey"},
+     0},
+    {"PolygonWithTwoMaterials",
+     {{"cube.mat", 8, "2-4\t2\tG\tG\t255 0 0\t0 255 0\t0 0 255\t255 255 0"}},
+     {"cube.mat:8: warning: polygons 3 to 4 already have a material from line 7: the linker takes the last one"},
+     0},
     {"TimFoundOnlyByItsPath",
      {{"cube.rsd", 9, "TEX[0]=textures\\cube.tim"}},
      {"cube.rsd:9: warning: the linker will not find textures\\cube.tim: it looks for cube.tim beside the .rsd file "
       "and in ../TIM only"},
-     1,
+     0,
      "models/textures"},
     {"TextureCoordinatesOutsideTheImage",
-     {{"cube.mat", 7, "1,3\t9\tG\tT\t0\t0 0\t8 0\t0 7\t7 7"}},
-     {"cube.mat:7: warning: texture coordinates (8, 0) of corner 1 lie outside the 8 x 8 image of TEX[0]"},
-     1},
+     {{"cube.mat", 7, "1,3\t9\tG\tT\t0\t0 0\t9 0\t0 7\t7 7"}},
+     {"cube.mat:7: warning: texture coordinates (9, 0) of corner 1 lie outside the 8 x 8 image of TEX[0]"},
+     0},
     {"NegativeTextureCoordinate",
      {{"cube.mat", 9, "4\t1d\tF\tD\t0\t0 0\t7 0\t0 7\t7 -1\t128 128 255"}},
      {"cube.mat:9: warning: texture coordinates (7, -1) of corner 3 lie outside the 8 x 8 image of TEX[0]"},
-     1},
+     0},
+    // Counted over the whole set, from the first line that has one.
+    {"TextureCoordinatesOnePastTheEdge",
+     {{"cube.mat", 7, "1,3\t9\tG\tT\t0\t0 0\t8 0\t0 8\t8 8"},
+      {"cube.mat", 9, "4\t1d\tF\tD\t0\t0 0\t8 0\t0 7\t7 7\t128 128 255"}},
+     {"cube.mat:7: warning: 5 texture coordinates equal their image's width or height, one texel past the edge: "
+      "'kestrix link' moves them onto the last texel"},
+     0},
     {"ColourDroppedWithoutFixedColourBit",
      {{"cube.mat", 9, "4\t1c\tF\tD\t0\t0 0\t7 0\t0 7\t7 7\t128 128 255"}},
-     {"cube.mat:9: warning: a D material without flag bit 0: the linker drops its colour"},
-     1},
+     {"cube.mat:9: warning: a D material without flag bit 0: the linker drops its colour ('kestrix export "
+      "--no-colours' writes T materials instead)"},
+     0},
     {"CoordinatesBeyond16Bits",
      {{"cube.ply", 7, "1.000000E+02\t-1.000000E+02\t-3.2769e4"}, {"cube.ply", 13, "1e5\t1e2\t1e2"}},
      {"cube.ply:7: warning: 2 vertices have coordinates that do not fit 16 bits (-32768 to 32767)"},
-     1},
+     0},
 
     // Faults of the grammar.
     {"WrongVersion",
@@ -178,10 +192,14 @@ const CubeCase kCubeCases[] = {
      {{"cube.ply", 8, "-100.000000\t1OO.000000\t-100.000000"}},
      {"cube.ply:8: error: expected a vertex (three numbers), found \"-100.000000\t1OO.000000\t-100.000000\""},
      2},
-    {"UnknownPolygonType",
-     {{"cube.ply", 22, "2\t0 1 2 3\t0 0 0 0"}},
-     {"cube.ply:22: error: polygon type 2 is neither a triangle (0) nor a quadrangle (1)"},
-     2},
+    {"LinesAndSprites",
+     {{"cube.ply", 22, "2\t0 1 2 3\t0 0 0 0"},
+      {"cube.ply", 24, "3\t0 8 8 0\t0 0 0 0"},
+      {"cube.ply", 25, "2\t0 1 0 0\t0 0 0 0"}},
+     {"cube.ply:22: warning: 2 lines: the library of the console's hobbyist edition does not draw lines from a model",
+      "cube.ply:24: warning: 1 sprite: the library of the console's hobbyist edition does not draw sprites from a "
+      "model"},
+     0},
     {"UnknownShading",
      {{"cube.mat", 6, "0\t0\tX\tC\t200\t40\t40"}},
      {"cube.mat:6: error: shading \"X\" is neither F (flat) nor G (smooth)"},
@@ -256,8 +274,8 @@ namespace {
 // the sanitizers watch the reads.
 TEST(Check, ReadsEveryTruncatedFileSafely) {
     TempDir temp;
-    check_fixtures::CopySet("cube", temp.path());
-    const std::string whole = check_fixtures::CubeTim();
+    fixtures::CopySet("cube", temp.path());
+    const std::string whole = fixtures::CubeTim();
     for (const char* name : {"cube.rsd", "cube.ply", "cube.mat", "cube.grp", "cube.tim"}) {
         std::string content = name == std::string("cube.tim") ? whole : testing_support::ReadFile(temp.path() / name);
         for (std::size_t size = 0; size < content.size(); ++size) {
@@ -274,3 +292,4 @@ TEST(Check, ReadsEveryTruncatedFileSafely) {
 }
 
 }  // namespace
+}  // namespace check

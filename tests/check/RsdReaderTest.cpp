@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+namespace check {
 namespace {
 
-using check_fixtures::DataPath;
+using fixtures::DataPath;
 
 // The cube in the test data is written as the dev kit's converters write:
 // CR LF, tabs, comments between the lines, exponent numbers, quadrangles,
@@ -13,7 +14,7 @@ using check_fixtures::DataPath;
 TEST(RsdReader, ReadsASetInTheDevKitsConventions) {
     Diagnostics diagnostics;
     RsdSet set = ReadRsdSet((DataPath("cube") / "cube.rsd").string(), diagnostics);
-    EXPECT_EQ(check_fixtures::FindingLines(diagnostics, DataPath("cube")), std::vector<std::string>{});
+    EXPECT_EQ(fixtures::FindingLines(diagnostics, DataPath("cube")), std::vector<std::string>{});
 
     EXPECT_EQ(set.ntex, 1);
     ASSERT_EQ(set.textures.count(0), 1u);
@@ -95,3 +96,4 @@ TEST(RsdReader, ReadsLfFilesAndZeroGroups) {
 }
 
 }  // namespace
+}  // namespace check

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+namespace check {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,8 +57,13 @@ TEST(Sample, CheckAndPreviewRunFromTheProgram) {
     ExportSample(temp, {"--copy-tims"});
     using testing_support::RunKestrixProgram;
     testing_support::ProgramRun run = RunKestrixProgram({"check", "out/ship.rsd"}, temp.path());
-    EXPECT_EQ(run.exitCode, 1) << run.err;  // warnings only: see the writer's D lines and full-width u
-    EXPECT_NE(run.err.find("out/ship.rsd: 0 errors, "), std::string::npos) << run.err;
+    // Warnings only (the writer's D lines and full-width u), which fail the
+    // check only when asked to.
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("out/ship.rsd: 0 errors, "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+    run = RunKestrixProgram({"check", "--strict", "out/ship.rsd"}, temp.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
 
     run = RunKestrixProgram({"preview", "out/ship.rsd", "-o", "out/ship.png", "--size", "64x48", "--yaw", "-30"},
                             temp.path());
@@ -116,3 +122,4 @@ TEST(Sample, PreviewMatchesTheReviewedImage) {
 }
 
 }  // namespace
+}  // namespace check

@@ -37,11 +37,11 @@ DialogRun RunDialog(std::vector<ScriptAction> script) {
 }
 
 ScriptAction Browse() {
-    return ScriptAction::ClickLabel("Browse...");
+    return ScriptAction::Click(IDC_BROWSE);
 }
 
 ScriptAction Ok() {
-    return ScriptAction::ClickLabel("OK");
+    return ScriptAction::Click(IDOK);
 }
 
 TEST(ExportOptionsDlg, OkUntouchedGivesAnEmptyPathAndAllOptions) {
@@ -52,15 +52,15 @@ TEST(ExportOptionsDlg, OkUntouchedGivesAnEmptyPathAndAllOptions) {
 }
 
 TEST(ExportOptionsDlg, OptionsAreReadFromTheBoxes) {
-    const std::pair<std::vector<const char*>, ExportOptions> cases[] = {
-        {{"Textures", "Colours", "Smooth Shaded", "Maintain Groups"}, 0},
-        {{"Colours"}, 13},
-        {{"Colours", "Maintain Groups"}, 5},
-        {{"Textures", "Textures"}, 15},
+    const std::pair<std::vector<int>, ExportOptions> cases[] = {
+        {{IDC_TEXTURES, IDC_COLOURS, IDC_SMOOTH_SHADED, IDC_MAINTAIN_GROUPS}, 0},
+        {{IDC_COLOURS}, 13},
+        {{IDC_COLOURS, IDC_MAINTAIN_GROUPS}, 5},
+        {{IDC_TEXTURES, IDC_TEXTURES}, 15},
     };
     for (const auto& [cleared, options] : cases) {
         std::vector<ScriptAction> script = {ScriptAction::Type("out/ship.rsd")};
-        for (const char* label : cleared) script.push_back(ScriptAction::ClickLabel(label));
+        for (const int box : cleared) script.push_back(ScriptAction::Click(box));
         script.push_back(Ok());
         const DialogRun run = RunDialog(std::move(script));
         EXPECT_EQ(run.options, options) << cleared.size();
@@ -76,7 +76,7 @@ TEST(ExportOptionsDlg, EnterIsOkFromTheFileNameBox) {
 }
 
 TEST(ExportOptionsDlg, CancelEscapeAndTheCloseBoxEachCancel) {
-    for (ScriptAction end : {ScriptAction::ClickLabel("Cancel"), ScriptAction::Escape(), ScriptAction::Close()}) {
+    for (ScriptAction end : {ScriptAction::Click(IDCANCEL), ScriptAction::Escape(), ScriptAction::Close()}) {
         EXPECT_EQ(RunDialog({ScriptAction::Type("x.rsd"), end}).endCode, IDCANCEL);
     }
     // A script that runs out closes the dialog.
@@ -107,7 +107,7 @@ TEST(ExportOptionsDlg, BrowseConfirmedFillsTheBoxAndItsEditsCount) {
     EXPECT_EQ(run.title, "ship");
 
     run = RunDialog(
-        {Browse(), ScriptAction::SaveAs(chosen), ScriptAction::ClickId(IDC_FILENAME), ScriptAction::Type("x"), Ok()});
+        {Browse(), ScriptAction::SaveAs(chosen), ScriptAction::Click(IDC_FILENAME), ScriptAction::Type("x"), Ok()});
     EXPECT_EQ(run.path, chosen + "x");
     EXPECT_EQ(run.title, "ship");
 }

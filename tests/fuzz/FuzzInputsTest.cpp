@@ -21,9 +21,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"tim_probe", CheckTimProbe},
-    {"ms3d_reader", CheckMs3dReader},
-    {"whole_export", CheckWholeExport},
+    {"tim_probe", CheckTimProbe},       {"tim_file", CheckTimFile},     {"ms3d_reader", CheckMs3dReader},
+    {"whole_export", CheckWholeExport}, {"tmd_reader", CheckTmdReader},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

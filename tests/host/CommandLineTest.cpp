@@ -1,5 +1,10 @@
 #include "CommandLine.h"
+#include "ExportOptionsDlg.h"
 #include "ExportRun.h"
+#include "Ms3dFixtures.h"
+#include "Resource.h"
+#include "ScriptedBackend.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +58,21 @@ TEST(CommandLine, ExportArguments) {
     }
 }
 
-// The clicks a user makes in the dialog for a set of options.
-TEST(CommandLine, DialogScriptClearsTheBoxOfEachOptionOff) {
-    const auto labels = [](ExportOptions options) {
-        std::string text;
-        for (const ws::ScriptAction& action : host::MakeDialogScript("out/ship.rsd", options)) {
-            text += action.kind == ws::ScriptAction::Kind::Type ? "type " + action.text : "click " + action.text;
-            text += "; ";
-        }
-        return text;
-    };
-    EXPECT_EQ(labels(kAllOptions), "type out/ship.rsd; click OK; ");
-    EXPECT_EQ(labels(OPT_COLOURS | OPT_MAINTAIN_GROUPS),
-              "type out/ship.rsd; click Textures; click Smooth Shaded; click OK; ");
-    EXPECT_EQ(
-        labels(0),
-        "type out/ship.rsd; click Textures; click Colours; click Smooth Shaded; click Maintain Groups; click OK; ");
+// The clicks of each set of options, played on the plug-in's own dialog,
+// give that set and the path.
+TEST(CommandLine, DialogScriptGivesItsOptionsInThePlugInsDialog) {
+    static AFX_MODULE_STATE module(PlugInResources());
+    AFX_MAINTAIN_STATE2 scope(&module);
+    for (ExportOptions options = 0; options <= kAllOptions; ++options) {
+        ws::ScriptedBackend backend(host::MakeDialogScript("out/ship.rsd", options));
+        ws::SetBackend(&backend);
+        CExportOptionsDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        ws::SetBackend(nullptr);
+        EXPECT_EQ(dialog.GetOptions(), options);
+        EXPECT_EQ(dialog.GetPath().Str(), "out/ship.rsd");
+        EXPECT_TRUE(backend.Unplayed().empty() && backend.Remaining() == 0) << options;
+    }
 }
 
 TEST(CommandLine, OutputPathsFollowTheDescriptor) {
@@ -76,6 +80,32 @@ TEST(CommandLine, OutputPathsFollowTheDescriptor) {
     EXPECT_EQ(host::OutputPaths("out/ship.rsd"),
               (Paths{"out/ship.rsd", "out/ship.ply", "out/ship.mat", "out/ship.grp"}));
     EXPECT_EQ(host::OutputPaths("ship"), (Paths{"ship", "ship.ply", "ship.mat", "ship.grp"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file written again at once keeps its size, and on some file systems its
+// times for the length of a clock tick; it still counts as written.
+TEST(ExportRun, AFileWrittenAgainAtOnceCountsAsWritten) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const std::vector<std::uint8_t> model = sample::EncodeMs3d(testing_support::SmallMs3dModel());
+    testing_support::WriteFile(dir.path() / "tri.ms3d", std::string(model.begin(), model.end()));
+    host::ExportRequest request;
+    request.modelPath = (dir.path() / "tri.ms3d").string();
+    request.outputPath = (dir.path() / "tri.rsd").string();
+    request.plugInPath = KESTRIX_PLUGIN_PATH;
+    ASSERT_EQ(host::RunExportRequest(request), 0);
+
+    fs::remove(dir.path() / "tri.ply");
+    fs::create_directory(dir.path() / "tri.ply");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::RunExportRequest(request), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrix: " + (dir.path() / "tri.ply").string() +
+                                                          ": cannot be opened for writing: it is a folder (" +
+                                                          request.outputPath + " was written)\n");
 }
 
 }  // namespace

@@ -83,6 +83,21 @@ TEST_F(HostProgram, ExportsTheSample) {
     ExpectSet("ship", "sample");
 }
 
+// -v tells what was written, on stdout; --copy-tims adds each copy.
+TEST_F(HostProgram, VerboseExportSaysWhatWasWritten) {
+    const ProgramRun run = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "-v", "--copy-tims"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "wrote out/ship.rsd, out/ship.ply, out/ship.mat and out/ship.grp: 4 meshes, 14 polygons, 2 "
+              "textures\ncopied " +
+                  ModelFolder() + "/deck.tim to out/deck.tim\ncopied " + ModelFolder() + "/sail.tim to out/sail.tim\n");
+    EXPECT_EQ(run.exitCode, 0);
+
+    WriteModel("tri.ms3d", sample::EncodeMs3d(SmallMs3dModel()));
+    const ProgramRun one = Run({"export", "model/tri.ms3d", "-o", "out/tri.rsd", "-v", "--no-textures"});
+    EXPECT_EQ(one.out, "wrote out/tri.rsd, out/tri.ply, out/tri.mat and out/tri.grp: 1 mesh, 1 polygon, 0 textures\n");
+}
+
 // Every box cleared: no TIM image is read, so none needs to be there.
 TEST_F(HostProgram, ExportsTheSampleWithEveryOptionOff) {
     fs::remove(dir.path() / "model/deck.tim");
@@ -259,7 +274,7 @@ TEST_F(HostProgram, InfoShowsWhatThePlugInWillSee) {
 
 TEST_F(HostProgram, ListsThePlugIns) {
     const ProgramRun run = Run({"plugins"});
-    EXPECT_EQ(run.out, "msKestrix.so: export plug-in (kind 2), menu title \"PlayStation RSD...\"\n");
+    EXPECT_EQ(run.out, "msKestrix.so: export plug-in, menu title \"PlayStation RSD...\"\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
 
@@ -283,8 +298,13 @@ TEST_F(HostProgram, UsageErrorsHelpAndVersion) {
         {{"export", "model/ship.ms3d"},
          2,
          "",
-         "kestrix: export: -o OUT is needed: the descriptor (.rsd) to write (see 'kestrix --help')\n"},
-        {{"info"}, 2, "", "kestrix: info: MODEL is needed (see 'kestrix --help')\n"},
+         "kestrix: export: -o OUT is needed: the descriptor (.rsd) to write (see 'kestrix export --help')\n"},
+        {{"export", "model/ship.ms3d", "-o", "out/x.rsd", "--smooth"},
+         2,
+         "",
+         "kestrix: export: unknown option --smooth (see 'kestrix export --help')\n"},
+        {{"info"}, 2, "", "kestrix: info: MODEL is needed (see 'kestrix info --help')\n"},
+        {{"preview", "out/x.rsd"}, 2, "", "kestrix: preview: -o VIEW.png is needed (see 'kestrix preview --help')\n"},
         {{"--version"}, 0, "kestrix 1.0.0\n", ""},
         {{"--help"}, 0, "*", ""},
         {{"export", "--help"}, 0, "*", ""},

@@ -88,9 +88,9 @@ TEST(RunExport, AnEmptyModelIsRefusedInThePlugInsOwnResources) {
 
 TEST(RunExport, LeavingTheDialogWithoutAPathTouchesNothing) {
     const std::vector<ws::ScriptAction> scripts[] = {
-        {ws::ScriptAction::Type("ship.rsd"), ws::ScriptAction::ClickLabel("Cancel")},
+        {ws::ScriptAction::Type("ship.rsd"), ws::ScriptAction::Click(ws::kIdCancel)},
         {ws::ScriptAction::Type("ship.rsd"), ws::ScriptAction::Escape()},
-        {ws::ScriptAction::ClickLabel("OK")},
+        {ws::ScriptAction::Click(ws::kIdOk)},
     };
     for (const auto& script : scripts) {
         TempDir dir;

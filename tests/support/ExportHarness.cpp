@@ -1,12 +1,11 @@
 #include "ExportHarness.h"
 
+#include "DialogBackend.h"
 #include "ExportRun.h"
 
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#include "Win32Backend.h"
-
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -43,20 +42,16 @@ std::vector<ws::ScriptAction> ExportScript(const std::string& path, ExportOption
 }
 
 ExportRun RunExport(msModel* model, std::vector<ws::ScriptAction> script) {
-#if defined(_WIN32)
-    // The system's own dialogs, with the script played on them.
-    ws::Win32Backend backend(std::move(script));
-#else
-    ws::ScriptedBackend backend(std::move(script));
-#endif
-    ws::SetBackend(&backend);
+    // On Windows the system's own dialogs, with the script played on them.
+    const std::unique_ptr<ws::ScriptPlayer> player = host::MakeScriptPlayer(std::move(script));
+    ws::SetBackend(&player->AsBackend());
     ExportRun run;
     run.result = PlugIn().RunExport(model);
     ws::SetBackend(nullptr);
-    run.boxes = backend.Boxes();
-    run.dialogs = backend.Dialogs();
-    for (const std::string& unplayed : backend.Unplayed()) ADD_FAILURE() << "unplayed: " << unplayed;
-    EXPECT_EQ(backend.Remaining(), 0u) << "script actions left over";
+    run.boxes = player->Boxes();
+    run.dialogs = player->Dialogs();
+    for (const std::string& unplayed : player->Unplayed()) ADD_FAILURE() << "unplayed: " << unplayed;
+    EXPECT_EQ(player->Remaining(), 0u) << "script actions left over";
     return run;
 }
 

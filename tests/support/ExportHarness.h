@@ -4,7 +4,7 @@
 
 #include "ExportOptions.h"
 #include "PlugInBase.h"
-#include "ScriptedBackend.h"
+#include "ScriptPlayer.h"
 
 #include <string>
 #include <vector>

@@ -74,7 +74,7 @@ TEST(WindowsExport, AnEmptyModelShowsTheFrameworkBox) {
 
 TEST(WindowsExport, LeavingTheDialogWritesNothing) {
     const std::pair<const char*, ScriptAction> cases[] = {
-        {"Cancel", ScriptAction::ClickLabel("Cancel")},
+        {"Cancel", ScriptAction::Click(ws::kIdCancel)},
         {"Escape", ScriptAction::Escape()},
         {"close box", ScriptAction::Close()},
     };

@@ -121,11 +121,11 @@ DialogRun RunDialog(std::vector<ScriptAction> script) {
 }
 
 ScriptAction Browse() {
-    return ScriptAction::ClickLabel("Browse...");
+    return ScriptAction::Click(IDC_BROWSE);
 }
 
 ScriptAction Ok() {
-    return ScriptAction::ClickLabel("OK");
+    return ScriptAction::Click(IDOK);
 }
 
 TEST(OptionsDialog, KeysAndClicksOnTheRealControls) {
@@ -138,16 +138,16 @@ TEST(OptionsDialog, KeysAndClicksOnTheRealControls) {
     };
     const Case cases[] = {
         {"typed, Colours cleared, Enter",
-         {ScriptAction::Type("C:\\out\\ship.rsd"), ScriptAction::ClickLabel("Colours"), ScriptAction::Enter()},
+         {ScriptAction::Type("C:\\out\\ship.rsd"), ScriptAction::Click(IDC_COLOURS), ScriptAction::Enter()},
          IDOK,
          "C:\\out\\ship.rsd",
          13},
         {"Textures and Maintain Groups cleared, OK",
-         {ScriptAction::ClickId(IDC_TEXTURES), ScriptAction::ClickId(IDC_MAINTAIN_GROUPS), Ok()},
+         {ScriptAction::Click(IDC_TEXTURES), ScriptAction::Click(IDC_MAINTAIN_GROUPS), Ok()},
          IDOK,
          "",
          6},
-        {"Cancel", {ScriptAction::Type("a.rsd"), ScriptAction::ClickLabel("Cancel")}, IDCANCEL, "", 0},
+        {"Cancel", {ScriptAction::Type("a.rsd"), ScriptAction::Click(IDCANCEL)}, IDCANCEL, "", 0},
         {"Escape", {ScriptAction::Type("a.rsd"), ScriptAction::Escape()}, IDCANCEL, "", 0},
         {"the close box", {ScriptAction::Type("a.rsd"), ScriptAction::Close()}, IDCANCEL, "", 0},
         {"typed, then Browse cancelled",

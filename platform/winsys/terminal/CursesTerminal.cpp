@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace ws::terminal {
 
@@ -262,6 +263,91 @@ void CursesTerminal::Show(const Canvas& canvas, std::optional<std::pair<int, int
     refresh();
 }
 
+namespace {
+
+// A key that ncurses reports by its code: the arrows and the editing keys,
+// a resize, a mouse click; nothing for a key the dialogs do not use.
+std::optional<Key> FunctionKey(wint_t code) {
+    switch (code) {
+        case KEY_LEFT:
+            return Plain(Key::Kind::Left);
+        case KEY_RIGHT:
+            return Plain(Key::Kind::Right);
+        case KEY_UP:
+            return Plain(Key::Kind::Up);
+        case KEY_DOWN:
+            return Plain(Key::Kind::Down);
+        case KEY_HOME:
+            return Plain(Key::Kind::Home);
+        case KEY_END:
+            return Plain(Key::Kind::End);
+        case KEY_PPAGE:
+            return Plain(Key::Kind::PageUp);
+        case KEY_NPAGE:
+            return Plain(Key::Kind::PageDown);
+        case KEY_BACKSPACE:
+            return Plain(Key::Kind::Backspace);
+        case KEY_DC:
+            return Plain(Key::Kind::Delete);
+        case KEY_BTAB:
+            return Plain(Key::Kind::BackTab);
+        case KEY_ENTER:
+            return Plain(Key::Kind::Enter);
+        case KEY_RESIZE:
+            return Plain(Key::Kind::Resize);
+        case kAltF4:
+            return Plain(Key::Kind::Close);
+        case KEY_MOUSE: {
+            MEVENT event;
+            if (getmouse(&event) != OK) return std::nullopt;
+            if ((event.bstate & BUTTON1_DOUBLE_CLICKED) != 0) return Key{Key::Kind::DoubleClick, 0, event.x, event.y};
+            if ((event.bstate & BUTTON1_CLICKED) != 0) return Key{Key::Kind::Click, 0, event.x, event.y};
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// After Escape: Escape alone, or Alt held with the key that follows at once.
+std::optional<Key> KeyAfterEscape() {
+    nodelay(stdscr, TRUE);
+    wint_t next = 0;
+    const int result = get_wch(&next);
+    nodelay(stdscr, FALSE);
+    if (result == ERR) return Plain(Key::Kind::Escape);
+    if (result == KEY_CODE_YES) {
+        if (next == KEY_F(4) || next == kAltF4) return Plain(Key::Kind::Close);
+        return std::nullopt;
+    }
+    if (next < 0x20 || next == 0x7F) return std::nullopt;
+    return Key{Key::Kind::Alt, static_cast<char32_t>(next), 0, 0};
+}
+
+// A character the terminal sends: the control characters the dialogs use,
+// or one to type; nothing for other control characters.
+std::optional<Key> CharacterKey(wint_t character) {
+    switch (character) {
+        case L'\t':
+            return Plain(Key::Kind::Tab);
+        case L'\r':
+        case L'\n':
+            return Plain(Key::Kind::Enter);
+        case 0x7F:
+        case 0x08:
+            return Plain(Key::Kind::Backspace);
+        case 0x17:  // Ctrl+W closes the window
+            return Plain(Key::Kind::Close);
+        case 0x1B:
+            return KeyAfterEscape();
+        default:
+            if (character < 0x20 || character == 0x7F) return std::nullopt;
+            return Key{Key::Kind::Character, static_cast<char32_t>(character), 0, 0};
+    }
+}
+
+}  // namespace
+
 Key CursesTerminal::ReadKey() {
     if (m_lost || g_screen == nullptr) return Plain(Key::Kind::Lost);
     for (;;) {
@@ -284,79 +370,8 @@ Key CursesTerminal::ReadKey() {
             return Plain(Key::Kind::Lost);
         }
         m_errors = 0;
-        if (result == KEY_CODE_YES) {
-            switch (value) {
-                case KEY_LEFT:
-                    return Plain(Key::Kind::Left);
-                case KEY_RIGHT:
-                    return Plain(Key::Kind::Right);
-                case KEY_UP:
-                    return Plain(Key::Kind::Up);
-                case KEY_DOWN:
-                    return Plain(Key::Kind::Down);
-                case KEY_HOME:
-                    return Plain(Key::Kind::Home);
-                case KEY_END:
-                    return Plain(Key::Kind::End);
-                case KEY_PPAGE:
-                    return Plain(Key::Kind::PageUp);
-                case KEY_NPAGE:
-                    return Plain(Key::Kind::PageDown);
-                case KEY_BACKSPACE:
-                    return Plain(Key::Kind::Backspace);
-                case KEY_DC:
-                    return Plain(Key::Kind::Delete);
-                case KEY_BTAB:
-                    return Plain(Key::Kind::BackTab);
-                case KEY_ENTER:
-                    return Plain(Key::Kind::Enter);
-                case KEY_RESIZE:
-                    return Plain(Key::Kind::Resize);
-                case kAltF4:
-                    return Plain(Key::Kind::Close);
-                case KEY_MOUSE: {
-                    MEVENT event;
-                    if (getmouse(&event) != OK) continue;
-                    if ((event.bstate & BUTTON1_DOUBLE_CLICKED) != 0) {
-                        return Key{Key::Kind::DoubleClick, 0, event.x, event.y};
-                    }
-                    if ((event.bstate & BUTTON1_CLICKED) != 0) return Key{Key::Kind::Click, 0, event.x, event.y};
-                    continue;
-                }
-                default:
-                    continue;
-            }
-        }
-        switch (value) {
-            case L'\t':
-                return Plain(Key::Kind::Tab);
-            case L'\r':
-            case L'\n':
-                return Plain(Key::Kind::Enter);
-            case 0x7F:
-            case 0x08:
-                return Plain(Key::Kind::Backspace);
-            case 0x17:  // Ctrl+W closes the window
-                return Plain(Key::Kind::Close);
-            case 0x1B: {
-                // Escape alone, or Alt held with the next key: that one follows
-                // at once.
-                nodelay(stdscr, TRUE);
-                wint_t next = 0;
-                const int nextResult = get_wch(&next);
-                nodelay(stdscr, FALSE);
-                if (nextResult == ERR) return Plain(Key::Kind::Escape);
-                if (nextResult == KEY_CODE_YES) {
-                    if (next == KEY_F(4) || next == kAltF4) return Plain(Key::Kind::Close);
-                    continue;
-                }
-                if (next < 0x20 || next == 0x7F) continue;
-                return Key{Key::Kind::Alt, static_cast<char32_t>(next), 0, 0};
-            }
-            default:
-                if (value < 0x20 || value == 0x7F) continue;
-                return Key{Key::Kind::Character, static_cast<char32_t>(value), 0, 0};
-        }
+        const std::optional<Key> key = result == KEY_CODE_YES ? FunctionKey(value) : CharacterKey(value);
+        if (key) return *key;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "MessageBoxDialog.h"
 #include "SaveFileDialog.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ws {
@@ -91,24 +93,78 @@ private:
                 if (!window.Ended()) window.End(kIdCancel);
                 break;
             }
-            Redraw();
+            const bool fits = Redraw();
             const terminal::Key key = m_terminal->ReadKey();
             if (key.kind == terminal::Key::Kind::Lost) {
                 m_inputLost = true;
                 continue;
             }
-            terminal::DispatchKey(view, key);
+            // Keys for a dialog the user cannot see do nothing, but for those
+            // that leave it.
+            using Kind = terminal::Key::Kind;
+            if (fits || key.kind == Kind::Escape || key.kind == Kind::Close) terminal::DispatchKey(view, key);
         }
     }
 
-    void Redraw() {
+    // Draws the open windows, or, on a screen too small for one of them, says
+    // how large it must be; false then.
+    bool Redraw() {
         const auto [width, height] = m_terminal->Size();
         terminal::Canvas canvas(width, height);
+        int neededWidth = 0, neededHeight = 0;
+        for (DialogView* view : m_stack) {
+            neededWidth = std::max(neededWidth, view->Frame().width);
+            neededHeight = std::max(neededHeight, view->Frame().height);
+        }
+        if (neededWidth > width || neededHeight > height) {
+            DrawTooSmall(canvas, neededWidth, neededHeight);
+            m_terminal->Show(canvas, std::nullopt);
+            return false;
+        }
         for (std::size_t i = 0; i < m_stack.size(); ++i) {
             m_stack[i]->Place(width, height);
             m_stack[i]->Draw(canvas, i + 1 == m_stack.size());
         }
         m_terminal->Show(canvas, m_stack.empty() ? std::nullopt : m_stack.back()->Caret());
+        return true;
+    }
+
+    // The words wrapped to the screen's width, from its top left; a size
+    // stays on one line.
+    static void DrawTooSmall(terminal::Canvas& canvas, int neededWidth, int neededHeight) {
+        const auto size = [](int width, int height) { return std::to_string(width) + " x " + std::to_string(height); };
+        const std::string pieces[] = {"The",
+                                      "terminal",
+                                      "is",
+                                      "too",
+                                      "small",
+                                      "for",
+                                      "the",
+                                      "dialog:",
+                                      "it",
+                                      "needs",
+                                      size(neededWidth, neededHeight),
+                                      "characters,",
+                                      "and",
+                                      "has",
+                                      size(canvas.Width(), canvas.Height()) + ".",
+                                      "Enlarge",
+                                      "it,",
+                                      "or",
+                                      "press",
+                                      "Escape",
+                                      "to",
+                                      "cancel."};
+        int row = 0;
+        std::string line;
+        for (const std::string& piece : pieces) {
+            if (!line.empty() && static_cast<int>(line.size() + 1 + piece.size()) > canvas.Width()) {
+                canvas.Text(0, row++, line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + piece;
+        }
+        canvas.Text(0, row, line);
     }
 
     std::unique_ptr<terminal::Terminal> m_terminal;

@@ -62,6 +62,22 @@ std::u16string WidenAnsi(std::string_view text) {
     return wide;
 }
 
+// Why the system made no dialog window: its own words where it has them. A
+// process without a display (under Wine, no display driver) gets none.
+std::string DescribeCreateFailure(DWORD error) {
+    std::string text = "the system could not create its window";
+    char message[256] = {};
+    if (error != 0 && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                     message, sizeof message, nullptr) > 0) {
+        std::string reason = message;
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+            reason.pop_back();
+        }
+        if (!reason.empty()) text += " (" + reason + ")";
+    }
+    return text;
+}
+
 // A window without an owner opens over the one that is active, as the
 // framework's dialogs do.
 HWND OwnerOrActive(Window* owner) {
@@ -80,8 +96,13 @@ std::intptr_t Win32Backend::RunModalDialog(const DialogTemplate& dialog, Window*
     const std::vector<std::uint8_t> image = BuildDialogTemplateImage(dialog, WidenAnsi);
     DialogContext context{procedure, parameter, &m_openDialogs, &m_dialogs};
     ScriptTimer timer(*this);
-    return DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(image.data()),
-                                   OwnerOrActive(owner), DialogProcedure, reinterpret_cast<LPARAM>(&context));
+    m_dialogFailure.clear();
+    SetLastError(0);
+    const INT_PTR result =
+        DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(image.data()),
+                                OwnerOrActive(owner), DialogProcedure, reinterpret_cast<LPARAM>(&context));
+    if (result == -1) m_dialogFailure = DescribeCreateFailure(GetLastError());
+    return result;
 }
 
 void Win32Backend::EndModalDialog(Window* window, std::intptr_t code) {

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Backend.h"
-#include "ScriptedBackend.h"
+#include "ScriptPlayer.h"
 
 #include <deque>
 #include <functional>
@@ -19,7 +19,7 @@
 
 namespace ws {
 
-class Win32Backend final : public Backend {
+class Win32Backend final : public Backend, public ScriptPlayer {
 public:
     // Without a script the user works the dialogs.
     Win32Backend() = default;
@@ -41,18 +41,17 @@ public:
     int ShowMessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned type) override;
     bool RunSaveFileDialog(SaveFileRequest& request) override;
 
-    // Called as each message box is shown, before the user answers it.
-    void OnBoxShown(std::function<void(const ShownBox&)> listener) { m_boxListener = std::move(listener); }
-    // The boxes shown, with the button that closed each.
-    const std::vector<ShownBox>& Boxes() const { return m_boxes; }
-    // Captions of the dialogs opened by RunModalDialog, in order.
-    const std::vector<std::string>& Dialogs() const { return m_dialogs; }
+    std::string DialogFailure() const override { return m_dialogFailure; }
+
+    Backend& AsBackend() override { return *this; }
+    void OnBoxShown(std::function<void(const ShownBox&)> listener) override { m_boxListener = std::move(listener); }
+    const std::vector<ShownBox>& Boxes() const override { return m_boxes; }
+    const std::vector<std::string>& Dialogs() const override { return m_dialogs; }
+    const std::vector<std::string>& Unplayed() const override { return m_unplayed; }
+    std::size_t Remaining() const override { return m_script.size(); }
     // The windows the script acted on, in order, as the system shows them: a
     // dialog by its caption ("Save As"), a box as "caption: text".
     const std::vector<std::string>& Seen() const { return m_seen; }
-    // Actions that did not fit what was open when their turn came, with why.
-    const std::vector<std::string>& Unplayed() const { return m_unplayed; }
-    std::size_t Remaining() const { return m_script.size(); }
 
 private:
     // While a modal window of this back end is up, the timer that plays the
@@ -81,6 +80,7 @@ private:
     bool m_closeSent = false;  // the script is out and the window was asked to close
     std::vector<Window*> m_openDialogs;
 
+    std::string m_dialogFailure;
     std::vector<ShownBox> m_boxes;
     std::vector<std::string> m_dialogs;
     std::vector<std::string> m_seen;

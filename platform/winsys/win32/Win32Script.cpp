@@ -109,13 +109,6 @@ const char* Describe(Kind kind) {
     return "an action";
 }
 
-HWND FindByLabel(HWND dialog, const std::string& label) {
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (StripMnemonic(TextOf(child)) == label) return child;
-    }
-    return nullptr;
-}
-
 void Click(HWND control) {
     PostMessageA(control, BM_CLICK, 0, 0);
 }
@@ -199,10 +192,9 @@ void Win32Backend::PlayStep() {
             break;
         }
         case Kind::Click: {
-            HWND control = action.text.empty() ? GetDlgItem(window, action.id) : FindByLabel(window, action.text);
+            HWND control = GetDlgItem(window, action.id);
             if (control == nullptr) {
-                m_unplayed.push_back("click: no control " +
-                                     (action.text.empty() ? std::to_string(action.id) : "\"" + action.text + "\""));
+                m_unplayed.push_back("click: no control " + std::to_string(action.id));
             } else if (HasClass(control, "Edit")) {
                 SetFocus(control);
             } else {

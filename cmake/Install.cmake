@@ -1,0 +1,36 @@
+# cmake --install: the program with the plug-in and the platform libraries
+# beside it, where it looks for them, and the documents.
+#
+# On Linux all of them go into lib/kestrix/ (their RPATH is $ORIGIN), and
+# bin/kestrix is a symbolic link to the program there: the program finds its
+# own folder through the link. On Windows they all go into bin/, the DLLs
+# beside the program as Windows looks for them.
+set(CMAKE_INSTALL_DOCDIR share/doc/kestrix CACHE PATH "Documentation folder")
+include(GNUInstallDirs)
+
+set(kestrix_modules kestrix msKestrix msModelLib winsys framework)
+if(NOT WIN32)
+  list(APPEND kestrix_modules winsys_terminal)
+endif()
+
+if(WIN32)
+  set(kestrix_module_folder ${CMAKE_INSTALL_BINDIR})
+else()
+  set(kestrix_module_folder ${CMAKE_INSTALL_LIBDIR}/kestrix)
+endif()
+install(TARGETS ${kestrix_modules}
+        RUNTIME DESTINATION ${kestrix_module_folder}
+        LIBRARY DESTINATION ${kestrix_module_folder})
+
+if(NOT WIN32)
+  file(RELATIVE_PATH kestrix_link_target /${CMAKE_INSTALL_BINDIR} /${kestrix_module_folder}/kestrix)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kestrix\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    message(STATUS \"Installing: \${link} -> ${kestrix_link_target}\")
+    file(CREATE_LINK \"${kestrix_link_target}\" \"\${link}\" SYMBOLIC)")
+endif()
+
+# The README's links into docs/ hold there too.
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

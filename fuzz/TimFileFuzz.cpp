@@ -1,0 +1,7 @@
+// The TIM parser and decoder on arbitrary bytes.
+#include "FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ReportFault(CheckTimFile({data, size}));
+    return 0;
+}

@@ -1,0 +1,7 @@
+// The TMD reader on arbitrary bytes.
+#include "FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ReportFault(CheckTmdReader({data, size}));
+    return 0;
+}

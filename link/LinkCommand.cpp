@@ -1,0 +1,242 @@
+#include "LinkCommand.h"
+
+#include "FileLookup.h"
+#include "Linker.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <vector>
+
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Argument files may name more argument files; a loop among them ends here.
+constexpr int kDeepestArgumentFile = 8;
+
+bool ParseNumber(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+bool EndsWithArg(std::string_view argument) {
+    if (argument.size() < 5) return false;
+    std::string_view tail = argument.substr(argument.size() - 4);
+    return tail[0] == '.' && (tail[1] | 0x20) == 'a' && (tail[2] | 0x20) == 'r' && (tail[3] | 0x20) == 'g';
+}
+
+// An argument file's arguments: separated by blanks, tabs and line ends;
+// double quotes keep a name with blanks together.
+std::vector<std::string> SplitArgumentFile(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (at < text.size()) {
+        while (at < text.size() && blank(text[at])) ++at;
+        if (at == text.size()) break;
+        std::string word;
+        bool quoted = false;
+        while (at < text.size() && (quoted || !blank(text[at]))) {
+            if (text[at] == '"') {
+                quoted = !quoted;
+            } else {
+                word += text[at];
+            }
+            ++at;
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string ExpandArguments(std::span<const std::string_view> arguments, std::vector<std::string>& expanded,
+                            int depth) {
+    for (std::string_view argument : arguments) {
+        if (!EndsWithArg(argument)) {
+            expanded.emplace_back(argument);
+            continue;
+        }
+        if (depth >= kDeepestArgumentFile) {
+            return "link: " + std::string(argument) + ": argument files nest deeper than " +
+                   std::to_string(kDeepestArgumentFile) + " (does one name itself?)";
+        }
+        std::string text;
+        std::string error;
+        if (!ReadWholeFile(fs::path(std::string(argument)), text, error)) {
+            return "link: " + std::string(argument) + ": cannot read the argument file: " + error;
+        }
+        std::vector<std::string> words = SplitArgumentFile(text);
+        std::vector<std::string_view> views(words.begin(), words.end());
+        std::string nested = ExpandArguments(views, expanded, depth + 1);
+        if (!nested.empty()) return nested;
+    }
+    return {};
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+// A model named without an extension gets .rsd; one not found as named is
+// looked for under RSD/.
+std::string ResolveSetPath(std::string name) {
+    if (fs::path(name).extension().empty()) name += ".rsd";
+    if (!IsFile(name)) {
+        fs::path underRsd = fs::path("RSD") / name;
+        if (IsFile(underRsd)) return underRsd.string();
+    }
+    return name;
+}
+
+std::string Hex2(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+// Writes the bytes to a fresh file beside path, then renames it over path;
+// on failure removes it and gives the reason.
+std::string WriteWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) return "it is a folder";
+    fs::path folder = path.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) return "its folder does not exist";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    fs::path temporary;
+    std::FILE* file = nullptr;
+    for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
+        temporary = path;
+        temporary += ".tmp-" + std::to_string(random() % 1000000);
+        if (fs::exists(temporary, error)) continue;
+        file = std::fopen(temporary.string().c_str(), "wb");
+        if (file == nullptr) return "cannot create " + temporary.string();
+    }
+    if (file == nullptr) return "cannot find a free temporary name beside it";
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        fs::remove(temporary, error);
+        return "write error";
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return error.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ParseLinkArguments(std::span<const std::string_view> arguments, LinkOptions& options, bool& help) {
+    help = false;
+    std::vector<std::string> expanded;
+    if (std::string error = ExpandArguments(arguments, expanded, 0); !error.empty()) return error;
+    SetPlacement placement;
+    for (std::size_t i = 0; i < expanded.size(); ++i) {
+        const std::string& argument = expanded[i];
+        auto value = [&](std::size_t count, const char* what, std::string& error) -> bool {
+            if (expanded.size() - i - 1 < count) {
+                error = "link: " + argument + " needs " + what;
+                return false;
+            }
+            return true;
+        };
+        std::string error;
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+        } else if (argument == "-v") {
+            options.verbose = true;
+        } else if (argument == "--info" || argument == "-info") {
+            options.info = true;
+        } else if (argument == "--keep-uv") {
+            options.edgeUv = EdgeUv::Keep;
+        } else if (argument.starts_with("-o")) {
+            std::string name = argument.substr(2);
+            if (name.empty()) {
+                if (!value(1, "a file name: OUT.tmd", error)) return error;
+                name = expanded[++i];
+            }
+            if (name.empty()) return "link: -o needs a file name";
+            options.output = name;
+        } else if (argument == "-s") {
+            if (!value(1, "a scale factor", error)) return error;
+            double factor = 0;
+            if (!ParseNumber(expanded[++i], factor) || factor <= 0) {
+                return "link: -s takes a scale factor above 0, not " + expanded[i];
+            }
+            placement.scale = factor;
+            placement.scaled = true;
+        } else if (argument == "-t") {
+            if (!value(3, "three numbers: X Y Z", error)) return error;
+            for (double& axis : placement.translation) {
+                if (!ParseNumber(expanded[++i], axis)) {
+                    return "link: -t takes three numbers, X Y Z, not " + expanded[i];
+                }
+            }
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return "link: unknown option " + argument;
+        } else {
+            options.sets.push_back({ResolveSetPath(argument), placement});
+        }
+    }
+    if (!help && options.sets.empty()) return "link: SET.rsd is needed";
+    return {};
+}
+
+int RunLink(const LinkOptions& options) {
+    LinkResult result = LinkSets(options);
+    std::size_t errors = 0;
+    for (const Diagnostic& diagnostic : result.diagnostics) {
+        std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());
+        if (diagnostic.severity == Severity::Error) ++errors;
+    }
+    if (errors > 0) {
+        std::fprintf(stderr, "%s: not written: %zu error%s\n", options.output.c_str(), errors, errors == 1 ? "" : "s");
+        return 2;
+    }
+    for (std::size_t o = 0; o < result.model.objects.size(); ++o) {
+        const consoleformats::TmdObject& object = result.model.objects[o];
+        if (options.verbose) {
+            const ObjectSummary& summary = result.summaries[o];
+            std::printf(
+                "object %zu: %s: %zu vertices, %zu normals, %zu primitives; scale exponent %d; "
+                "x %d to %d, y %d to %d, z %d to %d\n",
+                o, summary.path.c_str(), object.vertices.size(), object.normals.size(), object.primitives.size(),
+                summary.scaleExponent, summary.low[0], summary.high[0], summary.low[1], summary.high[1], summary.low[2],
+                summary.high[2]);
+        }
+        if (!options.info) continue;
+        for (std::size_t p = 0; p < object.primitives.size(); ++p) {
+            const consoleformats::TmdPrimitive& primitive = object.primitives[p];
+            std::printf("object %zu primitive %zu: mode %s flag %s ilen %zu olen %u: %s\n", o, p,
+                        Hex2(primitive.mode).c_str(), Hex2(primitive.flag).c_str(), primitive.words.size(),
+                        unsigned{primitive.olen}, consoleformats::DescribeTmdPrimitive(primitive).c_str());
+        }
+    }
+    std::vector<std::uint8_t> bytes = consoleformats::WriteTmd(result.model);
+    if (std::string why = WriteWholeFile(options.output, bytes); !why.empty()) {
+        std::fprintf(stderr, "%s: cannot be written: %s\n", options.output.c_str(), why.c_str());
+        return 1;
+    }
+    if (options.verbose) std::printf("%s: %zu bytes\n", options.output.c_str(), bytes.size());
+    return 0;
+}
+
+int LinkExportedSet(const std::string& rsdPath) {
+    LinkOptions options;
+    options.sets.push_back({rsdPath, SetPlacement{}});
+    options.output = fs::path(rsdPath).replace_extension(".tmd").string();
+    return RunLink(options);
+}

@@ -1,0 +1,24 @@
+#include "LinkFindings.h"
+
+#include "Linker.h"
+#include "RsdReader.h"
+
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
+Diagnostics FindLinkProblems(const RsdSet& set) {
+    Diagnostics diagnostics;
+    consoleformats::TmdObject object;
+    ObjectSummary summary;
+    LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, diagnostics);
+    return diagnostics;
+}
+
+Diagnostics FindLinkProblems(const std::string& path) {
+    Diagnostics diagnostics;
+    RsdSet set = ReadRsdSet(path, diagnostics, SetReading::WithoutGroups);
+    ReadTextureImages(set, diagnostics);
+    Diagnostics linked = FindLinkProblems(set);
+    diagnostics.insert(diagnostics.end(), linked.begin(), linked.end());
+    return diagnostics;
+}

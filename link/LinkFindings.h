@@ -1,0 +1,17 @@
+// What `kestrix link` refuses and warns about for one RSD set with the
+// default options (no -s, no -t), for `kestrix check` to report beside its
+// own findings: the same code decides both, so the two agree.
+#pragma once
+
+#include "RsdSet.h"
+
+#include <string>
+
+// Reads the set at path as the linker reads it (no .grp) with its TIM
+// images, and gives every refusal as an error and every warning, each with
+// its file and line. The readers' own faults are among them.
+check::Diagnostics FindLinkProblems(const std::string& path);
+
+// The same for a set already read with ReadRsdSet and ReadTextureImages;
+// only the linker's findings, not the readers'.
+check::Diagnostics FindLinkProblems(const check::RsdSet& set);

@@ -1,0 +1,636 @@
+#include "Linker.h"
+
+#include "FileLookup.h"
+#include "RsdReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <set>
+
+// The RSD set as check reads it: its structures and diagnostics.
+using namespace check;
+
+using consoleformats::TmdColour;
+using consoleformats::TmdHalves;
+using consoleformats::TmdObject;
+using consoleformats::TmdPrimitive;
+using consoleformats::TmdVector;
+
+namespace {
+
+class Findings {
+public:
+    explicit Findings(Diagnostics& diagnostics) : m_diagnostics(diagnostics) {}
+
+    void Error(const std::string& file, int line, std::string message) {
+        m_diagnostics.push_back({Severity::Error, file, line, std::move(message)});
+        m_refused = true;
+    }
+    void Warning(const std::string& file, int line, std::string message) {
+        m_diagnostics.push_back({Severity::Warning, file, line, std::move(message)});
+    }
+    bool Refused() const { return m_refused; }
+
+private:
+    Diagnostics& m_diagnostics;
+    bool m_refused = false;
+};
+
+std::string PolygonRun(std::size_t first, std::size_t last) {
+    return first == last ? "polygon " + std::to_string(first)
+                         : "polygons " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A number for a message: the shortest text that reads back the same.
+std::string Number(double value) {
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
+
+constexpr double kLowest = -32768.0;
+constexpr double kHighest = 32767.0;
+constexpr char kAxes[] = {'x', 'y', 'z'};
+
+// The linker rounds to the nearest integer, halves away from zero.
+bool Fits16(double value) {
+    double rounded = std::round(value);
+    return rounded >= kLowest && rounded <= kHighest;
+}
+
+// The material that no line covers: lit, flat, grey.
+MatEntry DefaultMaterial() {
+    MatEntry entry;
+    entry.colours.fill({128, 128, 128});
+    return entry;
+}
+
+// What a TEX image gives a textured primitive.
+struct TexturePage {
+    bool read = false;
+    bool usable = false;     // 4-, 8- or 16-bit, inside video memory
+    std::string unusable;    // why not, for the refusal
+    std::uint32_t page = 0;  // TPage without the semi-transparency rate
+    std::uint32_t palette = 0;
+    int uOffset = 0;  // the image's first texel in its page
+    int vOffset = 0;
+    int width = 0;  // in texels
+    int height = 0;
+};
+
+TexturePage PageOf(const consoleformats::TimFile& file) {
+    using consoleformats::TimPixelMode;
+    TexturePage page;
+    page.read = true;
+    int mode = 0;
+    int texelsPerUnit = 1;
+    switch (file.mode) {
+        case TimPixelMode::Indexed4:
+            mode = 0, texelsPerUnit = 4;
+            break;
+        case TimPixelMode::Indexed8:
+            mode = 1, texelsPerUnit = 2;
+            break;
+        case TimPixelMode::Direct16:
+            mode = 2, texelsPerUnit = 1;
+            break;
+        default:
+            page.unusable = "a 24-bit image, for display only: the console draws no texture from it";
+            return page;
+    }
+    int x = file.imageBlock.x;
+    int y = file.imageBlock.y;
+    if (x >= 1024 || y >= 512) {
+        page.unusable =
+            "placed at (" + std::to_string(x) + ", " + std::to_string(y) + "), outside video memory (1024 x 512)";
+        return page;
+    }
+    page.usable = true;
+    // TPage: bits 0-3 x / 64, bit 4 y / 256, bits 7-8 the pixel mode.
+    page.page = static_cast<std::uint32_t>(x / 64) | (static_cast<std::uint32_t>(y / 256) << 4) |
+                (static_cast<std::uint32_t>(mode) << 7);
+    // CBA: bits 0-5 the palette's x / 16, bits 6-14 its y.
+    if (file.hasPalette) {
+        page.palette = (static_cast<std::uint32_t>(file.paletteBlock.x / 16) |
+                        (static_cast<std::uint32_t>(file.paletteBlock.y) << 6)) &
+                       0xFFFFu;
+    }
+    page.uOffset = (x % 64) * texelsPerUnit;
+    page.vOffset = y % 256;
+    page.width = static_cast<int>(file.PixelWidth());
+    page.height = file.imageBlock.height;
+    return page;
+}
+
+class SetLinker {
+public:
+    SetLinker(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
+              ObjectSummary& summary, Diagnostics& diagnostics)
+        : m_set(set),
+          m_placement(placement),
+          m_edgeUv(edgeUv),
+          m_object(object),
+          m_summary(summary),
+          m_findings(diagnostics) {}
+
+    void Link() {
+        m_object = {};
+        m_summary = {};
+        m_summary.path = m_set.path;
+        // The readers have reported what keeps these from being read whole.
+        if (!m_set.ply.complete || !m_set.mat.complete) return;
+        ConvertVertices();
+        ConvertNormals();
+        AssignMaterials();
+        CheckMaterials();
+        ReadPages();
+        BuildPrimitives();
+        ReportCounts();
+        m_summary.polygons = m_object.primitives.size();
+    }
+
+private:
+    const PlyGeometry& Ply() const { return m_set.ply; }
+    const MatMaterials& Mat() const { return m_set.mat; }
+
+    void ConvertVertices() {
+        const std::vector<Vertex>& vertices = Ply().vertices;
+        if (vertices.size() > 65536) {
+            m_findings.Error(Ply().path, Ply().countLine,
+                             Plural(vertices.size(), "vertex", "vertices") +
+                                 ": a primitive names its vertices in 16 bits, 65536 at most");
+            return;
+        }
+        // The scale is a power of two: the nearest to the factor's logarithm.
+        int exponent = m_placement.scaled ? static_cast<int>(std::lround(std::log2(m_placement.scale))) : 0;
+        m_object.scale = exponent;
+        m_summary.scaleExponent = exponent;
+        auto place = [this](const Vertex& vertex, int power, int axis) {
+            double coordinate = axis == 0 ? vertex.x : axis == 1 ? vertex.y : vertex.z;
+            return std::ldexp(coordinate, power) + m_placement.translation[static_cast<std::size_t>(axis)];
+        };
+        std::size_t outside = 0;
+        std::string first;
+        int firstLine = 0;
+        m_summary.low = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                         std::numeric_limits<int>::max()};
+        m_summary.high = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::min()};
+        m_object.vertices.resize(vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            std::array<std::int16_t, 3> stored{};
+            bool fits = true;
+            for (int axis = 0; axis < 3; ++axis) {
+                double value = place(vertices[i], exponent, axis);
+                if (!Fits16(value)) {
+                    if (fits && outside == 0) {
+                        first = "vertex " + std::to_string(i) + ": " + kAxes[axis] + " = " + Number(std::round(value)) +
+                                " after scaling, outside -32768 to 32767";
+                        firstLine = vertices[i].line;
+                    }
+                    fits = false;
+                    continue;
+                }
+                auto rounded = static_cast<int>(std::round(value));
+                stored[static_cast<std::size_t>(axis)] = static_cast<std::int16_t>(rounded);
+                auto a = static_cast<std::size_t>(axis);
+                m_summary.low[a] = std::min(m_summary.low[a], rounded);
+                m_summary.high[a] = std::max(m_summary.high[a], rounded);
+            }
+            if (!fits) ++outside;
+            m_object.vertices[i] = {stored[0], stored[1], stored[2], 0};
+        }
+        if (vertices.empty()) m_summary.low = m_summary.high = {};
+        if (outside == 0) return;
+        // The largest power of two that brings every vertex inside.
+        std::string advice = "no -s fits with this -t";
+        for (int power = exponent - 1; power >= exponent - 80; --power) {
+            bool all = std::all_of(vertices.begin(), vertices.end(), [&](const Vertex& vertex) {
+                return Fits16(place(vertex, power, 0)) && Fits16(place(vertex, power, 1)) &&
+                       Fits16(place(vertex, power, 2));
+            });
+            if (all) {
+                advice = "-s " + Number(std::ldexp(1.0, power)) + " is the largest scale that fits";
+                break;
+            }
+        }
+        std::string others = outside > 1 ? " (" + Plural(outside, "vertex", "vertices") + " in all)" : "";
+        m_findings.Error(Ply().path, firstLine, first + others + "; " + advice);
+    }
+
+    void ConvertNormals() {
+        const std::vector<Vertex>& normals = Ply().normals;
+        if (normals.size() > 65536) {
+            m_findings.Error(Ply().path, Ply().countLine,
+                             Plural(normals.size(), "normal", "normals") +
+                                 ": a primitive names its normals in 16 bits, 65536 at most");
+            return;
+        }
+        m_object.normals.resize(normals.size());
+        for (std::size_t i = 0; i < normals.size(); ++i) {
+            const Vertex& normal = normals[i];
+            std::array<double, 3> fixed = {normal.x * 4096.0, normal.y * 4096.0, normal.z * 4096.0};
+            std::array<std::int16_t, 3> stored{};
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                if (!Fits16(fixed[axis])) {
+                    m_findings.Error(Ply().path, normal.line,
+                                     "normal " + std::to_string(i) + ": " + kAxes[axis] + " = " +
+                                         Number(axis == 0   ? normal.x
+                                                : axis == 1 ? normal.y
+                                                            : normal.z) +
+                                         " becomes " + Number(std::round(fixed[axis])) +
+                                         " in fixed point (4096 = 1.0), outside -32768 to 32767");
+                    break;
+                }
+                stored[axis] = static_cast<std::int16_t>(std::round(fixed[axis]));
+            }
+            m_object.normals[i] = {stored[0], stored[1], stored[2], 0};
+        }
+    }
+
+    // Each polygon takes the last material line that covers it.
+    void AssignMaterials() {
+        std::size_t count = Ply().polygons.size();
+        m_material.assign(count, -1);
+        std::vector<int> firstLine(count, 0);
+        for (std::size_t e = 0; e < Mat().entries.size(); ++e) {
+            const MatEntry& entry = Mat().entries[e];
+            for (const PolygonSpan& span : entry.polygons) {
+                if (static_cast<std::uint64_t>(span.last) >= count) {
+                    m_findings.Error(
+                        Mat().path, entry.line,
+                        "polygon number " +
+                            std::to_string(std::max<std::int64_t>(span.first, static_cast<std::int64_t>(count))) +
+                            " is not below the polygon count (" + std::to_string(count) + ")");
+                }
+                auto first = static_cast<std::size_t>(span.first);
+                auto end = std::min(static_cast<std::size_t>(span.last) + 1, count);
+                for (std::size_t p = first; p < end; ++p) {
+                    if (m_material[p] < 0) firstLine[p] = entry.line;
+                    m_material[p] = static_cast<int>(e);
+                }
+            }
+        }
+        // Runs of polygons without a material, and of polygons that more
+        // than one line covers, each reported once.
+        std::size_t p = 0;
+        while (p < count) {
+            int winner = m_material[p];
+            int earlier = firstLine[p];
+            int last = winner < 0 ? 0 : Mat().entries[static_cast<std::size_t>(winner)].line;
+            std::size_t end = p + 1;
+            while (end < count && m_material[end] == winner && firstLine[end] == earlier) ++end;
+            if (winner < 0) {
+                m_findings.Warning(Ply().path, Ply().polygons[p].line,
+                                   PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
+                                       " no material line: lit, flat and grey (128 128 128)");
+            } else if (earlier != last) {
+                m_findings.Warning(Mat().path, last,
+                                   PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
+                                       " a material from line " + std::to_string(earlier) +
+                                       " already: this line, the last, wins");
+            }
+            p = end;
+        }
+    }
+
+    void CheckMaterials() {
+        for (const MatEntry& entry : Mat().entries) {
+            bool lit = (entry.flag & kFlagFixedColour) == 0;
+            if (entry.IsTextured() && (entry.texture < 0 || entry.texture >= m_set.ntex)) {
+                m_findings.Error(Mat().path, entry.line,
+                                 "texture number " + std::to_string(entry.texture) +
+                                     " is not below NTEX=" + std::to_string(m_set.ntex));
+            }
+            if ((entry.type == 'D' || entry.type == 'H') && lit) {
+                m_findings.Warning(
+                    Mat().path, entry.line,
+                    std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
+                continue;
+            }
+            int colours = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
+            for (int k = 0; k < colours; ++k) {
+                const Rgb& colour = entry.colours[static_cast<std::size_t>(k)];
+                int bad = 0;
+                bool found = false;
+                for (int value : {colour.red, colour.green, colour.blue}) {
+                    if (!found && (value < 0 || value > 255)) bad = value, found = true;
+                }
+                if (found) {
+                    m_findings.Warning(Mat().path, entry.line,
+                                       "colour value " + std::to_string(bad) + " is " +
+                                           (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
+                                           std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) + ", is stored");
+                    break;
+                }
+            }
+        }
+    }
+
+    void ReadPages() {
+        m_pages.assign(static_cast<std::size_t>(std::clamp<std::int64_t>(m_set.ntex, 0, 1 << 20)), {});
+        for (const auto& [index, texture] : m_set.textures) {
+            if (index < 0 || static_cast<std::size_t>(index) >= m_pages.size() || !texture.file) continue;
+            TexturePage page = PageOf(*texture.file);
+            if (page.usable && (page.uOffset + page.width > 256 || page.vOffset + page.height > 256)) {
+                m_findings.Warning(m_set.path, texture.line,
+                                   "the " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+                                       " image of TEX[" + std::to_string(index) + "] at texel " +
+                                       std::to_string(page.uOffset) + ", " + std::to_string(page.vOffset) +
+                                       " of its texture page does not fit within the page (256 x 256)");
+            }
+            m_pages[static_cast<std::size_t>(index)] = std::move(page);
+        }
+    }
+
+    // The page, or null with the refusal reported, for a textured material.
+    const TexturePage* PageFor(const MatEntry& material, std::size_t polygon) {
+        if (material.texture < 0 || static_cast<std::size_t>(material.texture) >= m_pages.size()) return nullptr;
+        const TexturePage& page = m_pages[static_cast<std::size_t>(material.texture)];
+        if (!page.read) return nullptr;  // its TEX line's fault is reported
+        if (!page.usable) {
+            if (m_unusableReported.insert(material.texture).second) {
+                m_findings.Error(Mat().path, material.line,
+                                 "polygon " + std::to_string(polygon) + " takes TEX[" +
+                                     std::to_string(material.texture) + "], " + page.unusable);
+            }
+            return nullptr;
+        }
+        return &page;
+    }
+
+    // The corner's U V in its page, as the stored halfword; false, with the
+    // refusal reported, for a coordinate that leaves the page.
+    bool PlaceUv(const MatEntry& material, const TexturePage& page, std::size_t polygon, int corner,
+                 std::uint32_t& uv) {
+        const TexturePoint& point = material.points[static_cast<std::size_t>(corner)];
+        std::array<int, 2> values = {point.u, point.v};
+        std::array<int, 2> sizes = {page.width, page.height};
+        std::array<int, 2> offsets = {page.uOffset, page.vOffset};
+        std::array<std::uint32_t, 2> stored{};
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            int value = values[axis];
+            bool edge = value == sizes[axis] && value > 0;
+            if (edge && m_edgeUv == EdgeUv::MoveOntoLastTexel) {
+                value -= 1;
+                ++m_moved;
+            }
+            long long placed = static_cast<long long>(offsets[axis]) + value;
+            if (!(edge && m_edgeUv == EdgeUv::Keep) && (placed < 0 || placed > 255)) {
+                m_findings.Error(Mat().path, material.line,
+                                 "polygon " + std::to_string(polygon) + ", corner " + std::to_string(corner) + ": " +
+                                     (axis == 0 ? "U" : "V") + " = " + std::to_string(offsets[axis]) +
+                                     " (the image's place in its page) + " + std::to_string(values[axis]) + " = " +
+                                     std::to_string(placed) +
+                                     ", outside 0 to 255: the console would sample another image");
+                return false;
+            }
+            stored[axis] = static_cast<std::uint32_t>(placed) & 0xFFu;
+        }
+        uv = stored[0] | (stored[1] << 8);
+        return true;
+    }
+
+    bool CheckIndex(const PlyPolygon& polygon, bool normal, int corner) {
+        std::int64_t index = (normal ? polygon.normals : polygon.vertices)[static_cast<std::size_t>(corner)];
+        std::size_t count = normal ? Ply().normals.size() : Ply().vertices.size();
+        if (index >= 0 && static_cast<std::uint64_t>(index) < count) return true;
+        m_findings.Error(Ply().path, polygon.line,
+                         std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) + " of corner " +
+                             std::to_string(corner) + " is out of range (" +
+                             Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
+        return false;
+    }
+
+    static std::uint32_t Colour(const Rgb& colour, std::uint32_t fourth) {
+        return TmdColour(static_cast<std::uint32_t>(colour.red), static_cast<std::uint32_t>(colour.green),
+                         static_cast<std::uint32_t>(colour.blue), fourth);
+    }
+
+    void BuildPrimitives() {
+        const MatEntry fallback = DefaultMaterial();
+        for (std::size_t p = 0; p < Ply().polygons.size(); ++p) {
+            const PlyPolygon& polygon = Ply().polygons[p];
+            int which = m_material[p];
+            const MatEntry& material = which < 0 ? fallback : Mat().entries[static_cast<std::size_t>(which)];
+            TmdPrimitive primitive;
+            bool built = false;
+            switch (polygon.type) {
+                case PolygonType::Line:
+                    built = BuildLine(polygon, p, material, primitive);
+                    break;
+                case PolygonType::Sprite:
+                    built = BuildSprite(polygon, p, material, primitive);
+                    break;
+                default:
+                    built = BuildPolygon(polygon, p, material, primitive);
+                    break;
+            }
+            if (built) m_object.primitives.push_back(std::move(primitive));
+        }
+    }
+
+    // The semi-transparency rate goes into TPage bits 5-6 only when the
+    // material is semi-transparent.
+    static std::uint32_t PageWord(const TexturePage& page, const MatEntry& material) {
+        std::uint32_t word = page.page;
+        if (material.flag & kFlagSemiTransparent) word |= ((material.flag >> 3) & 3u) << 5;
+        return word;
+    }
+
+    bool BuildPolygon(const PlyPolygon& polygon, std::size_t p, const MatEntry& material, TmdPrimitive& primitive) {
+        int corners = polygon.CornerCount();
+        bool quadrangle = corners == 4;
+        bool lit = (material.flag & kFlagFixedColour) == 0;
+        bool textured = material.IsTextured();
+        bool gradient = material.type == 'G' || material.type == 'H';
+        bool gouraud = lit ? material.shading == 'G' : gradient;
+        bool ok = true;
+        for (int k = 0; k < corners; ++k) ok = CheckIndex(polygon, false, k) && ok;
+        if (lit) {
+            for (int k = 0; k < (gouraud ? corners : 1); ++k) ok = CheckIndex(polygon, true, k) && ok;
+        }
+        const TexturePage* page = textured ? PageFor(material, p) : nullptr;
+        if (textured && page == nullptr) ok = false;
+
+        primitive.mode = consoleformats::kTmdModePolygon;
+        if (gouraud) primitive.mode |= consoleformats::kTmdModeGouraud;
+        if (quadrangle) primitive.mode |= consoleformats::kTmdModeQuadrangle;
+        if (textured) primitive.mode |= consoleformats::kTmdModeTextured;
+        if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
+        if (!lit) primitive.mode |= consoleformats::kTmdModeNoBrightness;
+        if (!lit) primitive.flag |= consoleformats::kTmdFlagUnlit;
+        if (material.flag & kFlagDoubleSided) primitive.flag |= consoleformats::kTmdFlagDoubleSided;
+        if (lit && material.type == 'G') primitive.flag |= consoleformats::kTmdFlagGradation;
+
+        std::vector<std::uint32_t>& words = primitive.words;
+        if (page != nullptr) {
+            for (int k = 0; k < corners; ++k) {
+                std::uint32_t uv = 0;
+                if (!PlaceUv(material, *page, p, k, uv)) {
+                    ok = false;
+                    break;
+                }
+                std::uint32_t high = k == 0 ? page->palette : k == 1 ? PageWord(*page, material) : 0;
+                words.push_back(TmdHalves(uv, high));
+            }
+        }
+        // Colours: none for a lit textured polygon; one per corner for a
+        // gradient; the grey of a plain T unlit; else the one colour.
+        int colours = 0;
+        if (!(lit && textured)) colours = gradient ? corners : 1;
+        for (int k = 0; k < colours; ++k) {
+            Rgb colour = material.type == 'T' ? Rgb{128, 128, 128} : material.colours[static_cast<std::size_t>(k)];
+            words.push_back(Colour(colour, k == 0 && !textured ? primitive.mode : 0));
+        }
+        if (!ok) return false;
+        auto vertex = [&](int k) { return static_cast<std::uint32_t>(polygon.vertices[static_cast<std::size_t>(k)]); };
+        auto normal = [&](int k) { return static_cast<std::uint32_t>(polygon.normals[static_cast<std::size_t>(k)]); };
+        if (!lit) {
+            words.push_back(TmdHalves(vertex(0), vertex(1)));
+            words.push_back(TmdHalves(vertex(2), quadrangle ? vertex(3) : 0));
+        } else if (gouraud) {
+            for (int k = 0; k < corners; ++k) words.push_back(TmdHalves(normal(k), vertex(k)));
+        } else {
+            words.push_back(TmdHalves(normal(0), vertex(0)));
+            words.push_back(TmdHalves(vertex(1), vertex(2)));
+            if (quadrangle) words.push_back(TmdHalves(vertex(3), 0));
+        }
+        return Finish(primitive);
+    }
+
+    bool BuildLine(const PlyPolygon& polygon, std::size_t p, const MatEntry& material, TmdPrimitive& primitive) {
+        ++m_lines;
+        if (m_firstLineOrSprite == 0) m_firstLineOrSprite = polygon.line;
+        bool ok = CheckIndex(polygon, false, 0);
+        ok = CheckIndex(polygon, false, 1) && ok;
+        if (material.IsTextured()) {
+            m_findings.Error(
+                Mat().path, material.line,
+                "polygon " + std::to_string(p) + " is a line, which takes a C or G material, not " + material.type);
+            return false;
+        }
+        if (!ok) return false;
+        bool twoColours = material.type == 'G';
+        primitive.mode = consoleformats::kTmdModeLine;
+        if (twoColours) primitive.mode |= consoleformats::kTmdModeGouraud;
+        if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
+        primitive.flag = consoleformats::kTmdFlagUnlit;
+        primitive.words.push_back(Colour(material.colours[0], primitive.mode));
+        if (twoColours) primitive.words.push_back(Colour(material.colours[1], 0));
+        primitive.words.push_back(TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]),
+                                            static_cast<std::uint32_t>(polygon.vertices[1])));
+        return Finish(primitive);
+    }
+
+    bool BuildSprite(const PlyPolygon& polygon, std::size_t p, const MatEntry& material, TmdPrimitive& primitive) {
+        ++m_sprites;
+        if (m_firstLineOrSprite == 0) m_firstLineOrSprite = polygon.line;
+        bool ok = CheckIndex(polygon, false, 0);
+        if (!material.IsTextured()) {
+            bool covered = material.line != 0;
+            m_findings.Error(covered ? Mat().path : Ply().path, covered ? material.line : polygon.line,
+                             "polygon " + std::to_string(p) + " is a sprite, which takes a T, D or H material");
+            return false;
+        }
+        std::int64_t width = polygon.vertices[1];
+        std::int64_t height = polygon.vertices[2];
+        if (width < 0 || width > 0xFFFF || height < 0 || height > 0xFFFF) {
+            m_findings.Error(Ply().path, polygon.line,
+                             "sprite " + std::to_string(width) + " x " + std::to_string(height) +
+                                 ": its width and height must fit 16 bits");
+            ok = false;
+        }
+        const TexturePage* page = PageFor(material, p);
+        std::uint32_t uv = 0;
+        if (page == nullptr || !PlaceUv(material, *page, p, 0, uv) || !ok) return false;
+        std::uint8_t size = consoleformats::kTmdSpriteFree;
+        if (width == height && width == 1) size = consoleformats::kTmdSprite1;
+        if (width == height && width == 8) size = consoleformats::kTmdSprite8;
+        if (width == height && width == 16) size = consoleformats::kTmdSprite16;
+        primitive.mode =
+            static_cast<std::uint8_t>(consoleformats::kTmdModeSprite | consoleformats::kTmdModeTextured | size);
+        if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
+        primitive.flag = consoleformats::kTmdFlagUnlit;
+        primitive.words.push_back(
+            TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]), PageWord(*page, material)));
+        primitive.words.push_back(TmdHalves(uv, page->palette));
+        if (size == consoleformats::kTmdSpriteFree) {
+            primitive.words.push_back(TmdHalves(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
+        }
+        return Finish(primitive);
+    }
+
+    static bool Finish(TmdPrimitive& primitive) {
+        consoleformats::TmdLayout layout;
+        consoleformats::TmdLayoutOf(primitive.mode, primitive.flag, layout);
+        primitive.olen = static_cast<std::uint8_t>(layout.olen);
+        return true;
+    }
+
+    void ReportCounts() {
+        if (m_moved > 0) {
+            m_findings.Warning(Mat().path, 0,
+                               Plural(m_moved, "texture coordinate", "texture coordinates") +
+                                   " equal to the image's width or height moved onto its last texel "
+                                   "(--keep-uv keeps them)");
+        }
+        if (Ply().polygons.size() > kLinkPolygonLimit) {
+            m_findings.Warning(Ply().path, Ply().countLine,
+                               std::to_string(Ply().polygons.size()) +
+                                   " polygons: the linker guarantees no more than " +
+                                   std::to_string(kLinkPolygonLimit) + " per model");
+        }
+        if (m_lines + m_sprites > 0) {
+            std::string what = m_lines > 0 ? Plural(m_lines, "line", "lines") : "";
+            if (m_sprites > 0) what += (what.empty() ? "" : " and ") + Plural(m_sprites, "sprite", "sprites");
+            m_findings.Warning(Ply().path, m_firstLineOrSprite,
+                               what + ": the library of the console's hobbyist edition does not draw them from a TMD");
+        }
+    }
+
+    const RsdSet& m_set;
+    const SetPlacement& m_placement;
+    EdgeUv m_edgeUv;
+    TmdObject& m_object;
+    ObjectSummary& m_summary;
+    Findings m_findings;
+    std::vector<int> m_material;  // per polygon: its entry, or -1
+    std::vector<TexturePage> m_pages;
+    std::set<int> m_unusableReported;
+    std::size_t m_moved = 0;
+    std::size_t m_lines = 0;
+    std::size_t m_sprites = 0;
+    int m_firstLineOrSprite = 0;
+};
+
+}  // namespace
+
+void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
+                ObjectSummary& summary, Diagnostics& diagnostics) {
+    SetLinker(set, placement, edgeUv, object, summary, diagnostics).Link();
+}
+
+LinkResult LinkSets(const LinkOptions& options) {
+    LinkResult result;
+    for (const LinkSetRequest& request : options.sets) {
+        RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups);
+        ReadTextureImages(set, result.diagnostics);
+        TmdObject object;
+        ObjectSummary summary;
+        LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics);
+        result.model.objects.push_back(std::move(object));
+        result.summaries.push_back(std::move(summary));
+    }
+    return result;
+}

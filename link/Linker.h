@@ -1,0 +1,39 @@
+// The linker's core: RSD sets to the objects of a TMD model, byte for byte
+// as the dev kit's linker builds them, and every finding on the way. It
+// reads the sets and their TIM images and prints nothing.
+#pragma once
+
+#include "LinkOptions.h"
+#include "RsdSet.h"
+#include "Tmd.h"
+
+#include <string>
+#include <vector>
+
+// The linker guarantees linking only up to this many polygons per model.
+inline constexpr std::size_t kLinkPolygonLimit = 5000;
+
+// What -v shows of one object.
+struct ObjectSummary {
+    std::string path;
+    std::size_t polygons = 0;
+    int scaleExponent = 0;
+    std::array<int, 3> low{};  // the vertex range after scaling, per axis
+    std::array<int, 3> high{};
+};
+
+// One set, as read with ReadRsdSet(..., SetReading::WithoutGroups) and
+// ReadTextureImages, linked into object. Refusals are errors, the rest
+// warnings, each with its file and line; object is whole only when no
+// error was added.
+void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
+                consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics);
+
+struct LinkResult {
+    consoleformats::TmdModel model;  // whole only without errors
+    std::vector<ObjectSummary> summaries;
+    check::Diagnostics diagnostics;  // the readers' and the linker's, in the order found
+};
+
+// Reads and links every set of the options, in their order.
+LinkResult LinkSets(const LinkOptions& options);

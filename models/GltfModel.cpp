@@ -1,0 +1,750 @@
+// The glTF reader: tinygltf parses the JSON and loads the buffers through
+// the callbacks here, which read only checked files within the model's
+// folder and keep images' bytes without decoding them; the meshes are then
+// read from the buffers with every range checked here.
+#include "GltfModel.h"
+
+#include "TexturePath.h"
+
+// No image decoder, no image writer, no reading of image files: an image is
+// only a name or bytes kept for later.
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace host {
+namespace {
+
+using Json = nlohmann::json;
+using Matrix = std::array<double, 16>;  // column-major, as glTF stores it
+
+// Deeper JSON than this is refused before any parser walks it.
+constexpr int kMaxJsonDepth = 64;
+
+constexpr std::uint32_t kGlbMagic = 0x46546C67;  // "glTF"
+constexpr std::uint32_t kChunkJson = 0x4E4F534A;
+constexpr std::uint32_t kChunkBin = 0x004E4942;
+
+std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8) |
+           (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
+}
+
+// The header and chunks of a .glb, checked before tinygltf reads them; sets
+// json to the JSON chunk's text.
+std::string CheckGlb(std::span<const std::uint8_t> bytes, std::string_view& json) {
+    if (bytes.size() < 12 || U32At(bytes, 0) != kGlbMagic) return "not a .glb model: it does not start with \"glTF\"";
+    if (const std::uint32_t version = U32At(bytes, 4); version != 2) {
+        return "glb header: version " + std::to_string(version) + " is not read (version 2 is)";
+    }
+    if (const std::uint32_t length = U32At(bytes, 8); length != bytes.size()) {
+        return "glb header: says " + std::to_string(length) + " bytes, the file has " + std::to_string(bytes.size());
+    }
+    std::size_t offset = 12;
+    for (int chunk = 0; offset < bytes.size(); ++chunk) {
+        const std::string label = "glb chunk " + std::to_string(chunk);
+        if (bytes.size() - offset < 8) return label + ": its header runs past the end of the file";
+        const std::uint32_t length = U32At(bytes, offset);
+        const std::uint32_t type = U32At(bytes, offset + 4);
+        offset += 8;
+        if (length > bytes.size() - offset) {
+            return label + ": says " + std::to_string(length) + " bytes, " + std::to_string(bytes.size() - offset) +
+                   " remain";
+        }
+        if (length % 4 != 0) return label + ": its length " + std::to_string(length) + " is not a multiple of 4";
+        if (chunk == 0 && type != kChunkJson) return label + ": the first chunk is not JSON";
+        if (chunk == 1 && type != kChunkBin) return label + ": the second chunk is not BIN";
+        if (chunk == 0) json = std::string_view(reinterpret_cast<const char*>(bytes.data() + offset), length);
+        offset += length;
+    }
+    if (json.empty()) return "glb: has no JSON chunk";
+    return {};
+}
+
+// How deeply arrays and objects nest in JSON text, strings skipped.
+int JsonDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool IsDataUri(std::string_view uri) {
+    return uri.starts_with("data:");
+}
+
+std::string DecodedUri(const std::string& uri) {
+    return tinygltf::dlib::urldecode(uri);
+}
+
+// What tinygltf would read or trust unchecked: the URIs of buffers and
+// images, and the bufferViews' ranges within the buffers' declared lengths.
+std::string CheckJson(const Json& root) {
+    const auto uriOf = [](const Json& element, std::string& uri) {
+        if (!element.is_object()) return false;
+        const auto found = element.find("uri");
+        if (found == element.end() || !found->is_string()) return false;
+        uri = found->get<std::string>();
+        return true;
+    };
+    std::vector<std::uint64_t> bufferLengths;
+    for (const char* kind : {"buffers", "images"}) {
+        const auto list = root.find(kind);
+        if (list == root.end() || !list->is_array()) continue;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const Json& element = (*list)[i];
+            if (kind[0] == 'b') {
+                const auto length = element.is_object() ? element.find("byteLength") : element.end();
+                bufferLengths.push_back(
+                    length != element.end() && length->is_number_unsigned() ? length->get<std::uint64_t>() : 0);
+            }
+            std::string uri;
+            if (!uriOf(element, uri) || IsDataUri(uri)) continue;
+            if (const std::string wrong = CheckRelativeReference(DecodedUri(uri)); !wrong.empty()) {
+                return std::string(kind[0] == 'b' ? "buffer " : "image ") + std::to_string(i) + " uri " + Quoted(uri) +
+                       ": " + wrong;
+            }
+        }
+    }
+    const auto views = root.find("bufferViews");
+    if (views == root.end() || !views->is_array()) return {};
+    for (std::size_t i = 0; i < views->size(); ++i) {
+        const Json& view = (*views)[i];
+        if (!view.is_object()) continue;
+        const auto number = [&view](const char* name) -> std::uint64_t {
+            const auto found = view.find(name);
+            return found != view.end() && found->is_number_unsigned() ? found->get<std::uint64_t>() : 0;
+        };
+        const auto buffer = view.find("buffer");
+        if (buffer == view.end() || !buffer->is_number_unsigned()) continue;
+        const std::uint64_t index = buffer->get<std::uint64_t>();
+        const std::string label = "bufferView " + std::to_string(i);
+        if (index >= bufferLengths.size()) {
+            return label + ": buffer " + std::to_string(index) + " out of range (" +
+                   std::to_string(bufferLengths.size()) + " buffers)";
+        }
+        const std::uint64_t offset = number("byteOffset"), length = number("byteLength");
+        if (offset > bufferLengths[index] || length > bufferLengths[index] - offset) {
+            return label + ": runs past the end of buffer " + std::to_string(index) + " (" +
+                   std::to_string(bufferLengths[index]) + " bytes)";
+        }
+    }
+    return {};
+}
+
+// The file-system callbacks: only files the model's reader gives, by paths
+// relative to the model's folder that stay within it; nothing is written.
+struct Files {
+    const ModelFileReader* readFile = nullptr;
+};
+
+std::string Relative(const std::string& path) {
+    return path.starts_with("./") ? path.substr(2) : path;
+}
+
+bool FileExists(const std::string& path, void* data) {
+    const std::string relative = Relative(path);
+    if (!CheckRelativeReference(relative).empty()) return false;
+    std::vector<std::uint8_t> ignored;
+    return (*static_cast<Files*>(data)->readFile)(relative, ignored);
+}
+
+std::string ExpandFilePath(const std::string& path, void*) {
+    return path;  // never expanded: no shell, no home folder
+}
+
+bool ReadFile(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* data) {
+    const std::string relative = Relative(path);
+    if (const std::string wrong = CheckRelativeReference(relative); !wrong.empty()) {
+        if (error) *error = wrong;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!(*static_cast<Files*>(data)->readFile)(relative, bytes)) {
+        if (error) *error = "not found";
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteFile(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (error) *error = "the model reader writes nothing";
+    return false;
+}
+
+// Keeps an image's bytes (a data URI's, a bufferView's) as they are.
+bool KeepImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
+               int size, void*) {
+    image->image.assign(bytes, bytes + size);
+    return true;
+}
+
+Matrix Identity() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+    Matrix product{};
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+            product[column * 4 + row] = sum;
+        }
+    }
+    return product;
+}
+
+// A node's own matrix: its matrix, or translation * rotation * scale.
+std::string LocalMatrix(const tinygltf::Node& node, Matrix& local) {
+    if (!node.matrix.empty()) {
+        if (node.matrix.size() != 16) return "matrix has " + std::to_string(node.matrix.size()) + " numbers, not 16";
+        std::copy(node.matrix.begin(), node.matrix.end(), local.begin());
+        return {};
+    }
+    if (!node.translation.empty() && node.translation.size() != 3) return "translation needs 3 numbers";
+    if (!node.rotation.empty() && node.rotation.size() != 4) return "rotation needs 4 numbers";
+    if (!node.scale.empty() && node.scale.size() != 3) return "scale needs 3 numbers";
+    const double t[3] = {node.translation.empty() ? 0 : node.translation[0],
+                         node.translation.empty() ? 0 : node.translation[1],
+                         node.translation.empty() ? 0 : node.translation[2]};
+    const double x = node.rotation.empty() ? 0 : node.rotation[0], y = node.rotation.empty() ? 0 : node.rotation[1],
+                 z = node.rotation.empty() ? 0 : node.rotation[2], w = node.rotation.empty() ? 1 : node.rotation[3];
+    const double s[3] = {node.scale.empty() ? 1 : node.scale[0], node.scale.empty() ? 1 : node.scale[1],
+                         node.scale.empty() ? 1 : node.scale[2]};
+    const double r[9] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
+                         2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
+                         2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y)};
+    local = {r[0] * s[0], r[1] * s[0], r[2] * s[0], 0, r[3] * s[1], r[4] * s[1], r[5] * s[1], 0,
+             r[6] * s[2], r[7] * s[2], r[8] * s[2], 0, t[0],        t[1],        t[2],        1};
+    return {};
+}
+
+// The upper 3x3's cofactors, which carry normals as the inverse transpose
+// does up to a factor of the determinant, and the determinant.
+struct NormalMatrix {
+    std::array<double, 9> cofactors{};  // column-major
+    double determinant = 0;
+};
+
+NormalMatrix NormalMatrixOf(const Matrix& m) {
+    const auto at = [&m](int row, int column) { return m[column * 4 + row]; };
+    NormalMatrix n;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int r0 = (row + 1) % 3, r1 = (row + 2) % 3, c0 = (column + 1) % 3, c1 = (column + 2) % 3;
+            n.cofactors[column * 3 + row] = at(r0, c0) * at(r1, c1) - at(r0, c1) * at(r1, c0);
+        }
+    }
+    for (int column = 0; column < 3; ++column) n.determinant += at(0, column) * n.cofactors[column * 3];
+    return n;
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case TINYGLTF_TYPE_SCALAR:
+            return "SCALAR";
+        case TINYGLTF_TYPE_VEC2:
+            return "VEC2";
+        case TINYGLTF_TYPE_VEC3:
+            return "VEC3";
+        case TINYGLTF_TYPE_VEC4:
+            return "VEC4";
+        default:
+            return "another type";
+    }
+}
+
+// An accessor's elements within their buffer, every range checked.
+struct AccessorView {
+    const std::uint8_t* data = nullptr;
+    std::size_t count = 0;
+    std::size_t stride = 0;
+    int componentType = 0;
+    bool normalized = false;
+};
+
+std::string ViewAccessor(const tinygltf::Model& model, int index, int type, std::span<const int> componentTypes,
+                         AccessorView& view) {
+    std::string label = "accessor " + std::to_string(index);
+    if (index < 0 || std::size_t(index) >= model.accessors.size()) {
+        return label + ": out of range (" + std::to_string(model.accessors.size()) + " accessors)";
+    }
+    const tinygltf::Accessor& accessor = model.accessors[std::size_t(index)];
+    if (accessor.sparse.isSparse) return label + ": sparse accessors are not read";
+    if (accessor.type != type) {
+        return label + ": is " + TypeName(accessor.type) + " where " + TypeName(type) + " is read";
+    }
+    if (std::find(componentTypes.begin(), componentTypes.end(), accessor.componentType) == componentTypes.end()) {
+        return label + ": component type " + std::to_string(accessor.componentType) + " is not read here";
+    }
+    if (accessor.bufferView < 0 || std::size_t(accessor.bufferView) >= model.bufferViews.size()) {
+        return label + ": has no bufferView in range";
+    }
+    const tinygltf::BufferView& bufferView = model.bufferViews[std::size_t(accessor.bufferView)];
+    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= model.buffers.size()) {
+        return label + ": its bufferView's buffer is out of range";
+    }
+    const tinygltf::Buffer& buffer = model.buffers[std::size_t(bufferView.buffer)];
+    if (bufferView.byteOffset > buffer.data.size() ||
+        bufferView.byteLength > buffer.data.size() - bufferView.byteOffset) {
+        return label + ": its bufferView runs past the end of its buffer";
+    }
+    const int componentSize = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType));
+    const int components = tinygltf::GetNumComponentsInType(std::uint32_t(accessor.type));
+    const std::size_t elementSize = std::size_t(componentSize) * std::size_t(components);
+    const std::size_t stride = bufferView.byteStride == 0 ? elementSize : bufferView.byteStride;
+    if (stride < elementSize) return label + ": its byteStride is shorter than an element";
+    view = {buffer.data.data() + bufferView.byteOffset, accessor.count, stride, accessor.componentType,
+            accessor.normalized};
+    if (accessor.count == 0) return {};
+    const std::size_t room = bufferView.byteLength;
+    if (accessor.byteOffset > room || elementSize > room - accessor.byteOffset ||
+        (accessor.count - 1) > (room - accessor.byteOffset - elementSize) / stride) {
+        return label + ": its " + std::to_string(accessor.count) + " elements run past the end of bufferView " +
+               std::to_string(accessor.bufferView);
+    }
+    view.data += accessor.byteOffset;
+    return {};
+}
+
+float FloatAt(const std::uint8_t* p) {
+    float value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// A component as a float: a float as stored, a normalized integer scaled.
+float ComponentAt(const AccessorView& view, std::size_t element, int component) {
+    switch (view.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return float(view.data[element * view.stride + component]) / 255.0f;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            const std::uint8_t* p = view.data + element * view.stride + component * 2;
+            return float(p[0] | (p[1] << 8)) / 65535.0f;
+        }
+        default:
+            return FloatAt(view.data + element * view.stride + component * 4);
+    }
+}
+
+std::uint32_t IndexAt(const AccessorView& view, std::size_t element) {
+    const std::uint8_t* p = view.data + element * view.stride;
+    switch (view.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return p[0];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return std::uint32_t(p[0] | (p[1] << 8));
+        default:
+            return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                   (std::uint32_t(p[3]) << 24);
+    }
+}
+
+const char* ImageExtension(const tinygltf::Image& image, std::span<const std::uint8_t> bytes) {
+    if (image.mimeType == "image/png") return "png";
+    if (image.mimeType == "image/jpeg") return "jpg";
+    if (bytes.size() >= 4 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G') return "png";
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return "jpg";
+    return nullptr;
+}
+
+// For each element, the index of the first element whose bits are the same.
+template <std::size_t N>
+std::vector<std::uint32_t> FirstOfEachValue(const std::vector<std::array<float, N>>& values) {
+    std::map<std::array<std::uint32_t, N>, std::uint32_t> first;
+    std::vector<std::uint32_t> indices(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::array<std::uint32_t, N> bits;
+        for (std::size_t c = 0; c < N; ++c) bits[c] = std::bit_cast<std::uint32_t>(values[i][c]);
+        indices[i] = first.try_emplace(bits, std::uint32_t(i)).first->second;
+    }
+    return indices;
+}
+
+class GltfBuilder {
+public:
+    GltfBuilder(const tinygltf::Model& model, const std::filesystem::path& folder, const std::string& modelName,
+                ModelLoadResult& result)
+        : m_model(model), m_folder(folder), m_modelName(modelName), m_result(result) {}
+
+    std::string Build() {
+        if (m_model.scenes.empty()) return {};
+        const int sceneIndex = m_model.defaultScene >= 0 ? m_model.defaultScene : 0;
+        if (std::size_t(sceneIndex) >= m_model.scenes.size()) {
+            return "scene " + std::to_string(sceneIndex) + " out of range (" + std::to_string(m_model.scenes.size()) +
+                   " scenes)";
+        }
+        // Depth first, in node order, with an explicit stack: a node tree
+        // of any depth, and a cycle or a shared node refused.
+        struct Visit {
+            int node;
+            Matrix parent;
+        };
+        std::vector<Visit> stack;
+        const std::vector<int>& roots = m_model.scenes[std::size_t(sceneIndex)].nodes;
+        for (auto root = roots.rbegin(); root != roots.rend(); ++root) stack.push_back({*root, Identity()});
+        std::vector<bool> visited(m_model.nodes.size(), false);
+        while (!stack.empty()) {
+            const Visit visit = stack.back();
+            stack.pop_back();
+            const std::string label = "node " + std::to_string(visit.node);
+            if (visit.node < 0 || std::size_t(visit.node) >= m_model.nodes.size()) {
+                return label + ": out of range (" + std::to_string(m_model.nodes.size()) + " nodes)";
+            }
+            if (visited[std::size_t(visit.node)]) return label + ": reached twice; the nodes must form a tree";
+            visited[std::size_t(visit.node)] = true;
+            const tinygltf::Node& node = m_model.nodes[std::size_t(visit.node)];
+            Matrix local;
+            if (std::string wrong = LocalMatrix(node, local); !wrong.empty()) return label + ": " + wrong;
+            const Matrix world = Multiply(visit.parent, local);
+            if (node.mesh >= 0) {
+                if (std::string wrong = AddMesh(visit.node, node, world); !wrong.empty()) return wrong;
+            } else if (node.mesh < -1) {
+                return label + ": mesh " + std::to_string(node.mesh) + " out of range";
+            }
+            if (node.skin >= 0) m_ignored.insert("skins");
+            if (node.camera >= 0) m_ignored.insert("cameras");
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+                stack.push_back({*child, world});
+            }
+        }
+        return {};
+    }
+
+    const std::set<std::string>& Ignored() const { return m_ignored; }
+    const std::set<std::string>& Warnings() const { return m_warnings; }
+
+private:
+    std::string AddMesh(int nodeIndex, const tinygltf::Node& node, const Matrix& world) {
+        if (std::size_t(node.mesh) >= m_model.meshes.size()) {
+            return "node " + std::to_string(nodeIndex) + ": mesh " + std::to_string(node.mesh) + " out of range (" +
+                   std::to_string(m_model.meshes.size()) + " meshes)";
+        }
+        const tinygltf::Mesh& source = m_model.meshes[std::size_t(node.mesh)];
+        std::string baseName = node.name.empty() ? source.name : node.name;
+        if (baseName.empty()) baseName = "node " + std::to_string(nodeIndex);
+        const NormalMatrix normalMatrix = NormalMatrixOf(world);
+        const bool mirrors = normalMatrix.determinant < 0;
+        for (std::size_t p = 0; p < source.primitives.size(); ++p) {
+            const tinygltf::Primitive& primitive = source.primitives[p];
+            MeshDescription mesh;
+            mesh.name = source.primitives.size() > 1 ? baseName + "_" + std::to_string(p) : baseName;
+            const std::string label = "mesh " + Quoted(mesh.name);
+            if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+                primitive.mode != TINYGLTF_MODE_TRIANGLE_FAN) {
+                if (primitive.mode >= 0 && primitive.mode <= 3) {
+                    m_warnings.insert(label + ": points and lines are skipped");
+                    continue;
+                }
+                return label + ": mode " + std::to_string(primitive.mode) + " is not a glTF primitive mode";
+            }
+            if (!primitive.targets.empty()) m_ignored.insert("morph targets");
+            if (std::string wrong = AddPrimitive(primitive, world, normalMatrix, mirrors, label, mesh);
+                !wrong.empty()) {
+                return wrong;
+            }
+            m_result.description.meshes.push_back(std::move(mesh));
+        }
+        return {};
+    }
+
+    std::string AddPrimitive(const tinygltf::Primitive& primitive, const Matrix& world,
+                             const NormalMatrix& normalMatrix, bool mirrors, const std::string& label,
+                             MeshDescription& mesh) {
+        static constexpr int kFloat[] = {TINYGLTF_COMPONENT_TYPE_FLOAT};
+        static constexpr int kTexcoord[] = {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT};
+        static constexpr int kIndex[] = {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT};
+        const auto attribute = [&primitive](const char* name) {
+            const auto found = primitive.attributes.find(name);
+            return found == primitive.attributes.end() ? -1 : found->second;
+        };
+        const int positionAccessor = attribute("POSITION");
+        if (positionAccessor < 0) return label + ": has no POSITION";
+        AccessorView positionView, normalView, texcoordView, indexView;
+        if (std::string wrong = ViewAccessor(m_model, positionAccessor, TINYGLTF_TYPE_VEC3, kFloat, positionView);
+            !wrong.empty()) {
+            return label + " POSITION: " + wrong;
+        }
+        const std::size_t count = positionView.count;
+        const int normalAccessor = attribute("NORMAL");
+        const int texcoordAccessor = attribute("TEXCOORD_0");
+        if (normalAccessor >= 0) {
+            if (std::string wrong = ViewAccessor(m_model, normalAccessor, TINYGLTF_TYPE_VEC3, kFloat, normalView);
+                !wrong.empty()) {
+                return label + " NORMAL: " + wrong;
+            }
+            if (normalView.count != count) return label + " NORMAL: its count differs from POSITION's";
+        }
+        if (texcoordAccessor >= 0) {
+            if (std::string wrong =
+                    ViewAccessor(m_model, texcoordAccessor, TINYGLTF_TYPE_VEC2, kTexcoord, texcoordView);
+                !wrong.empty()) {
+                return label + " TEXCOORD_0: " + wrong;
+            }
+            if (texcoordView.count != count) return label + " TEXCOORD_0: its count differs from POSITION's";
+        }
+        if (attribute("COLOR_0") >= 0) m_vertexColours = true;
+
+        std::vector<std::array<float, 3>> positions(count), normals(normalAccessor >= 0 ? count : 0);
+        std::vector<std::array<float, 2>> texcoords(texcoordAccessor >= 0 ? count : 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            double p[3];
+            for (int c = 0; c < 3; ++c) p[c] = ComponentAt(positionView, i, c);
+            for (int row = 0; row < 3; ++row) {
+                positions[i][std::size_t(row)] =
+                    float(world[row] * p[0] + world[4 + row] * p[1] + world[8 + row] * p[2] + world[12 + row]);
+            }
+            if (!normals.empty()) {
+                double n[3], carried[3], length = 0;
+                for (int c = 0; c < 3; ++c) n[c] = ComponentAt(normalView, i, c);
+                for (int row = 0; row < 3; ++row) {
+                    const auto& m = normalMatrix.cofactors;
+                    carried[row] = (m[row] * n[0] + m[3 + row] * n[1] + m[6 + row] * n[2]) * (mirrors ? -1.0 : 1.0);
+                    length += carried[row] * carried[row];
+                }
+                length = std::sqrt(length);
+                for (int c = 0; c < 3; ++c) {
+                    normals[i][std::size_t(c)] =
+                        length > 0 && std::isfinite(length) ? float(carried[c] / length) : 0.0f;
+                }
+            }
+            if (!texcoords.empty()) texcoords[i] = {ComponentAt(texcoordView, i, 0), ComponentAt(texcoordView, i, 1)};
+        }
+
+        std::vector<std::uint32_t> indices;
+        if (primitive.indices >= 0) {
+            if (std::string wrong = ViewAccessor(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR, kIndex, indexView);
+                !wrong.empty()) {
+                return label + " indices: " + wrong;
+            }
+            indices.reserve(indexView.count);
+            for (std::size_t i = 0; i < indexView.count; ++i) {
+                const std::uint32_t index = IndexAt(indexView, i);
+                if (index >= count) {
+                    return label + " indices: index " + std::to_string(index) + " (entry " + std::to_string(i) +
+                           ") out of range (" + std::to_string(count) + " vertices)";
+                }
+                indices.push_back(index);
+            }
+        } else {
+            indices.resize(count);
+            for (std::size_t i = 0; i < count; ++i) indices[i] = std::uint32_t(i);
+        }
+
+        // glTF repeats a position for each normal and texture coordinate it
+        // meets, so vertices, normals and made normals are shared where their
+        // values agree bit for bit: each index stands for the first of its value.
+        const std::vector<std::uint32_t> samePosition = FirstOfEachValue(positions);
+        const std::vector<std::uint32_t> sameTexcoord = FirstOfEachValue(texcoords);
+        const std::vector<std::uint32_t> sameNormal = FirstOfEachValue(normals);
+        std::vector<MeshFace> faces;
+        const auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            MeshFace face;
+            const std::uint32_t corners[3] = {a, mirrors ? c : b, mirrors ? b : c};
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t v = corners[k];
+                face[std::size_t(k)] = {samePosition[v], texcoords.empty() ? kNoIndex : sameTexcoord[v],
+                                        normals.empty() ? kNoIndex : sameNormal[v]};
+            }
+            faces.push_back(face);
+        };
+        const std::size_t n = indices.size();
+        if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+            for (std::size_t i = 0; i + 2 < n; i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
+        } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+            // Every other triangle turned, so that all keep the first's winding.
+            for (std::size_t i = 0; i + 2 < n; ++i) {
+                if (i % 2 == 0)
+                    add(indices[i], indices[i + 1], indices[i + 2]);
+                else
+                    add(indices[i], indices[i + 2], indices[i + 1]);
+            }
+        } else {
+            for (std::size_t i = 1; i + 1 < n; ++i) add(indices[i], indices[i + 1], indices[0]);
+        }
+
+        if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
+        const MeshSource source{positions, texcoords, normals};
+        return BuildMesh(source, faces, label, mesh);
+    }
+
+    std::string SetMaterial(int index, const std::string& label, MeshDescription& mesh) {
+        if (index < 0) return {};
+        if (std::size_t(index) >= m_model.materials.size()) {
+            return label + ": material " + std::to_string(index) + " out of range (" +
+                   std::to_string(m_model.materials.size()) + " materials)";
+        }
+        if (const auto found = m_materialNumbers.find(index); found != m_materialNumbers.end()) {
+            mesh.materialIndex = found->second;
+            return {};
+        }
+        const tinygltf::Material& source = m_model.materials[std::size_t(index)];
+        const std::string materialLabel = "material " + std::to_string(index);
+        MaterialDescription material;
+        material.name = source.name.empty() ? materialLabel : source.name;
+        const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
+        if (factor.size() != 4) return materialLabel + ": baseColorFactor needs 4 numbers";
+        for (std::size_t i = 0; i < 4; ++i) material.diffuse[i] = float(factor[i]);
+        const int texture = source.pbrMetallicRoughness.baseColorTexture.index;
+        if (texture >= 0) {
+            if (std::string wrong = TexturePathOf(texture, materialLabel, material.diffuseTexture); !wrong.empty()) {
+                return wrong;
+            }
+        }
+        mesh.materialIndex = int(m_result.description.materials.size());
+        m_materialNumbers[index] = mesh.materialIndex;
+        m_result.description.materials.push_back(std::move(material));
+        return {};
+    }
+
+    std::string TexturePathOf(int textureIndex, const std::string& label, std::string& path) {
+        if (std::size_t(textureIndex) >= m_model.textures.size()) {
+            return label + ": texture " + std::to_string(textureIndex) + " out of range (" +
+                   std::to_string(m_model.textures.size()) + " textures)";
+        }
+        const int imageIndex = m_model.textures[std::size_t(textureIndex)].source;
+        if (imageIndex < 0) return {};  // an image only an extension gives
+        if (std::size_t(imageIndex) >= m_model.images.size()) {
+            return label + ": image " + std::to_string(imageIndex) + " out of range (" +
+                   std::to_string(m_model.images.size()) + " images)";
+        }
+        const tinygltf::Image& image = m_model.images[std::size_t(imageIndex)];
+        const std::string imageLabel = "image " + std::to_string(imageIndex);
+        if (!image.uri.empty() && !IsDataUri(image.uri)) {
+            path = (m_folder / DecodedUri(image.uri)).lexically_normal().string();
+        } else {
+            // Held in a buffer: a path that names no file, and the bytes kept.
+            const char* extension = ImageExtension(image, image.image);
+            if (extension == nullptr) return imageLabel + ": is neither a PNG nor a JPEG image";
+            path = (m_folder / (m_modelName + "." + std::to_string(imageIndex) + "." + extension)).string();
+            if (m_embedded.insert(imageIndex).second) {
+                m_result.embeddedImages.push_back(
+                    {path, std::vector<std::uint8_t>(image.image.begin(), image.image.end())});
+            }
+        }
+        return CheckTexturePath(label, path);
+    }
+
+    const tinygltf::Model& m_model;
+    const std::filesystem::path& m_folder;
+    const std::string& m_modelName;
+    ModelLoadResult& m_result;
+    std::map<int, int> m_materialNumbers;
+    std::set<int> m_embedded;
+    std::set<std::string> m_ignored;
+    std::set<std::string> m_warnings;
+
+public:
+    bool m_vertexColours = false;
+};
+
+// Extensions that change how geometry is stored: a file that requires one
+// cannot be read without it.
+bool ChangesGeometry(const std::string& extension) {
+    return extension == "KHR_draco_mesh_compression" || extension == "KHR_mesh_quantization" ||
+           extension == "EXT_meshopt_compression";
+}
+
+}  // namespace
+
+ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool binary,
+                                  const std::filesystem::path& modelFolder, const std::string& modelName,
+                                  const ModelFileReader& readFile) {
+    ModelLoadResult result;
+    std::string_view json;
+    if (binary) {
+        if (std::string wrong = CheckGlb(bytes, json); !wrong.empty()) {
+            result.error = wrong;
+            return result;
+        }
+    } else {
+        json = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (json.starts_with("glTF")) {
+            result.error = "not a .gltf model: it is binary glTF, which a .glb name says";
+            return result;
+        }
+    }
+    if (JsonDepth(json) > kMaxJsonDepth) {
+        result.error = "its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return result;
+    }
+    const Json root = Json::parse(json, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        result.error = "not a glTF model: its JSON cannot be parsed as an object";
+        return result;
+    }
+    if (std::string wrong = CheckJson(root); !wrong.empty()) {
+        result.error = wrong;
+        return result;
+    }
+
+    tinygltf::TinyGLTF loader;
+    Files files{&readFile};
+    loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadFile, WriteFile, &files});
+    loader.SetImageLoader(KeepImage, nullptr);
+    loader.SetStoreOriginalJSONForExtrasAndExtensions(false);
+    tinygltf::Model model;
+    std::string error, warning;
+    const bool loaded =
+        binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), unsigned(bytes.size()), "")
+               : loader.LoadASCIIFromString(&model, &error, &warning, json.data(), unsigned(json.size()), "");
+    if (!loaded) {
+        result.error = FirstLine(error).empty() ? "cannot be read as glTF" : FirstLine(error);
+        return result;
+    }
+    for (const std::string& extension : model.extensionsRequired) {
+        if (ChangesGeometry(extension)) {
+            result.error = "requires the extension " + extension + ", which is not read";
+            return result;
+        }
+    }
+
+    GltfBuilder builder(model, modelFolder, modelName, result);
+    if (std::string wrong = builder.Build(); !wrong.empty()) {
+        result.error = wrong;
+        result.description = {};
+        return result;
+    }
+    for (const std::string& warningText : builder.Warnings()) result.warnings.push_back(warningText);
+    if (builder.m_vertexColours) result.warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
+    std::set<std::string> ignored = builder.Ignored();
+    if (!model.skins.empty()) ignored.insert("skins");
+    if (!model.animations.empty()) ignored.insert("animations");
+    if (!model.cameras.empty()) ignored.insert("cameras");
+    if (!model.lights.empty()) ignored.insert("lights");
+    for (const std::string& extension : model.extensionsUsed) ignored.insert("extension " + extension);
+    if (!ignored.empty()) {
+        std::string names;
+        for (const std::string& name : ignored) names += (names.empty() ? "" : ", ") + name;
+        result.warnings.push_back("ignored: " + names);
+    }
+    return result;
+}
+
+}  // namespace host

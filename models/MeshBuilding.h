@@ -1,0 +1,65 @@
+// What the OBJ and glTF readers share: a mesh numbered from indexed corners,
+// the checks of a texture path, and the check of a file that a model names.
+#pragma once
+
+#include "HostModel.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+inline constexpr std::uint32_t kNoIndex = std::numeric_limits<std::uint32_t>::max();
+
+// One corner of a triangle: indices into the source's arrays, kNoIndex for
+// no texture coordinate or no normal.
+struct MeshCorner {
+    std::uint32_t position = 0;
+    std::uint32_t texcoord = kNoIndex;
+    std::uint32_t normal = kNoIndex;
+};
+using MeshFace = std::array<MeshCorner, 3>;
+
+struct MeshSource {
+    std::span<const std::array<float, 3>> positions;
+    std::span<const std::array<float, 2>> texcoords;  // s, t as the host takes them
+    std::span<const std::array<float, 3>> normals;
+};
+
+// Fills mesh's vertices, normals and triangles from faces, whose indices the
+// caller has checked. A vertex is one distinct (position, texture
+// coordinate) pair, a normal one distinct normal index, both in order of
+// first use. A corner without a normal gets the normalized sum of the
+// area-weighted face normals of the mesh's triangles at its position, one
+// such normal per position. Refuses positions and texture coordinates that
+// are not finite and meshes that hold more than a mesh can; the error starts
+// with label.
+std::string BuildMesh(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
+                      MeshDescription& mesh);
+
+// Refuses a texture path that holds a control character or is longer than
+// the plug-in reads; the error starts with label.
+std::string CheckTexturePath(const std::string& label, const std::string& path);
+
+// Checks a file name written in a model file (an .mtl library, a URI): it
+// must be relative and stay within the model's folder. Gives what is wrong,
+// or nothing.
+std::string CheckRelativeReference(std::string_view reference);
+
+// Reads a file that a model names, relative to the model's folder and
+// already checked; false when there is no such file.
+using ModelFileReader = std::function<bool(const std::string& relativePath, std::vector<std::uint8_t>& bytes)>;
+
+// The first line of a library's message, without its trailing blanks.
+std::string FirstLine(std::string_view message);
+
+std::string Quoted(std::string_view text);
+
+}  // namespace host

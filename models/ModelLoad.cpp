@@ -1,0 +1,117 @@
+#include "ModelLoad.h"
+
+#include "GltfModel.h"
+#include "Ms3dModel.h"
+#include "ObjModel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+namespace fs = std::filesystem;
+namespace {
+
+std::string ReadBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
+    if (stream == nullptr) return std::strerror(errno);
+    std::uint8_t buffer[65536];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.insert(bytes.end(), buffer, buffer + read);
+    const int readError = std::ferror(stream) ? errno : 0;
+    std::fclose(stream);
+    if (readError != 0) return std::strerror(readError);
+    return {};
+}
+
+// Multiplies every position by scale; refuses one that is no longer finite.
+std::string Scale(ModelDescription& description, double scale) {
+    for (MeshDescription& mesh : description.meshes) {
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            msVertex& vertex = mesh.vertices[i];
+            for (float* value : {&vertex.x, &vertex.y, &vertex.z}) {
+                *value = float(double(*value) * scale);
+                if (!std::isfinite(*value)) {
+                    return "mesh \"" + mesh.name + "\": vertex " + std::to_string(i) +
+                           " is not finite once scaled by " + std::to_string(scale);
+                }
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ModelFormat FormatOfPath(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".ms3d") return ModelFormat::Ms3d;
+    if (extension == ".obj") return ModelFormat::Obj;
+    if (extension == ".gltf") return ModelFormat::Gltf;
+    if (extension == ".glb") return ModelFormat::Glb;
+    return ModelFormat::Unknown;
+}
+
+ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options) {
+    const std::string name = path.string();
+    const ModelFormat format = FormatOfPath(path);
+    ModelLoadResult result;
+    std::vector<std::uint8_t> bytes;
+    if (format != ModelFormat::Ms3d) {
+        if (std::string error = ReadBytes(path, bytes); !error.empty()) {
+            result.error = name + ": cannot be read: " + error;
+            return result;
+        }
+    }
+    // A file of another name is read as .ms3d, as it always was, when its
+    // header says it is one.
+    constexpr std::string_view kMs3dMagic = "MS3D000000";
+    if (format == ModelFormat::Unknown &&
+        (bytes.size() < kMs3dMagic.size() || !std::equal(kMs3dMagic.begin(), kMs3dMagic.end(), bytes.begin()))) {
+        result.error = name + ": not a model file this program reads (.ms3d, .obj, .gltf or .glb)";
+        return result;
+    }
+    if (format == ModelFormat::Ms3d || format == ModelFormat::Unknown) {
+        result = LoadMs3dModel(path);
+    } else {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(path, error);
+        if (error) {
+            result.error = name + ": cannot tell its folder: " + error.message();
+            return result;
+        }
+        const fs::path folder = absolute.parent_path();
+        // The files a model names, within its folder.
+        const ModelFileReader readFile = [&folder](const std::string& relative, std::vector<std::uint8_t>& out) {
+            out.clear();
+            return ReadBytes(folder / relative, out).empty();
+        };
+        if (format == ModelFormat::Obj) {
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            result = DescribeObjModel(text, folder, readFile);
+        } else {
+            result = DescribeGltfModel(bytes, format == ModelFormat::Glb, folder, path.stem().string(), readFile);
+        }
+        if (!result.error.empty()) result.error = name + ": " + result.error;
+        for (std::string& warning : result.warnings) warning = name + ": " + warning;
+    }
+    if (result.error.empty() && options.scale != 1.0) {
+        if (std::string error = Scale(result.description, options.scale); !error.empty()) {
+            result.error = name + ": " + error;
+        }
+    }
+    return result;
+}
+
+const std::vector<std::uint8_t>* FindEmbeddedImage(const ModelLoadResult& model, std::string_view texturePath) {
+    for (const EmbeddedImage& image : model.embeddedImages) {
+        if (image.texturePath == texturePath) return &image.bytes;
+    }
+    return nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,345 @@
+// The OBJ reader: tinyobjloader parses the lines and hands each element to
+// the callbacks here, which keep the faces with their group, object and
+// material, so that the meshes are formed by this file's own rules.
+#include "ObjModel.h"
+
+#include "TexturePath.h"
+
+#define TINYOBJLOADER_IMPLEMENTATION
+#include <tiny_obj_loader.h>
+
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace host {
+namespace {
+
+// The colour of a material that no library describes.
+constexpr std::array<float, 4> kDefaultGrey{0.8f, 0.8f, 0.8f, 1.0f};
+
+struct ObjFace {
+    std::uint32_t group;     // into names; kNoIndex before the first g
+    std::uint32_t object;    // into names; kNoIndex before the first o
+    std::uint32_t material;  // into names; kNoIndex before the first usemtl
+    std::uint32_t firstCorner;
+    std::uint32_t cornerCount;
+};
+
+struct ObjReading {
+    const ModelFileReader* readFile = nullptr;
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<float, 2>> texcoords;
+    std::vector<std::array<float, 3>> normals;
+    std::vector<std::string> names;
+    std::map<std::string, std::uint32_t> nameNumbers;
+    std::vector<MeshCorner> corners;
+    std::vector<ObjFace> faces;
+    std::uint32_t group = kNoIndex;
+    std::uint32_t object = kNoIndex;
+    std::uint32_t material = kNoIndex;
+    bool hasGroups = false;
+    std::string error;
+    std::vector<tinyobj::material_t> materials;
+    std::vector<std::string> libraries;        // the .mtl names read, for the texture folders
+    std::vector<std::size_t> materialLibrary;  // per material, into libraries
+    std::vector<std::string> missingLibraries;
+    bool textureOptions = false;
+
+    std::uint32_t Name(const std::string& name) {
+        auto [at, added] = nameNumbers.try_emplace(name, std::uint32_t(names.size()));
+        if (added) names.push_back(name);
+        return at->second;
+    }
+};
+
+std::string Trimmed(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+// An index as written (1-based, or negative from the end of what is read so
+// far) into a 0-based one; nothing when it is out of range.
+std::optional<std::uint32_t> ResolveIndex(int written, std::size_t count) {
+    long long index = written > 0 ? static_cast<long long>(written) - 1 : static_cast<long long>(count) + written;
+    if (index < 0 || index >= static_cast<long long>(count)) return std::nullopt;
+    return static_cast<std::uint32_t>(index);
+}
+
+void OnVertex(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t) {
+    static_cast<ObjReading*>(data)->positions.push_back({x, y, z});
+}
+
+void OnNormal(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z) {
+    static_cast<ObjReading*>(data)->normals.push_back({x, y, z});
+}
+
+void OnTexcoord(void* data, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t) {
+    // OBJ's v points up, the host's t down.
+    static_cast<ObjReading*>(data)->texcoords.push_back({u, 1.0f - v});
+}
+
+void OnFace(void* data, tinyobj::index_t* indices, int count) {
+    ObjReading& reading = *static_cast<ObjReading*>(data);
+    if (!reading.error.empty()) return;
+    const std::string label = "face " + std::to_string(reading.faces.size() + 1);
+    if (count < 3) {
+        reading.error = label + ": has " + std::to_string(count) + " corners; a face needs 3 or more";
+        return;
+    }
+    ObjFace face{reading.group, reading.object, reading.material, std::uint32_t(reading.corners.size()),
+                 std::uint32_t(count)};
+    for (int i = 0; i < count; ++i) {
+        const tinyobj::index_t& index = indices[i];
+        MeshCorner corner;
+        const auto position = ResolveIndex(index.vertex_index, reading.positions.size());
+        if (!position) {
+            reading.error = label + ": vertex index " + std::to_string(index.vertex_index) + " out of range (" +
+                            std::to_string(reading.positions.size()) + " vertices)";
+            return;
+        }
+        corner.position = *position;
+        if (index.texcoord_index != 0) {
+            const auto texcoord = ResolveIndex(index.texcoord_index, reading.texcoords.size());
+            if (!texcoord) {
+                reading.error = label + ": texture coordinate index " + std::to_string(index.texcoord_index) +
+                                " out of range (" + std::to_string(reading.texcoords.size()) + " coordinates)";
+                return;
+            }
+            corner.texcoord = *texcoord;
+        }
+        if (index.normal_index != 0) {
+            const auto normal = ResolveIndex(index.normal_index, reading.normals.size());
+            if (!normal) {
+                reading.error = label + ": normal index " + std::to_string(index.normal_index) + " out of range (" +
+                                std::to_string(reading.normals.size()) + " normals)";
+                return;
+            }
+            corner.normal = *normal;
+        }
+        reading.corners.push_back(corner);
+    }
+    reading.faces.push_back(face);
+}
+
+void OnUseMaterial(void* data, const char* name, int) {
+    ObjReading& reading = *static_cast<ObjReading*>(data);
+    reading.material = reading.Name(Trimmed(name));
+}
+
+void OnGroup(void* data, const char** names, int count) {
+    ObjReading& reading = *static_cast<ObjReading*>(data);
+    reading.hasGroups = true;
+    std::string joined;
+    for (int i = 0; i < count; ++i) joined += (i == 0 ? "" : " ") + std::string(names[i]);
+    reading.group = reading.Name(joined.empty() ? "default" : joined);
+}
+
+void OnObject(void* data, const char* name) {
+    ObjReading& reading = *static_cast<ObjReading*>(data);
+    const std::string trimmed = Trimmed(name);
+    reading.object = reading.Name(trimmed.empty() ? "default" : trimmed);
+}
+
+// Whether a map_Kd line of an .mtl library has options before its file name.
+bool HasTextureOptions(std::string_view text) {
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword, first;
+        words >> keyword >> first;
+        if (keyword == "map_Kd" && first.size() > 1 && first[0] == '-') return true;
+    }
+    return false;
+}
+
+// Reads the .mtl libraries that mtllib names, through the model's reader,
+// after checking their names.
+class LibraryReader : public tinyobj::MaterialReader {
+public:
+    explicit LibraryReader(ObjReading& reading) : m_reading(reading) {}
+
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* numbers, std::string*, std::string*) override {
+        if (!m_reading.error.empty()) return false;
+        if (const std::string wrong = CheckRelativeReference(name); !wrong.empty()) {
+            m_reading.error = "mtllib " + Quoted(name) + ": " + wrong;
+            return false;
+        }
+        std::vector<std::uint8_t> bytes;
+        if (!(*m_reading.readFile)(name, bytes)) {
+            m_reading.missingLibraries.push_back(name);
+            return false;
+        }
+        const std::string text(bytes.begin(), bytes.end());
+        if (HasTextureOptions(text)) m_reading.textureOptions = true;
+        std::istringstream stream(text);
+        std::string warning, error;
+        tinyobj::LoadMtl(numbers, materials, &stream, &warning, &error);
+        m_reading.libraries.push_back(name);
+        m_reading.materialLibrary.resize(materials->size(), m_reading.libraries.size() - 1);
+        return true;
+    }
+
+private:
+    ObjReading& m_reading;
+};
+
+void OnLibrary(void* data, const tinyobj::material_t* materials, int count) {
+    ObjReading& reading = *static_cast<ObjReading*>(data);
+    reading.materials.assign(materials, materials + count);
+}
+
+// Whether any v line carries colours after its position.
+bool HasVertexColours(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line.size() < first + 2 || line[first] != 'v' ||
+            (line[first + 1] != ' ' && line[first + 1] != '\t')) {
+            continue;
+        }
+        int numbers = 0;
+        bool inWord = false;
+        for (std::size_t i = first + 1; i < line.size(); ++i) {
+            const bool blank = line[i] == ' ' || line[i] == '\t' || line[i] == '\r';
+            if (!blank && !inWord) ++numbers;
+            inWord = !blank;
+        }
+        if (numbers >= 6) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::path& modelFolder,
+                                 const ModelFileReader& readFile) {
+    ModelLoadResult result;
+    if (text.find('\0') != std::string_view::npos) {
+        result.error = "not an OBJ model: it holds a NUL byte, as binary files do";
+        return result;
+    }
+    ObjReading reading;
+    reading.readFile = &readFile;
+    tinyobj::callback_t callbacks;
+    callbacks.vertex_cb = OnVertex;
+    callbacks.normal_cb = OnNormal;
+    callbacks.texcoord_cb = OnTexcoord;
+    callbacks.index_cb = OnFace;
+    callbacks.usemtl_cb = OnUseMaterial;
+    callbacks.mtllib_cb = OnLibrary;
+    callbacks.group_cb = OnGroup;
+    callbacks.object_cb = OnObject;
+    LibraryReader libraries(reading);
+    std::istringstream stream{std::string(text)};
+    std::string warning, error;
+    const bool parsed = tinyobj::LoadObjWithCallback(stream, callbacks, &reading, &libraries, &warning, &error);
+    if (!reading.error.empty()) {
+        result.error = reading.error;
+        return result;
+    }
+    if (!parsed) {
+        result.error = FirstLine(error).empty() ? "cannot be parsed" : FirstLine(error);
+        return result;
+    }
+
+    // Meshes: one per group (or object, where the file has no groups) and
+    // material, in order of first appearance.
+    struct MeshKey {
+        std::uint32_t group;
+        std::uint32_t material;
+        auto operator<=>(const MeshKey&) const = default;
+    };
+    std::map<MeshKey, std::size_t> meshNumbers;
+    std::vector<MeshKey> meshKeys;
+    std::vector<std::vector<MeshFace>> meshFaces;
+    std::map<std::uint32_t, std::size_t> groupMaterials;  // materials per group
+    for (const ObjFace& face : reading.faces) {
+        const std::uint32_t group = reading.hasGroups ? face.group : face.object;
+        const MeshKey key{group, face.material};
+        auto [at, added] = meshNumbers.try_emplace(key, meshKeys.size());
+        if (added) {
+            meshKeys.push_back(key);
+            meshFaces.emplace_back();
+            ++groupMaterials[group];
+        }
+        // A fan from the first corner.
+        const MeshCorner* corners = &reading.corners[face.firstCorner];
+        for (std::uint32_t i = 1; i + 1 < face.cornerCount; ++i) {
+            meshFaces[at->second].push_back({corners[0], corners[i], corners[i + 1]});
+        }
+    }
+
+    // Materials in order of first use.
+    ModelDescription& description = result.description;
+    std::map<std::uint32_t, int> materialNumbers;
+    std::vector<std::string> undescribed;
+    for (const MeshKey& key : meshKeys) {
+        if (key.material == kNoIndex || materialNumbers.count(key.material) != 0) continue;
+        materialNumbers[key.material] = int(description.materials.size());
+        MaterialDescription material;
+        material.name = reading.names[key.material];
+        material.diffuse = kDefaultGrey;
+        std::size_t found = reading.materials.size();
+        for (std::size_t i = 0; i < reading.materials.size(); ++i) {
+            if (reading.materials[i].name == material.name) found = i;
+        }
+        if (found == reading.materials.size()) {
+            undescribed.push_back(material.name);
+        } else {
+            const tinyobj::material_t& source = reading.materials[found];
+            material.diffuse = {source.diffuse[0], source.diffuse[1], source.diffuse[2], 1.0f};
+            if (!source.diffuse_texname.empty()) {
+                const std::size_t library = found < reading.materialLibrary.size() ? reading.materialLibrary[found] : 0;
+                const std::filesystem::path libraryFolder = (modelFolder / reading.libraries.at(library)).parent_path();
+                material.diffuseTexture = ResolveTexturePath(source.diffuse_texname, libraryFolder);
+                const std::string wrong =
+                    CheckTexturePath("material " + Quoted(material.name), material.diffuseTexture);
+                if (!wrong.empty()) {
+                    result.error = wrong;
+                    return result;
+                }
+            }
+        }
+        description.materials.push_back(std::move(material));
+    }
+
+    const MeshSource source{reading.positions, reading.texcoords, reading.normals};
+    for (std::size_t i = 0; i < meshKeys.size(); ++i) {
+        const MeshKey& key = meshKeys[i];
+        MeshDescription mesh;
+        mesh.name = key.group == kNoIndex ? "default" : reading.names[key.group];
+        if (groupMaterials[key.group] > 1 && key.material != kNoIndex) mesh.name += "_" + reading.names[key.material];
+        mesh.materialIndex = key.material == kNoIndex ? -1 : materialNumbers[key.material];
+        const std::string wrong = BuildMesh(source, meshFaces[i], "mesh " + Quoted(mesh.name), mesh);
+        if (!wrong.empty()) {
+            result.error = wrong;
+            return result;
+        }
+        description.meshes.push_back(std::move(mesh));
+    }
+
+    if (!reading.missingLibraries.empty()) {
+        std::string names;
+        for (const std::string& name : reading.missingLibraries) names += (names.empty() ? "" : ", ") + name;
+        result.warnings.push_back("material library " + names +
+                                  " not found: its materials keep their names, in default grey");
+    } else if (!undescribed.empty()) {
+        std::string names;
+        for (const std::string& name : undescribed) names += (names.empty() ? "" : ", ") + Quoted(name);
+        result.warnings.push_back("no material library describes " + names + ": default grey");
+    }
+    if (reading.textureOptions) result.warnings.push_back("map_Kd options (such as -s, -o) are ignored");
+    if (HasVertexColours(text)) result.warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
+    return result;
+}
+
+}  // namespace host

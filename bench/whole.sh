@@ -114,7 +114,7 @@ done
 
 set=$work/out/large.rsd
 if Has link; then
-    "$kestrix" link "$set" -o "$work/out/large.tmd"
+    "$kestrix" link "$set" -o "$work/out/large.tmd" 2>/dev/null
     written=$(Bytes "$work/out/large.tmd")
     time=$(Best "$kestrix" link "$set" -o "$work/out/large.tmd")
     floorTime=$(Best "$floor" -r "$set" -r "$work/out/large.ply" -r "$work/out/large.mat" -r "$work/out/large.grp" \

@@ -139,9 +139,12 @@ fi
 
 picture=$work/picture.png
 if Has tim && [ -x "$bin/kestrix_bench_quantize" ]; then
-    time=$(Best "$kestrix" tim "$picture" -o "$work/out/picture.tim" --bits 8)
+    "$bin/kestrix_bench_quantize" --make "$picture"
+    time=$(Best "$kestrix" tim "$picture" -o "$work/out/picture.tim" --bpp 8)
     floorTime=$(Best "$bin/kestrix_bench_quantize" "$picture")
     Line "tim picture.png 256x256, 8 bits" "$time" "$floorTime" "libimagequant alone" 1.3
+elif Has tim; then
+    echo "tim picture.png: not measured (no kestrix_bench_quantize: libimagequant was not found)"
 else
     echo "tim picture.png: not there (no tim command in this build)"
 fi

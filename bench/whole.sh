@@ -3,7 +3,8 @@
 # in the same run, and prints one line per figure with its ratio and target:
 #   - kestrix export of the largest .ms3d model (65534 triangles, seven
 #     groups) and of a 64770-triangle model in one textured group, against a
-#     process that reads the model once and writes the four files' bytes once;
+#     process that reads the model once and writes files of the four files'
+#     sizes once;
 #   - kestrix info of both, against reading the model once;
 #   - kestrix export of a 32258-triangle model against assimp's export of it
 #     to OBJ (other readers of the format take no more than 32767 triangles);
@@ -80,10 +81,19 @@ Has() {
 
 for model in large grid; do
     file=$work/$model.ms3d
-    "$kestrix" export "$file" -o "$work/out/$model.rsd"
-    written=$(Bytes "$work/out/$model".rsd "$work/out/$model".ply "$work/out/$model".mat "$work/out/$model".grp)
+    "$kestrix" export "$file" -o "$work/out/$model.rsd" >/dev/null
+    # The floor writes four files of the same sizes over their last versions,
+    # as each export after the first does: on some file systems replacing a
+    # file's blocks costs more than writing new ones.
+    writes=
+    written=0
+    for extension in rsd ply mat grp; do
+        size=$(Bytes "$work/out/$model.$extension")
+        writes="$writes -w $work/out/floor.$extension $size"
+        written=$((written + size))
+    done
     time=$(Best "$kestrix" export "$file" -o "$work/out/$model.rsd")
-    floorTime=$(Best "$floor" -r "$file" -w "$work/out/floor.bin" "$written")
+    floorTime=$(Best "$floor" -r "$file" $writes)
     Line "export $model.ms3d" "$time" "$floorTime" "read the model, write $written bytes" 2
     time=$(Best "$kestrix" info "$file")
     floorTime=$(Best "$floor" -r "$file")

@@ -92,9 +92,15 @@ std::string ReadFixedSection(ByteReader& cursor, const char* section, const char
     if (cursor.Failed()) return TruncatedCount(section);
     if (count > cursor.Remaining() / elementSize)
         return ReadElements(cursor, count, element, elementSize, out, readOne);
-    out.resize(count);
+    // Each element is built on the stack and copied in once, rather than
+    // zeroed in place first.
+    out.reserve(count);
     CheckedBytes bytes(cursor.Bytes(count * elementSize).data());
-    for (Element& read : out) readOne(bytes, read);
+    for (std::size_t i = 0; i < count; ++i) {
+        Element read;
+        readOne(bytes, read);
+        out.push_back(read);
+    }
     return {};
 }
 

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 
 namespace host {
 namespace {
@@ -284,25 +286,35 @@ struct FileBytes {
 };
 
 // Reads the file in one call where its size is known beforehand; a file that
-// grows meanwhile, or one whose size cannot be told, is read on in blocks.
+// grows meanwhile, or one whose size cannot be told, is read on into room
+// twice as large each time. Room that cannot be had is a read error, not a
+// crash.
 std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
     std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     if (stream == nullptr) return std::strerror(errno);
     std::error_code sizeError;
     const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
     // One byte more than expected, so that a single read also sees the end.
-    std::size_t capacity = sizeError ? 65536 : static_cast<std::size_t>(expected) + 1;
-    bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    int readError = 0;
-    for (;;) {
-        bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
-        if (bytes.size < capacity) break;
-        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
-        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-        bytes.data = std::move(larger);
-        capacity *= 2;
+    std::size_t capacity = 65536;
+    if (!sizeError && expected < std::numeric_limits<std::size_t>::max() / 2) {
+        capacity = static_cast<std::size_t>(expected) + 1;
     }
-    if (std::ferror(stream)) readError = errno;
+    int readError = 0;
+    try {
+        bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        for (;;) {
+            bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
+            if (bytes.size < capacity) break;
+            if (capacity > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
+            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            capacity *= 2;
+        }
+        if (std::ferror(stream)) readError = errno;
+    } catch (const std::bad_alloc&) {
+        readError = ENOMEM;
+    }
     std::fclose(stream);
     if (readError != 0) return std::strerror(readError);
     return {};

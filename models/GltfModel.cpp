@@ -430,7 +430,7 @@ public:
             if (visited[std::size_t(visit.node)]) return label + ": reached twice; the nodes must form a tree";
             visited[std::size_t(visit.node)] = true;
             const tinygltf::Node& node = m_model.nodes[std::size_t(visit.node)];
-            Matrix local;
+            Matrix local{};
             if (std::string wrong = LocalMatrix(node, local); !wrong.empty()) return label + ": " + wrong;
             const Matrix world = Multiply(visit.parent, local);
             if (node.mesh >= 0) {

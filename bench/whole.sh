@@ -24,6 +24,7 @@
 #
 #   bench/whole.sh [build folder] [runs]
 #
+# The build folder's path must hold no spaces; runs defaults to 20.
 # Needs hyperfine, and GNU time (/usr/bin/time) for the memory figures.
 set -eu
 
@@ -51,7 +52,10 @@ mkdir "$work/out"
 
 echo "$(nproc) cores, best of $runs runs each"
 
-# Best: the shortest wall time of the command, in milliseconds.
+# Best: the shortest wall time of the command, in milliseconds. hyperfine
+# runs it without a shell and splits it at spaces, so the build folder's path
+# must hold none; the options in $hyperfineOptions are split on purpose.
+# shellcheck disable=SC2086
 Best() {
     hyperfine -N $hyperfineOptions --warmup 2 --runs "$runs" --export-csv "$work/times.csv" -- "$*" >/dev/null 2>"$work/hyperfine.err" || {
         echo "whole.sh: failed: $*" >&2
@@ -93,6 +97,7 @@ for model in large grid; do
         written=$((written + size))
     done
     time=$(Best "$kestrix" export "$file" -o "$work/out/$model.rsd")
+    # shellcheck disable=SC2086 # the -w options, split on purpose
     floorTime=$(Best "$floor" -r "$file" $writes)
     Line "export $model.ms3d" "$time" "$floorTime" "read the model, write $written bytes" 2
     time=$(Best "$kestrix" info "$file")

@@ -11,6 +11,11 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -392,5 +397,35 @@ TEST(Ms3dModel, LoadNamesTheFileAndTakesTexturesFromItsFolder) {
     const std::string folder = (dir.path() / "models").string();
     EXPECT_EQ(host::LoadMs3dModel(folder).error, folder + ": cannot be read: Is a directory");
 }
+
+#ifndef _WIN32
+// A file whose size cannot be told beforehand, here a pipe, is read on until
+// its end, through room that grows past its first 64 KiB, and loads as the
+// same bytes in a plain file do.
+TEST(Ms3dModel, LoadReadsAFileOfUnknownSizeWhole) {
+    TempDir dir;
+    sample::Model model = SmallMs3dModel();
+    for (int i = 0; i < 3000; ++i) {
+        model.triangles.push_back(model.triangles[0]);
+        model.triangles.back().s[0] = static_cast<float>(i);
+        model.groups[0].triangles.push_back(static_cast<std::uint16_t>(i + 1));
+    }
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
+    ASSERT_GT(bytes.size(), 3u * 65536u);
+    WriteFile(dir.path() / "plain.ms3d", std::string(bytes.begin(), bytes.end()));
+    const std::filesystem::path pipe = dir.path() / "pipe.ms3d";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(pipe, std::string(bytes.begin(), bytes.end())); });
+    const host::ModelLoadResult piped = host::LoadMs3dModel(pipe);
+    writer.join();
+
+    ASSERT_EQ(piped.error, "");
+    const host::ModelLoadResult plain = host::LoadMs3dModel(dir.path() / "plain.ms3d");
+    ASSERT_EQ(plain.error, "");
+    ASSERT_EQ(piped.description.meshes.size(), 1u);
+    EXPECT_EQ(piped.description.meshes[0].vertices.size(), 3002u);
+    EXPECT_EQ(Dump(piped.description), Dump(plain.description));
+}
+#endif
 
 }  // namespace

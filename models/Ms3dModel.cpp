@@ -97,7 +97,11 @@ private:
         void Start(std::size_t cornerCount) {
             m_keys.clear();
             m_keys.reserve(cornerCount);
-            Resize(kFirstSize);
+            // A closed surface has about one distinct key per six corners,
+            // so the table starts at room for one per four and seldom grows.
+            std::size_t size = kFirstSize;
+            while (size < cornerCount / 2) size *= 2;
+            Resize(size);
         }
 
         std::pair<std::uint32_t, bool> Number(const Key& key) {

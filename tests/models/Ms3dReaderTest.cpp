@@ -285,9 +285,10 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
     }
 }
 
-// Thousands of corners over a few values each, in groups that list the same
-// triangles in other orders: many keys collide in part, the numbering's
-// tables grow past their first size, and each group numbers afresh. The
+// Thousands of corners, half of them over a few values each, in groups that
+// list the same triangles in other orders: many keys collide in part, the
+// numbering's tables grow past their first size, and each group numbers
+// afresh. The
 // numbers are those of a plain ordered map over the same bits.
 TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
     const float values[] = {0.0f, -0.0f, 0.5f, 1.0f, -1.0f, 0.25f, 1e-30f, 3.0f, kNaN, -kNaN, kInfinity, 0.75f};
@@ -302,7 +303,9 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
         sample::Triangle triangle;
         for (std::size_t c = 0; c < 3; ++c) {
             triangle.vertices[c] = static_cast<std::uint16_t>(next(40));
-            triangle.s[c] = values[next(8)];
+            // Mostly distinct vertices for the first half, so that the table
+            // grows; few for the second, so that most corners are shared.
+            triangle.s[c] = i < 1500 ? static_cast<float>(next(4000)) : values[next(8)];
             triangle.t[c] = values[next(8)];
             for (float& value : triangle.normals[c]) value = values[next(12)];
         }

@@ -5,7 +5,6 @@
 # bin/kestrix is a symbolic link to the program there: the program finds its
 # own folder through the link. On Windows they all go into bin/, the DLLs
 # beside the program as Windows looks for them.
-set(CMAKE_INSTALL_DOCDIR share/doc/kestrix CACHE PATH "Documentation folder")
 include(GNUInstallDirs)
 
 set(kestrix_modules kestrix msKestrix msModelLib winsys framework)
@@ -32,5 +31,6 @@ if(NOT WIN32)
 endif()
 
 # The README's links into docs/ hold there too.
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+set(kestrix_document_folder ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrix)
+install(FILES README.md LICENSE DESTINATION ${kestrix_document_folder})
+install(DIRECTORY docs/ DESTINATION ${kestrix_document_folder}/docs)

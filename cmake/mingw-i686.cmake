@@ -14,9 +14,9 @@ set(CMAKE_RC_COMPILER ${KESTRIX_MINGW_PREFIX}-windres)
 # precision, as on x86-64, so the files hold the same numbers as the 64-bit
 # builds'. The x87 unit's extended precision changes the last digit of some
 # face normals. Every x86 processor of the last twenty years has SSE2.
-set(KESTRIX_MINGW_ARITHMETIC "-msse2 -mfpmath=sse")
-set(CMAKE_C_FLAGS_INIT ${KESTRIX_MINGW_ARITHMETIC})
-set(CMAKE_CXX_FLAGS_INIT ${KESTRIX_MINGW_ARITHMETIC})
+# The top CMakeLists.txt adds them to every target, so that a build folder
+# configured before they were set takes them too.
+set(KESTRIX_MINGW_ARITHMETIC -msse2 -mfpmath=sse)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${KESTRIX_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -51,6 +51,8 @@ public:
     // the plug-in took them on OK; nothing before.
     const std::optional<std::string>& PathTaken() const { return m_pathTaken; }
     ExportOptions OptionsTaken() const { return m_optionsTaken; }
+    // Whether the export's dialog was shown: a script is played only then.
+    bool DialogShown() const { return m_dialogOpened && m_endCode != -1; }
 
     std::intptr_t RunModalDialog(const ws::DialogTemplate& dialog, ws::Window* owner, ws::DialogProc procedure,
                                  std::intptr_t parameter) override;

@@ -184,7 +184,7 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
     run.result = LoadAndExport(request, diagnosis, GetHandle(model));
     for (const std::string& text : boxTexts) std::fprintf(stderr, "%s\n", text.c_str());
     if (!run.result) return run;
-    if (player && !player->Unplayed().empty()) run.unplayed = player->Unplayed().front();
+    if (player && diagnosis.DialogShown() && !player->Unplayed().empty()) run.unplayed = player->Unplayed().front();
     run.failure = diagnosis.Describe(request.modelPath, *run.result, IsDestroyed(model));
     run.outputPath = diagnosis.PathTaken().value_or(std::string());
     run.options = diagnosis.OptionsTaken();

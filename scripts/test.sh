@@ -20,7 +20,9 @@ run() {
   dir=$1
   shift
   echo "== $dir: $*"
-  cmake -S . -B "$dir" -G Ninja -DKESTRIX_WERROR=ON "$@" >/dev/null
+  # Everything on, whatever an earlier configure of the folder left cached.
+  cmake -S . -B "$dir" -G Ninja -DKESTRIX_WERROR=ON -DKESTRIX_TESTS=ON -DKESTRIX_BENCHMARKS=ON -DKESTRIX_TOOLS=ON \
+    "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }

@@ -84,10 +84,11 @@ restart_prefix
 
 echo "== Builds: Linux (for the files to compare with) and 32-bit Windows, Release"
 jobs=${KESTRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
-cmake -G Ninja -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DKESTRIX_WERROR=ON >/dev/null
+# The large model's generator builds with the tests.
+cmake -G Ninja -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DKESTRIX_WERROR=ON -DKESTRIX_TESTS=ON >/dev/null
 ninja -C "$linux_build" -j "$jobs"
 cmake -G Ninja -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKESTRIX_WERROR=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DKESTRIX_WERROR=ON -DKESTRIX_TESTS=ON >/dev/null
 ninja -C "$windows_build" -j "$jobs"
 bin=$windows_build/bin
 

@@ -155,7 +155,7 @@ TEST(RunExport, ADescriptorNamedLikeACompanionIsRefused) {
 
 // A folder in the way of a file makes it unopenable, even for root. Earlier
 // files are complete; later ones keep what stood there before.
-TEST(RunExport, AFileThatCannotBeOpenedStopsTheExportAtItsStage) {
+TEST(RunExport, AFileThatCannotBeOpenedStopsTheExportThere) {
     const std::vector<std::string> complete = CompleteSet(ColouredTriangle());
     for (std::size_t blocked = 0; blocked < 4; ++blocked) {
         TempDir dir;

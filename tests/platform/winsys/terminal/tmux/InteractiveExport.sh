@@ -230,6 +230,7 @@ keys Enter
 wait_exit 1
 check '[ ! -e "$folder/out.rsd" ]' "a file was written"
 check 'grep -q "Texture Error" "$WORK/stderr"' "the box's text is not on the error stream"
+check 'grep -qxF "kestrix: $folder/deck.tim: TIM image of texture $folder/deck.bmp not found; no file written" "$WORK/stderr"' "the missing image is not named: $(cat "$WORK/stderr")"
 pass
 
 # 8. What went wrong is said as with -o: a folder that does not exist names
@@ -246,6 +247,21 @@ keys Enter
 wait_exit 1
 check 'grep -qxF "kestrix: ship.ms3d: no file name given; no file written" "$WORK/stderr"' "stderr: $(cat "$WORK/stderr")"
 pass
+
+# 9. A terminal too small for the dialog says how large it must be, and shows
+# the dialog once it is enlarged.
+current="a terminal too small, then enlarged"
+folder=$(model_folder small textures)
+next_server
+rm -f "$WORK/rc" "$WORK/stderr"
+T -f "$WORK/tmux.conf" new-session -d -x 40 -y 12 -c "$folder" \
+    "env TERM=tmux-256color LANG=C.UTF-8 '$KESTRIX' export ship.ms3d 2>'$WORK/stderr'; echo \$? >'$WORK/rc'"
+wait_for "dialog: it needs 57 x 17 characters, and"
+wait_for "has 40 x 12. Enlarge it, or press Escape"
+[ -n "$current" ] && T resize-window -x 80 -y 24
+wait_for "PlayStation Kestrix by Pellory"
+keys Escape
+wait_exit 1 && pass
 
 # A signal while the dialog is open: the terminal's modes are as before, the
 # full-screen mode is left, and the signal ends the program.

@@ -41,8 +41,9 @@ std::string TooMany(const std::string& group, std::size_t count, const char* wha
 // and normals by their three floats, all compared as bits, each numbered when
 // first seen. Each kind has an open-addressing table of numbers, kept at
 // most half full so that probes stay short, and its keys in an array indexed
-// by number. The tables grow with the distinct keys rather than with the
-// corners, which mostly share them, and are kept from group to group.
+// by number. The tables start at room for a quarter of the group's corners,
+// which mostly share their keys, grow with the distinct keys, and are kept
+// from group to group.
 //
 // Most corners of a file vertex agree with the corner before them at that
 // vertex, so each file vertex also remembers the vertex and normal it was
@@ -309,13 +310,16 @@ std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
         for (;;) {
             bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
             if (bytes.size < capacity) break;
-            if (capacity > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
+            if (capacity > std::numeric_limits<std::size_t>::max() / 2) {
+                readError = ENOMEM;
+                break;
+            }
             auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
             std::memcpy(larger.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(larger);
             capacity *= 2;
         }
-        if (std::ferror(stream)) readError = errno;
+        if (readError == 0 && std::ferror(stream)) readError = errno;
     } catch (const std::bad_alloc&) {
         readError = ENOMEM;
     }

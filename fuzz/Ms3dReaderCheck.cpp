@@ -21,7 +21,7 @@ std::string CheckNumbering(const host::Ms3dFile& file, const host::ModelDescript
         const host::MeshDescription& mesh = model.meshes[g];
         std::map<std::array<std::uint32_t, 3>, std::size_t> vertices, normals;
         for (std::size_t i = 0; i < file.groups[g].triangleIndices.size(); ++i) {
-            const host::Ms3dTriangle& triangle = file.triangles[file.groups[g].triangleIndices[i]];
+            const host::Ms3dTriangle triangle = file.Triangle(file.groups[g].triangleIndices[i]);
             for (std::size_t c = 0; c < 3; ++c) {
                 const std::size_t vertex =
                     vertices

@@ -192,11 +192,11 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
     // on so that the refusal can say how many the group needs.
     for (std::size_t i = 0; i < group.triangleIndices.size(); ++i) {
         const std::uint16_t triangleIndex = group.triangleIndices[i];
-        if (triangleIndex >= file.triangles.size()) {
+        if (triangleIndex >= file.TriangleCount()) {
             return GroupLabel(groupIndex, group) + ": triangle index " + std::to_string(triangleIndex) + " (entry " +
-                   std::to_string(i) + ") out of range (" + std::to_string(file.triangles.size()) + " triangles)";
+                   std::to_string(i) + ") out of range (" + std::to_string(file.TriangleCount()) + " triangles)";
         }
-        const Ms3dTriangle& triangle = file.triangles[triangleIndex];
+        const Ms3dTriangle triangle = file.Triangle(triangleIndex);
         MeshTriangle& numbers = mesh.triangles[i];
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const std::uint16_t vertexIndex = triangle.vertexIndices[corner];
@@ -257,9 +257,10 @@ std::string DescribeMaterial(std::size_t index, const Ms3dMaterial& source, cons
 
 ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::path& modelFolder) {
     ModelLoadResult result;
-    for (std::size_t i = 0; i < file.triangles.size(); ++i) {
+    for (std::size_t i = 0; i < file.TriangleCount(); ++i) {
+        const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(i);
         for (std::size_t corner = 0; corner < 3; ++corner) {
-            const std::uint16_t vertexIndex = file.triangles[i].vertexIndices[corner];
+            const std::uint16_t vertexIndex = vertexIndices[corner];
             if (vertexIndex >= file.vertices.size()) {
                 result.error = "triangle " + std::to_string(i) + " corner " + std::to_string(corner) +
                                ": vertex index " + std::to_string(vertexIndex) + " out of range (" +
@@ -333,15 +334,14 @@ std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path) {
     ModelLoadResult result;
     const std::string name = path.string();
-    Ms3dParseResult parsed;
-    {
-        FileBytes bytes;
-        if (std::string error = ReadWholeFile(path, bytes); !error.empty()) {
-            result.error = name + ": cannot be read: " + error;
-            return result;
-        }
-        parsed = ParseMs3d({bytes.data.get(), bytes.size});
+    // The parsed file refers to the bytes' triangles: they live until the
+    // model is described.
+    FileBytes bytes;
+    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) {
+        result.error = name + ": cannot be read: " + error;
+        return result;
     }
+    const Ms3dParseResult parsed = ParseMs3d({bytes.data.get(), bytes.size});
     if (!parsed.error.empty()) {
         result.error = name + ": " + parsed.error;
         return result;

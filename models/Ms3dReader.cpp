@@ -106,6 +106,27 @@ std::string ReadFixedSection(ByteReader& cursor, const char* section, const char
 
 }  // namespace
 
+// Flags, vertex indices, corner normals, s, t; the smoothing group and the
+// group index are not used: the groups list their own triangles.
+Ms3dTriangle Ms3dFile::Triangle(std::size_t index) const {
+    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
+    Ms3dTriangle triangle;
+    in.Skip(2);
+    for (std::uint16_t& vertex : triangle.vertexIndices) vertex = in.U16();
+    for (std::array<float, 3>& normal : triangle.normals) in.Floats(normal);
+    in.Floats(triangle.s);
+    in.Floats(triangle.t);
+    return triangle;
+}
+
+std::array<std::uint16_t, 3> Ms3dFile::TriangleVertexIndices(std::size_t index) const {
+    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
+    in.Skip(2);
+    std::array<std::uint16_t, 3> indices;
+    for (std::uint16_t& vertex : indices) vertex = in.U16();
+    return indices;
+}
+
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     Ms3dParseResult result;
     Ms3dFile& file = result.file;
@@ -134,18 +155,17 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     });
     if (!result.error.empty()) return result;
 
-    // Triangle: flags, vertex indices, corner normals, s, t, smoothing group,
-    // group index. The group index is not used: the groups list their own.
-    result.error =
-        ReadFixedSection(cursor, "triangle", "triangle", 70, file.triangles, [](auto& in, Ms3dTriangle& triangle) {
-            in.Skip(2);
-            for (std::uint16_t& index : triangle.vertexIndices) index = in.U16();
-            for (std::array<float, 3>& normal : triangle.normals) in.Floats(normal);
-            in.Floats(triangle.s);
-            in.Floats(triangle.t);
-            in.Skip(2);
-        });
-    if (!result.error.empty()) return result;
+    // Triangles: kept in place, read when the model is built.
+    const std::size_t triangleCount = cursor.U16();
+    if (cursor.Failed()) {
+        result.error = TruncatedCount("triangle");
+        return result;
+    }
+    if (triangleCount > cursor.Remaining() / kMs3dTriangleSize) {
+        result.error = Truncated("triangle", cursor.Remaining() / kMs3dTriangleSize, triangleCount);
+        return result;
+    }
+    file.triangleRecords = cursor.Bytes(triangleCount * kMs3dTriangleSize);
 
     // Group: flags, name, triangle count and indices, material index.
     result.error = ReadSection(cursor, "group", "group", 36, file.groups, [](ByteReader& in, Ms3dGroup& group) {

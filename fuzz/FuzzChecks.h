@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HostModel.h"
+#include "Picture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,14 @@ std::string CheckGltfReader(FuzzInput input);
 inline constexpr std::string_view kFileSeparator = "--FILE--";
 inline constexpr std::size_t kLinkImages = 3;
 std::string CheckLinkSet(FuzzInput input);
+
+// The bytes as a picture file named input.tga, so that every reader may
+// take it: PNG, JPEG and BMP are told by their signatures, anything else is
+// read as a TGA. The readers refuse it with one line naming the file, or
+// give a picture whose pixels, palette and indices agree, within limits
+// that keep each allocation under the fuzzer's.
+inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
+std::string CheckImageReaders(FuzzInput input);
 
 // The bytes as a TMD model: the reader refuses them with a message, or what
 // it reads, written again, reads back the same.

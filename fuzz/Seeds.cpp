@@ -4,6 +4,7 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
+#include "PictureFixtures.h"
 #include "TimFixtures.h"
 #include "TimProbe.h"
 #include "Tmd.h"
@@ -199,6 +200,15 @@ std::vector<Seed> GltfSeeds() {
     };
 }
 
+// A small picture of each format and kind, as the readers' tests make them.
+std::vector<Seed> ImageSeeds() {
+    std::vector<Seed> seeds;
+    for (testing_support::NamedPicture& picture : testing_support::SamplePictures()) {
+        seeds.push_back({std::move(picture.name), std::move(picture.bytes)});
+    }
+    return seeds;
+}
+
 // One object of each primitive kind, and an empty model.
 std::vector<Seed> TmdSeeds() {
     using namespace consoleformats;
@@ -303,5 +313,6 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tmd_reader") return TmdSeeds();
     if (target == "tmd_model") return TmdModelSeeds();
     if (target == "link_set") return LinkSeeds();
+    if (target == "image_readers") return ImageSeeds();
     return {};
 }

@@ -169,6 +169,37 @@ std::vector<Seed> ExportSeeds() {
     return seeds;
 }
 
+Bytes Joined(const Bytes& model, std::string_view separator, const Bytes& file) {
+    Bytes joined = model;
+    joined.insert(joined.end(), separator.begin(), separator.end());
+    joined.insert(joined.end(), file.begin(), file.end());
+    return joined;
+}
+
+Bytes TextBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The sample's .obj with its library, and small files of the rules' kinds.
+std::vector<Seed> ObjSeeds() {
+    return {
+        {"sample_ship.obj", Joined(ReadSampleFile("ship.obj"), kLibrarySeparator, ReadSampleFile("ship.mtl"))},
+        {"fan_objects_negative.obj", TextBytes("v 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\nvt 0 0\nvn 0 0 1\no a\n"
+                                               "f 1/1/1 2/1/1 3/1/1 4/1/1\no b\nf -1 -2 -3\n")},
+        {"groups_no_normals.obj", TextBytes("mtllib m.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\ng a b\n"
+                                            "usemtl red\nf 1/1 2/1 3/1\nusemtl blue\nf 3 2 1\n--MTL--newmtl red\n"
+                                            "Kd 1 0 0\nmap_Kd -s 1 1 1 tex\\red.png\nnewmtl blue\nKd 0 0 1\n")},
+    };
+}
+
+// The sample's .gltf with its buffer and its .glb.
+std::vector<Seed> GltfSeeds() {
+    return {
+        {"sample_ship.gltf", Joined(ReadSampleFile("ship.gltf"), kBufferSeparator, ReadSampleFile("ship.bin"))},
+        {"sample_ship.glb", ReadSampleFile("ship.glb")},
+    };
+}
+
 // A small picture of each format and kind, as the readers' tests make them.
 std::vector<Seed> ImageSeeds() {
     std::vector<Seed> seeds;
@@ -300,10 +331,12 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
+    if (target == "obj_reader") return ObjSeeds();
+    if (target == "gltf_reader") return GltfSeeds();
     if (target == "tmd_reader") return TmdSeeds();
-    if (target == "image_readers") return ImageSeeds();
-    if (target == "tim_conversion") return TimConversionSeeds();
     if (target == "tmd_model") return TmdModelSeeds();
     if (target == "link_set") return LinkSeeds();
+    if (target == "image_readers") return ImageSeeds();
+    if (target == "tim_conversion") return TimConversionSeeds();
     return {};
 }

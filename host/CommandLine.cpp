@@ -200,7 +200,9 @@ std::string ParseScale(const ParsedArguments& arguments, const char* subcommand,
 
 int RunInfoSubcommand(const ParsedArguments& arguments) {
     ModelLoadOptions options;
-    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) return UsageError(error);
+    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) {
+        return UsageError(error, "info");
+    }
     return RunModelInfo(arguments.operands[0], options);
 }
 

@@ -62,16 +62,18 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
     return kExitDone;
 }
 
-// Reads and builds the model; nothing when it cannot (reported).
-// Reads and builds the model; prepare, when given, sees what was read before
-// it is built and may refuse it (having reported why).
+// Reads and builds the model; nothing when it cannot (reported). filesRead:
+// the files beside it that the model names. prepare, when given, sees what
+// was read before it is built and may refuse it (having reported why).
 std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options,
+                                      std::vector<std::string>& filesRead,
                                       const std::function<bool(ModelLoadResult&)>& prepare = {}) {
     ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
         return std::nullopt;
     }
+    filesRead = loaded.filesRead;
     for (const std::string& warning : loaded.warnings) ReportError(warning);
     if (prepare && !prepare(loaded)) return std::nullopt;
     BuildResult built = BuildModel(std::move(loaded.description));
@@ -278,8 +280,10 @@ int RunExportRequest(const ExportRequest& request) {
         ReportError(timSet.error);
         return false;
     };
-    std::optional<ModelPointer> built = ReadModel(
-        request.modelPath, request.load, request.makeTims ? planTims : std::function<bool(ModelLoadResult&)>());
+    std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
+    std::optional<ModelPointer> built =
+        ReadModel(request.modelPath, request.load, modelFiles,
+                  request.makeTims ? planTims : std::function<bool(ModelLoadResult&)>());
     if (!built) return timSet.error.empty() ? kExitUsage : kExitFailed;
     msModel* model = GetHandle(**built);
 
@@ -288,6 +292,7 @@ int RunExportRequest(const ExportRequest& request) {
     const ModelSummary summary = SummarizeModel(model);
     if (!request.interactive) {
         std::vector<std::string> inputs{request.modelPath};
+        inputs.insert(inputs.end(), modelFiles.begin(), modelFiles.end());
         if ((request.options & OPT_TEXTURES) != 0) {
             inputs.insert(inputs.end(), summary.timPaths.begin(), summary.timPaths.end());
         }

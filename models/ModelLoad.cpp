@@ -17,6 +17,11 @@ namespace {
 std::string ReadBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     if (stream == nullptr) return std::strerror(errno);
+    // Room for the whole file at once where its size is known, so that the
+    // bytes are not copied again each time the vector grows.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    if (!sizeError && size < bytes.max_size() - bytes.size()) bytes.reserve(bytes.size() + std::size_t(size));
     std::uint8_t buffer[65536];
     std::size_t read = 0;
     while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.insert(bytes.end(), buffer, buffer + read);
@@ -34,8 +39,10 @@ std::string Scale(ModelDescription& description, double scale) {
             for (float* value : {&vertex.x, &vertex.y, &vertex.z}) {
                 *value = float(double(*value) * scale);
                 if (!std::isfinite(*value)) {
+                    char factor[32];
+                    std::snprintf(factor, sizeof factor, "%g", scale);
                     return "mesh \"" + mesh.name + "\": vertex " + std::to_string(i) +
-                           " is not finite once scaled by " + std::to_string(scale);
+                           " is not finite once scaled by " + factor;
                 }
             }
         }
@@ -86,9 +93,14 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
         }
         const fs::path folder = absolute.parent_path();
         // The files a model names, within its folder.
-        const ModelFileReader readFile = [&folder](const std::string& relative, std::vector<std::uint8_t>& out) {
+        std::vector<std::string> filesRead;
+        const ModelFileReader readFile = [&folder, &filesRead](const std::string& relative,
+                                                               std::vector<std::uint8_t>& out) {
             out.clear();
-            return ReadBytes(folder / relative, out).empty();
+            if (!ReadBytes(folder / relative, out).empty()) return false;
+            const std::string read = (folder / relative).lexically_normal().string();
+            if (std::find(filesRead.begin(), filesRead.end(), read) == filesRead.end()) filesRead.push_back(read);
+            return true;
         };
         if (format == ModelFormat::Obj) {
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -96,6 +108,7 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
         } else {
             result = DescribeGltfModel(bytes, format == ModelFormat::Glb, folder, path.stem().string(), readFile);
         }
+        result.filesRead = std::move(filesRead);
         if (!result.error.empty()) result.error = name + ": " + result.error;
         for (std::string& warning : result.warnings) warning = name + ": " + warning;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -63,16 +64,27 @@ host::ModelDescription MakeLargeModel(const std::string& textureFolder) {
 }
 
 bool WriteLargeModelTims(const std::string& textureFolder) {
-    // An 8-bit image with its 256-colour palette: the width word at 540 in
-    // 16-bit units (two pixels each), the height word at 542.
-    unsigned char header[544] = {0x10, 0, 0, 0, 0x09};
-    header[540] = 64;  // 128 pixels wide
-    header[542] = 64;  // 64 rows
-    for (const char* name : kTextureNames) {
-        const std::string path = textureFolder + "/" + name + ".tim";
+    // An 8-bit image of 128 x 64 pixels with its 256-colour palette, whole, so
+    // that check and preview take it: each texture in a texture page of its
+    // own, its palette in a row of its own below the display areas.
+    const auto put16 = [](std::vector<unsigned char>& bytes, unsigned value) {
+        bytes.push_back(static_cast<unsigned char>(value));
+        bytes.push_back(static_cast<unsigned char>(value >> 8));
+    };
+    for (unsigned i = 0; i < 3; ++i) {
+        std::vector<unsigned char> tim;
+        put16(tim, 0x10), put16(tim, 0);
+        put16(tim, 0x09), put16(tim, 0);  // 8-bit, a palette block follows
+        put16(tim, 12 + 2 * 256), put16(tim, 0);
+        put16(tim, 320 + 64 * i), put16(tim, 480 + i), put16(tim, 256), put16(tim, 1);
+        for (unsigned colour = 0; colour < 256; ++colour) put16(tim, 0x8000 | (colour * 0x0421 / 8 & 0x7FFF));
+        put16(tim, 12 + 128 * 64), put16(tim, 0);
+        put16(tim, 448 + 64 * i), put16(tim, 0), put16(tim, 64), put16(tim, 64);
+        for (unsigned pixel = 0; pixel < 128 * 64; ++pixel) tim.push_back(static_cast<unsigned char>(pixel * (i + 1)));
+        const std::string path = textureFolder + "/" + kTextureNames[i] + ".tim";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr) return false;
-        const bool written = std::fwrite(header, sizeof header, 1, file) == 1;
+        const bool written = std::fwrite(tim.data(), 1, tim.size(), file) == tim.size();
         if (std::fclose(file) != 0 || !written) return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HostModel.h"
+#include "Picture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,9 +50,26 @@ inline constexpr std::string_view kFileSeparator = "--FILE--";
 inline constexpr std::size_t kLinkImages = 3;
 std::string CheckLinkSet(FuzzInput input);
 
+// The bytes as a picture file named input.tga, so that every reader may
+// take it: PNG, JPEG and BMP are told by their signatures, anything else is
+// read as a TGA. The readers refuse it with one line naming the file, or
+// give a picture whose pixels, palette and indices agree, within limits
+// that keep each allocation under the fuzzer's.
+inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
+std::string CheckImageReaders(FuzzInput input);
+
 // The bytes as a TMD model: the reader refuses them with a message, or what
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);
+
+// Settings bytes (depth, flags, alpha threshold, colour key, the image's and
+// the palette's places), then picture bytes: a picture that decodes is
+// converted; either the conversion refuses it, or the TIM image reads back
+// at the picture's size where it was asked to stand, its palette where one
+// can, transparent exactly where the rules say, a kept palette's indices
+// unchanged.
+inline constexpr std::size_t kTimSettingsSize = 14;
+std::string CheckTimConversion(FuzzInput input);
 
 // A TMD model, then, behind each kTimSeparator, a TIM image: what the
 // reader takes, check checks with the images that parse, and preview draws

@@ -214,7 +214,7 @@ private:
         if (outside == 0) return;
         // The largest power of two that brings every vertex inside.
         std::string advice = "no -s fits with this -t";
-        for (int power = exponent - 1; power >= exponent - 80; --power) {
+        for (int power = std::min(exponent - 1, 40); power >= -64; --power) {
             bool all = std::all_of(vertices.begin(), vertices.end(), [&](const Vertex& vertex) {
                 return Fits16(place(vertex, power, 0)) && Fits16(place(vertex, power, 1)) &&
                        Fits16(place(vertex, power, 2));
@@ -654,6 +654,10 @@ LinkResult LinkSets(const LinkOptions& options) {
     for (const LinkSetRequest& request : options.sets) {
         RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups);
         ReadTextureImages(set, result.diagnostics);
+        result.inputs.insert(result.inputs.end(), {set.path, set.ply.path, set.mat.path});
+        for (const auto& [index, texture] : set.textures) {
+            if (!texture.foundPath.empty()) result.inputs.push_back(texture.foundPath);
+        }
         TmdObject object;
         ObjectSummary summary;
         LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics);

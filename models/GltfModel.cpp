@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -394,10 +395,21 @@ const char* ImageExtension(const tinygltf::Image& image, std::span<const std::ui
     return nullptr;
 }
 
+// The bits of a value, mixed into one word for a hash table.
+struct BitsHash {
+    template <std::size_t N>
+    std::size_t operator()(const std::array<std::uint32_t, N>& bits) const {
+        std::uint64_t hash = 0;
+        for (std::uint32_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(hash ^ (hash >> 29));
+    }
+};
+
 // For each element, the index of the first element whose bits are the same.
 template <std::size_t N>
 std::vector<std::uint32_t> FirstOfEachValue(const std::vector<std::array<float, N>>& values) {
-    std::map<std::array<std::uint32_t, N>, std::uint32_t> first;
+    std::unordered_map<std::array<std::uint32_t, N>, std::uint32_t, BitsHash> first;
+    first.reserve(values.size());
     std::vector<std::uint32_t> indices(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::array<std::uint32_t, N> bits;

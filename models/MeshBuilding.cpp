@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <unordered_map>
 
 namespace host {
@@ -65,8 +64,12 @@ std::string BuildMesh(const MeshSource& source, std::span<const MeshFace> faces,
         }
     }
 
-    std::map<std::uint64_t, std::uint32_t> vertexNumbers;
-    std::map<std::uint64_t, std::uint32_t> normalNumbers;  // file normals, then made ones above 2^32
+    // Hash tables sized for every corner up front: no rehash, and no ordered
+    // tree's rebalancing, for numbers that only need looking up.
+    std::unordered_map<std::uint64_t, std::uint32_t> vertexNumbers;
+    std::unordered_map<std::uint64_t, std::uint32_t> normalNumbers;  // file normals, then made ones above 2^32
+    vertexNumbers.reserve(3 * faces.size());
+    normalNumbers.reserve(3 * faces.size());
     mesh.triangles.reserve(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) {
         MeshTriangle triangle;

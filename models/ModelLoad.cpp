@@ -17,6 +17,11 @@ namespace {
 std::string ReadBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     if (stream == nullptr) return std::strerror(errno);
+    // Room for the whole file at once where its size is known, so that the
+    // bytes are not copied again each time the vector grows.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    if (!sizeError && size < bytes.max_size() - bytes.size()) bytes.reserve(bytes.size() + std::size_t(size));
     std::uint8_t buffer[65536];
     std::size_t read = 0;
     while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.insert(bytes.end(), buffer, buffer + read);

@@ -36,12 +36,25 @@ struct Ms3dMaterial {
     std::string texture;  // up to the first NUL of its 128-byte field
 };
 
+// A triangle's record in the file: flags, vertex indices, corner normals, s,
+// t, smoothing group, group index.
+inline constexpr std::size_t kMs3dTriangleSize = 70;
+
 struct Ms3dFile {
     std::int32_t version = 0;
     std::vector<Ms3dVertex> vertices;
-    std::vector<Ms3dTriangle> triangles;
+    // The triangles' records as they stand in the bytes given to ParseMs3d,
+    // which must outlive the file: the largest section is read in place, one
+    // triangle at a time, rather than copied whole.
+    std::span<const std::uint8_t> triangleRecords;
     std::vector<Ms3dGroup> groups;
     std::vector<Ms3dMaterial> materials;
+
+    std::size_t TriangleCount() const { return triangleRecords.size() / kMs3dTriangleSize; }
+    // The triangle at index, which must be below TriangleCount().
+    Ms3dTriangle Triangle(std::size_t index) const;
+    // Its vertex indices alone.
+    std::array<std::uint16_t, 3> TriangleVertexIndices(std::size_t index) const;
 };
 
 struct Ms3dParseResult {

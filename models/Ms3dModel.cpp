@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 
 namespace host {
 namespace {
@@ -39,37 +41,75 @@ std::string TooMany(const std::string& group, std::size_t count, const char* wha
 // and normals by their three floats, all compared as bits, each numbered when
 // first seen. Each kind has an open-addressing table of numbers, kept at
 // most half full so that probes stay short, and its keys in an array indexed
-// by number. The tables grow with the distinct keys rather than with the
-// corners, which mostly share them, and are kept from group to group.
+// by number. The tables start at room for a quarter of the group's corners,
+// which mostly share their keys, grow with the distinct keys, and are kept
+// from group to group.
+//
+// Most corners of a file vertex agree with the corner before them at that
+// vertex, so each file vertex also remembers the vertex and normal it was
+// last given in this group, and the tables are asked only when those differ.
 class CornerNumbering {
 public:
-    using VertexKey = std::array<std::uint32_t, 3>;  // file vertex, bits of s, bits of t
-    using NormalKey = std::array<std::uint32_t, 3>;
+    using Key = std::array<std::uint32_t, 3>;  // vertex: file vertex, bits of s and t; normal: bits of x, y, z
+
+    // Four words rather than two words and two bools, which the compiler
+    // would pack and unpack through memory.
+    struct Numbers {
+        std::uint32_t vertex;
+        std::uint32_t normal;
+        std::uint32_t newVertex;
+        std::uint32_t newNormal;
+    };
+
+    explicit CornerNumbering(std::size_t fileVertexCount) : m_recent(fileVertexCount) {}
 
     void Start(std::size_t cornerCount) {
+        ++m_group;
         m_vertices.Start(cornerCount);
         m_normals.Start(cornerCount);
     }
 
-    // The key's number, and whether it was new.
-    std::pair<std::uint32_t, bool> Vertex(const VertexKey& key) { return m_vertices.Number(key); }
-    std::pair<std::uint32_t, bool> Normal(const NormalKey& key) { return m_normals.Number(key); }
+    // The numbers of a corner at a file vertex already checked to be in range.
+    Numbers Number(std::uint16_t fileVertex, std::uint32_t s, std::uint32_t t, const Key& normal) {
+        Recent& recent = m_recent[fileVertex];
+        if (recent.group != m_group) recent = {m_group, kNone, 0, 0, kNone};
+        Numbers numbers{recent.vertex, recent.normal, 0, 0};
+        if (recent.vertex == kNone || recent.s != s || recent.t != t) {
+            const auto [number, isNew] = m_vertices.Number({fileVertex, s, t});
+            numbers.vertex = recent.vertex = number;
+            numbers.newVertex = isNew;
+            recent.s = s;
+            recent.t = t;
+        }
+        if (recent.normal == kNone || !Same(m_normals.KeyOf(recent.normal), normal)) {
+            const auto [number, isNew] = m_normals.Number(normal);
+            numbers.normal = recent.normal = number;
+            numbers.newNormal = isNew;
+        }
+        return numbers;
+    }
 
 private:
+    // Field by field: std::array's own comparison may call memcmp.
+    static bool Same(const Key& a, const Key& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
     class Table {
     public:
         void Start(std::size_t cornerCount) {
             m_keys.clear();
             m_keys.reserve(cornerCount);
-            Resize(kFirstSize);
+            // A closed surface has about one distinct key per six corners,
+            // so the table starts at room for one per four and seldom grows.
+            std::size_t size = kFirstSize;
+            while (size < cornerCount / 2) size *= 2;
+            Resize(size);
         }
 
-        std::pair<std::uint32_t, bool> Number(const std::array<std::uint32_t, 3>& key) {
+        std::pair<std::uint32_t, bool> Number(const Key& key) {
             std::size_t slot = SlotOf(key);
             while (m_slots[slot] != kEmpty) {
                 const std::uint32_t number = m_slots[slot];
-                const std::array<std::uint32_t, 3>& held = m_keys[number];
-                if (held[0] == key[0] && held[1] == key[1] && held[2] == key[2]) return {number, false};
+                if (Same(m_keys[number], key)) return {number, false};
                 slot = (slot + 1) & m_mask;
             }
             const auto number = static_cast<std::uint32_t>(m_keys.size());
@@ -79,13 +119,15 @@ private:
             return {number, true};
         }
 
+        const Key& KeyOf(std::uint32_t number) const { return m_keys[number]; }
+
     private:
         static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
         static constexpr std::size_t kFirstSize = 1024;
 
         // A 64-bit finaliser over the key: every bit of it moves the slot,
         // which texture coordinates on a grid would otherwise leave alike.
-        std::size_t SlotOf(const std::array<std::uint32_t, 3>& key) const {
+        std::size_t SlotOf(const Key& key) const {
             std::uint64_t mixed = (static_cast<std::uint64_t>(key[0]) << 32 | key[1]) ^
                                   (static_cast<std::uint64_t>(key[2]) * 0x9E3779B97F4A7C15ull);
             mixed ^= mixed >> 33;
@@ -108,9 +150,21 @@ private:
 
         std::size_t m_mask = 0;
         std::vector<std::uint32_t> m_slots;
-        std::vector<std::array<std::uint32_t, 3>> m_keys;
+        std::vector<Key> m_keys;
     };
 
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    struct Recent {
+        std::uint32_t group = 0;
+        std::uint32_t vertex = kNone;
+        std::uint32_t s = 0;
+        std::uint32_t t = 0;
+        std::uint32_t normal = kNone;
+    };
+
+    std::vector<Recent> m_recent;  // one per file vertex
+    std::uint32_t m_group = 0;
     Table m_vertices;
     Table m_normals;
 };
@@ -138,19 +192,25 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
     // on so that the refusal can say how many the group needs.
     for (std::size_t i = 0; i < group.triangleIndices.size(); ++i) {
         const std::uint16_t triangleIndex = group.triangleIndices[i];
-        if (triangleIndex >= file.triangles.size()) {
+        if (triangleIndex >= file.TriangleCount()) {
             return GroupLabel(groupIndex, group) + ": triangle index " + std::to_string(triangleIndex) + " (entry " +
-                   std::to_string(i) + ") out of range (" + std::to_string(file.triangles.size()) + " triangles)";
+                   std::to_string(i) + ") out of range (" + std::to_string(file.TriangleCount()) + " triangles)";
         }
-        const Ms3dTriangle& triangle = file.triangles[triangleIndex];
+        const Ms3dTriangle triangle = file.Triangle(triangleIndex);
         MeshTriangle& numbers = mesh.triangles[i];
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const std::uint16_t vertexIndex = triangle.vertexIndices[corner];
             const float s = triangle.s[corner];
             const float t = triangle.t[corner];
-            const auto [vertexNumber, newVertex] =
-                numbering.Vertex({vertexIndex, std::bit_cast<std::uint32_t>(s), std::bit_cast<std::uint32_t>(t)});
-            if (newVertex) {
+            // A normal that is not finite carries no direction: it is taken
+            // as (0, 0, 0), and shared with the other such normals.
+            std::array<float, 3> normal = triangle.normals[corner];
+            if (!IsFinite(normal)) normal = {0.0f, 0.0f, 0.0f};
+            const CornerNumbering::Numbers corners =
+                numbering.Number(vertexIndex, std::bit_cast<std::uint32_t>(s), std::bit_cast<std::uint32_t>(t),
+                                 {std::bit_cast<std::uint32_t>(normal[0]), std::bit_cast<std::uint32_t>(normal[1]),
+                                  std::bit_cast<std::uint32_t>(normal[2])});
+            if (corners.newVertex) {
                 const Ms3dVertex& source = file.vertices[vertexIndex];
                 if (!IsFinite(source.position)) {
                     return GroupLabel(groupIndex, group) + ": vertex " + std::to_string(vertexIndex) +
@@ -162,18 +222,10 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                 }
                 mesh.vertices.push_back({source.position[0], source.position[1], source.position[2], s, t});
             }
+            if (corners.newNormal) mesh.normals.push_back(normal);
 
-            // A normal that is not finite carries no direction: it is taken
-            // as (0, 0, 0), and shared with the other such normals.
-            std::array<float, 3> normal = triangle.normals[corner];
-            if (!IsFinite(normal)) normal = {0.0f, 0.0f, 0.0f};
-            const auto [normalNumber, newNormal] =
-                numbering.Normal({std::bit_cast<std::uint32_t>(normal[0]), std::bit_cast<std::uint32_t>(normal[1]),
-                                  std::bit_cast<std::uint32_t>(normal[2])});
-            if (newNormal) mesh.normals.push_back(normal);
-
-            numbers.vertexIndices[corner] = static_cast<std::uint16_t>(vertexNumber);
-            numbers.normalIndices[corner] = static_cast<std::uint16_t>(normalNumber);
+            numbers.vertexIndices[corner] = static_cast<std::uint16_t>(corners.vertex);
+            numbers.normalIndices[corner] = static_cast<std::uint16_t>(corners.normal);
         }
     }
     const std::string label = GroupLabel(groupIndex, group);
@@ -205,9 +257,10 @@ std::string DescribeMaterial(std::size_t index, const Ms3dMaterial& source, cons
 
 ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::path& modelFolder) {
     ModelLoadResult result;
-    for (std::size_t i = 0; i < file.triangles.size(); ++i) {
+    for (std::size_t i = 0; i < file.TriangleCount(); ++i) {
+        const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(i);
         for (std::size_t corner = 0; corner < 3; ++corner) {
-            const std::uint16_t vertexIndex = file.triangles[i].vertexIndices[corner];
+            const std::uint16_t vertexIndex = vertexIndices[corner];
             if (vertexIndex >= file.vertices.size()) {
                 result.error = "triangle " + std::to_string(i) + " corner " + std::to_string(corner) +
                                ": vertex index " + std::to_string(vertexIndex) + " out of range (" +
@@ -223,7 +276,7 @@ ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::p
         if (!result.error.empty()) return result;
     }
     description.meshes.resize(file.groups.size());
-    CornerNumbering numbering;
+    CornerNumbering numbering(file.vertices.size());
     for (std::size_t i = 0; i < file.groups.size(); ++i) {
         result.error = DescribeMesh(file, i, numbering, description.meshes[i]);
         if (!result.error.empty()) return result;
@@ -239,25 +292,38 @@ struct FileBytes {
 };
 
 // Reads the file in one call where its size is known beforehand; a file that
-// grows meanwhile, or one whose size cannot be told, is read on in blocks.
+// grows meanwhile, or one whose size cannot be told, is read on into room
+// twice as large each time. Room that cannot be had is a read error, not a
+// crash.
 std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
     std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     if (stream == nullptr) return std::strerror(errno);
     std::error_code sizeError;
     const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
     // One byte more than expected, so that a single read also sees the end.
-    std::size_t capacity = sizeError ? 65536 : static_cast<std::size_t>(expected) + 1;
-    bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    int readError = 0;
-    for (;;) {
-        bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
-        if (bytes.size < capacity) break;
-        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
-        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-        bytes.data = std::move(larger);
-        capacity *= 2;
+    std::size_t capacity = 65536;
+    if (!sizeError && expected < std::numeric_limits<std::size_t>::max() / 2) {
+        capacity = static_cast<std::size_t>(expected) + 1;
     }
-    if (std::ferror(stream)) readError = errno;
+    int readError = 0;
+    try {
+        bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        for (;;) {
+            bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
+            if (bytes.size < capacity) break;
+            if (capacity > std::numeric_limits<std::size_t>::max() / 2) {
+                readError = ENOMEM;
+                break;
+            }
+            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            capacity *= 2;
+        }
+        if (readError == 0 && std::ferror(stream)) readError = errno;
+    } catch (const std::bad_alloc&) {
+        readError = ENOMEM;
+    }
     std::fclose(stream);
     if (readError != 0) return std::strerror(readError);
     return {};
@@ -268,15 +334,14 @@ std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path) {
     ModelLoadResult result;
     const std::string name = path.string();
-    Ms3dParseResult parsed;
-    {
-        FileBytes bytes;
-        if (std::string error = ReadWholeFile(path, bytes); !error.empty()) {
-            result.error = name + ": cannot be read: " + error;
-            return result;
-        }
-        parsed = ParseMs3d({bytes.data.get(), bytes.size});
+    // The parsed file refers to the bytes' triangles: they live until the
+    // model is described.
+    FileBytes bytes;
+    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) {
+        result.error = name + ": cannot be read: " + error;
+        return result;
     }
+    const Ms3dParseResult parsed = ParseMs3d({bytes.data.get(), bytes.size});
     if (!parsed.error.empty()) {
         result.error = name + ": " + parsed.error;
         return result;

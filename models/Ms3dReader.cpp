@@ -5,6 +5,7 @@
 #include "ByteReader.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace host {
 namespace {
@@ -22,28 +23,109 @@ std::string TruncatedCount(const char* section) {
     return "truncated before the " + std::string(section) + " count";
 }
 
-// Each section starts with a 16-bit count; reads that many elements of at
-// least elementSize bytes each with readOne, or names the element in which
-// the bytes end.
+// Reads fields from bytes already known to hold them: a section of
+// fixed-size elements whose whole length was checked once, read without a
+// check per field.
+class CheckedBytes {
+public:
+    explicit CheckedBytes(const std::uint8_t* at) : m_at(at) {}
+
+    std::uint16_t U16() {
+        const std::uint8_t* p = Advance(2);
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    float F32() {
+        const std::uint8_t* p = Advance(4);
+        return std::bit_cast<float>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                    (static_cast<std::uint32_t>(p[2]) << 16) |
+                                    (static_cast<std::uint32_t>(p[3]) << 24));
+    }
+    void Floats(std::span<float> out) {
+        for (float& value : out) value = F32();
+    }
+    void Skip(std::size_t size) { m_at += size; }
+
+private:
+    const std::uint8_t* Advance(std::size_t size) {
+        const std::uint8_t* at = m_at;
+        m_at += size;
+        return at;
+    }
+
+    const std::uint8_t* m_at;
+};
+
+// Reads count elements of at least elementSize bytes each with readOne, or
+// names the element in which the bytes end.
 template <typename Element, typename ReadOne>
-std::string ReadSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
-                        std::vector<Element>& out, ReadOne readOne) {
-    const std::size_t count = cursor.U16();
-    if (cursor.Failed()) return TruncatedCount(section);
+std::string ReadElements(ByteReader& cursor, std::size_t count, const char* element, std::size_t elementSize,
+                         std::vector<Element>& out, ReadOne readOne) {
     // Room for the elements that the bytes left can hold, not for the count:
     // a short file that claims thousands of them allocates nothing for the
     // claim.
     out.reserve(std::min(count, cursor.Remaining() / elementSize));
     for (std::size_t i = 0; i < count; ++i) {
         Element read;
-        readOne(read);
+        readOne(cursor, read);
         if (cursor.Failed()) return Truncated(element, i, count);
         out.push_back(std::move(read));
     }
     return {};
 }
 
+// Each section starts with a 16-bit count of its elements.
+template <typename Element, typename ReadOne>
+std::string ReadSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
+                        std::vector<Element>& out, ReadOne readOne) {
+    const std::size_t count = cursor.U16();
+    if (cursor.Failed()) return TruncatedCount(section);
+    return ReadElements(cursor, count, element, elementSize, out, readOne);
+}
+
+// A section of elements of exactly elementSize bytes: when the bytes hold
+// them all, they are read straight through; otherwise the cursor finds the
+// element in which the bytes end.
+template <typename Element, typename ReadOne>
+std::string ReadFixedSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
+                             std::vector<Element>& out, ReadOne readOne) {
+    const std::size_t count = cursor.U16();
+    if (cursor.Failed()) return TruncatedCount(section);
+    if (count > cursor.Remaining() / elementSize)
+        return ReadElements(cursor, count, element, elementSize, out, readOne);
+    // Each element is built on the stack and copied in once, rather than
+    // zeroed in place first.
+    out.reserve(count);
+    CheckedBytes bytes(cursor.Bytes(count * elementSize).data());
+    for (std::size_t i = 0; i < count; ++i) {
+        Element read;
+        readOne(bytes, read);
+        out.push_back(read);
+    }
+    return {};
+}
+
 }  // namespace
+
+// Flags, vertex indices, corner normals, s, t; the smoothing group and the
+// group index are not used: the groups list their own triangles.
+Ms3dTriangle Ms3dFile::Triangle(std::size_t index) const {
+    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
+    Ms3dTriangle triangle;
+    in.Skip(2);
+    for (std::uint16_t& vertex : triangle.vertexIndices) vertex = in.U16();
+    for (std::array<float, 3>& normal : triangle.normals) in.Floats(normal);
+    in.Floats(triangle.s);
+    in.Floats(triangle.t);
+    return triangle;
+}
+
+std::array<std::uint16_t, 3> Ms3dFile::TriangleVertexIndices(std::size_t index) const {
+    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
+    in.Skip(2);
+    std::array<std::uint16_t, 3> indices;
+    for (std::uint16_t& vertex : indices) vertex = in.U16();
+    return indices;
+}
 
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     Ms3dParseResult result;
@@ -66,47 +148,48 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     }
 
     // Vertex: flags, position, bone, reference count.
-    result.error = ReadSection(cursor, "vertex", "vertex", 15, file.vertices, [&](Ms3dVertex& vertex) {
-        cursor.Skip(1);
-        cursor.Floats(vertex.position);
-        cursor.Skip(2);
+    result.error = ReadFixedSection(cursor, "vertex", "vertex", 15, file.vertices, [](auto& in, Ms3dVertex& vertex) {
+        in.Skip(1);
+        in.Floats(vertex.position);
+        in.Skip(2);
     });
     if (!result.error.empty()) return result;
 
-    // Triangle: flags, vertex indices, corner normals, s, t, smoothing group,
-    // group index. The group index is not used: the groups list their own.
-    result.error = ReadSection(cursor, "triangle", "triangle", 70, file.triangles, [&](Ms3dTriangle& triangle) {
-        cursor.Skip(2);
-        for (std::uint16_t& index : triangle.vertexIndices) index = cursor.U16();
-        for (std::array<float, 3>& normal : triangle.normals) cursor.Floats(normal);
-        cursor.Floats(triangle.s);
-        cursor.Floats(triangle.t);
-        cursor.Skip(2);
-    });
-    if (!result.error.empty()) return result;
+    // Triangles: kept in place, read when the model is built.
+    const std::size_t triangleCount = cursor.U16();
+    if (cursor.Failed()) {
+        result.error = TruncatedCount("triangle");
+        return result;
+    }
+    if (triangleCount > cursor.Remaining() / kMs3dTriangleSize) {
+        result.error = Truncated("triangle", cursor.Remaining() / kMs3dTriangleSize, triangleCount);
+        return result;
+    }
+    file.triangleRecords = cursor.Bytes(triangleCount * kMs3dTriangleSize);
 
     // Group: flags, name, triangle count and indices, material index.
-    result.error = ReadSection(cursor, "group", "group", 36, file.groups, [&](Ms3dGroup& group) {
-        cursor.Skip(1);
-        group.name = cursor.Text(32);
-        const std::size_t count = cursor.U16();
-        if (cursor.Failed()) return;
-        group.triangleIndices.reserve(std::min(count, cursor.Remaining() / 2));
-        for (std::size_t i = 0; i < count && !cursor.Failed(); ++i) group.triangleIndices.push_back(cursor.U16());
-        group.materialIndex = static_cast<std::int8_t>(cursor.U8());
+    result.error = ReadSection(cursor, "group", "group", 36, file.groups, [](ByteReader& in, Ms3dGroup& group) {
+        in.Skip(1);
+        group.name = in.Text(32);
+        const std::size_t count = in.U16();
+        if (in.Failed()) return;
+        group.triangleIndices.reserve(std::min(count, in.Remaining() / 2));
+        for (std::size_t i = 0; i < count && !in.Failed(); ++i) group.triangleIndices.push_back(in.U16());
+        group.materialIndex = static_cast<std::int8_t>(in.U8());
     });
     if (!result.error.empty()) return result;
 
     // Material: name, ambient, diffuse, specular, emissive, shininess,
     // transparency, mode, texture, alpha map.
-    result.error = ReadSection(cursor, "material", "material", 361, file.materials, [&](Ms3dMaterial& material) {
-        material.name = cursor.Text(32);
-        cursor.Skip(16);
-        cursor.Floats(material.diffuse);
-        cursor.Skip(16 + 16 + 4 + 4 + 1);
-        material.texture = cursor.Text(128);
-        cursor.Skip(128);
-    });
+    result.error =
+        ReadSection(cursor, "material", "material", 361, file.materials, [](ByteReader& in, Ms3dMaterial& material) {
+            material.name = in.Text(32);
+            in.Skip(16);
+            in.Floats(material.diffuse);
+            in.Skip(16 + 16 + 4 + 4 + 1);
+            material.texture = in.Text(128);
+            in.Skip(128);
+        });
     return result;
 }
 

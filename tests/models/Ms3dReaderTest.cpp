@@ -11,6 +11,11 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -280,9 +285,10 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
     }
 }
 
-// Thousands of corners over a few values each, in groups that list the same
-// triangles in other orders: many keys collide in part, the numbering's
-// tables grow past their first size, and each group numbers afresh. The
+// Thousands of corners, half of them over a few values each, in groups that
+// list the same triangles in other orders: many keys collide in part, the
+// numbering's tables grow past their first size, and each group numbers
+// afresh. The
 // numbers are those of a plain ordered map over the same bits.
 TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
     const float values[] = {0.0f, -0.0f, 0.5f, 1.0f, -1.0f, 0.25f, 1e-30f, 3.0f, kNaN, -kNaN, kInfinity, 0.75f};
@@ -297,7 +303,9 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
         sample::Triangle triangle;
         for (std::size_t c = 0; c < 3; ++c) {
             triangle.vertices[c] = static_cast<std::uint16_t>(next(40));
-            triangle.s[c] = values[next(8)];
+            // Mostly distinct vertices for the first half, so that the table
+            // grows; few for the second, so that most corners are shared.
+            triangle.s[c] = i < 1500 ? static_cast<float>(next(4000)) : values[next(8)];
             triangle.t[c] = values[next(8)];
             for (float& value : triangle.normals[c]) value = values[next(12)];
         }
@@ -392,5 +400,35 @@ TEST(Ms3dModel, LoadNamesTheFileAndTakesTexturesFromItsFolder) {
     const std::string folder = (dir.path() / "models").string();
     EXPECT_EQ(host::LoadMs3dModel(folder).error, folder + ": cannot be read: Is a directory");
 }
+
+#ifndef _WIN32
+// A file whose size cannot be told beforehand, here a pipe, is read on until
+// its end, through room that grows past its first 64 KiB, and loads as the
+// same bytes in a plain file do.
+TEST(Ms3dModel, LoadReadsAFileOfUnknownSizeWhole) {
+    TempDir dir;
+    sample::Model model = SmallMs3dModel();
+    for (int i = 0; i < 3000; ++i) {
+        model.triangles.push_back(model.triangles[0]);
+        model.triangles.back().s[0] = static_cast<float>(i);
+        model.groups[0].triangles.push_back(static_cast<std::uint16_t>(i + 1));
+    }
+    const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
+    ASSERT_GT(bytes.size(), 3u * 65536u);
+    WriteFile(dir.path() / "plain.ms3d", std::string(bytes.begin(), bytes.end()));
+    const std::filesystem::path pipe = dir.path() / "pipe.ms3d";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(pipe, std::string(bytes.begin(), bytes.end())); });
+    const host::ModelLoadResult piped = host::LoadMs3dModel(pipe);
+    writer.join();
+
+    ASSERT_EQ(piped.error, "");
+    const host::ModelLoadResult plain = host::LoadMs3dModel(dir.path() / "plain.ms3d");
+    ASSERT_EQ(plain.error, "");
+    ASSERT_EQ(piped.description.meshes.size(), 1u);
+    EXPECT_EQ(piped.description.meshes[0].vertices.size(), 3002u);
+    EXPECT_EQ(Dump(piped.description), Dump(plain.description));
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The floor of kestrix tim in bench/whole.sh: libpng decodes the picture and
+// libimagequant alone reduces it to 256 colours of the console's 5-bit
+// channels and remaps it, and nothing is done with the result.
+//
+//   kestrix_bench_quantize PICTURE.png
+//   kestrix_bench_quantize --make PICTURE.png   writes the 256 x 256 picture
+#include <libimagequant.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 256;
+
+// Smooth gradients with a few sharp shapes: more colours than a palette
+// holds, as a painted texture has.
+bool MakePicture(const char* path) {
+    std::vector<unsigned char> pixels(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            unsigned char* pixel = &pixels[static_cast<std::size_t>(y * kSize + x) * 4];
+            const bool stripe = ((x / 16) + (y / 16)) % 5 == 0;
+            pixel[0] = static_cast<unsigned char>(x);
+            pixel[1] = static_cast<unsigned char>(128 + 127 * std::sin(y / 19.0));
+            pixel[2] = static_cast<unsigned char>(stripe ? 255 - (x ^ y) : (x * y) >> 8);
+            pixel[3] = 255;
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kSize;
+    image.height = kSize;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
+}
+
+bool Quantize(const char* path) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path) == 0) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return false;
+
+    liq_attr* attr = liq_attr_create();
+    liq_set_max_colors(attr, 256);
+    liq_set_min_posterization(attr, 3);
+    liq_image* input =
+        liq_image_create_rgba(attr, pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 0.0);
+    liq_result* result = nullptr;
+    bool done = input != nullptr && liq_image_quantize(input, attr, &result) == LIQ_OK;
+    std::vector<unsigned char> indices(static_cast<std::size_t>(image.width) * image.height);
+    if (done) done = liq_write_remapped_image(result, input, indices.data(), indices.size()) == LIQ_OK;
+    if (result != nullptr) liq_result_destroy(result);
+    if (input != nullptr) liq_image_destroy(input);
+    liq_attr_destroy(attr);
+    return done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--make") == 0) {
+        if (MakePicture(argv[2])) return 0;
+        std::fprintf(stderr, "kestrix_bench_quantize: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrix_bench_quantize [--make] PICTURE.png\n");
+        return 2;
+    }
+    if (Quantize(argv[1])) return 0;
+    std::fprintf(stderr, "kestrix_bench_quantize: cannot read or quantize %s\n", argv[1]);
+    return 1;
+}

@@ -1,0 +1,191 @@
+#!/bin/sh
+# Measures whole commands as a user runs them, each against a floor measured
+# in the same run, and prints one line per figure with its ratio and target:
+#   - kestrix export of the largest .ms3d model (65534 triangles, seven
+#     groups) and of a 64770-triangle model in one textured group, against a
+#     process that reads the model once and writes files of the four files'
+#     sizes once;
+#   - kestrix info of both, against reading the model once;
+#   - kestrix export of a 32258-triangle model against assimp's export of it
+#     to OBJ (other readers of the format take no more than 32767 triangles);
+#   - kestrix info of the largest model as OBJ and as glTF, against a program
+#     that only parses the file with tinyobjloader or tinygltf;
+#   - kestrix link of the exported set, against reading its files once and
+#     writing the TMD's bytes once;
+#   - kestrix preview of the exported set at 512 x 512: the time beyond
+#     kestrix check of the same set, which reads and checks it too;
+#   - kestrix tim of a 256 x 256 picture to 8 bits, against a program that
+#     only quantizes and remaps it with libimagequant;
+#   - the peak memory of each command on the largest model.
+# Each time is the best of several runs (hyperfine, no shell), so that load
+# from other programs counts less. A command this build does not have gets a
+# line saying so. Exits 1 when a command fails; a figure past its target is
+# marked "MISSED" but does not change the exit status.
+#
+#   bench/whole.sh [build folder] [runs]
+#
+# The build folder's path must hold no spaces; runs defaults to 20.
+# Needs hyperfine, and GNU time (/usr/bin/time) for the memory figures.
+set -eu
+
+build=${1:-build}
+runs=${2:-20}
+bin=$build/bin
+for program in kestrix kestrix_make_large_model kestrix_bench_floor; do
+    if [ ! -x "$bin/$program" ]; then
+        echo "whole.sh: $bin/$program not found; build the project first" >&2
+        exit 1
+    fi
+done
+if ! command -v hyperfine >/dev/null 2>&1; then
+    echo "whole.sh: hyperfine not found (Debian package \"hyperfine\")" >&2
+    exit 1
+fi
+kestrix=$bin/kestrix
+hyperfineOptions=
+floor=$bin/kestrix_bench_floor
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+"$bin/kestrix_make_large_model" "$work"
+mkdir "$work/out"
+
+echo "$(nproc) cores, best of $runs runs each"
+
+# Best: the shortest wall time of the command, in milliseconds. hyperfine
+# runs it without a shell and splits it at spaces, so the build folder's path
+# must hold none; the options in $hyperfineOptions are split on purpose.
+# shellcheck disable=SC2086
+Best() {
+    hyperfine -N $hyperfineOptions --warmup 2 --runs "$runs" --export-csv "$work/times.csv" -- "$*" >/dev/null 2>"$work/hyperfine.err" || {
+        echo "whole.sh: failed: $*" >&2
+        cat "$work/hyperfine.err" >&2
+        exit 1
+    }
+    awk -F, 'NR == 2 { printf "%.2f", $7 * 1000 }' "$work/times.csv"
+}
+
+# Line: a figure, its time, the floor's, what the floor is and the target
+# ratio of time to floor that it should not pass.
+Line() {
+    awk -v what="$1" -v time="$2" -v floor="$3" -v floorIs="$4" -v target="$5" 'BEGIN {
+        ratio = time / floor
+        printf "%-34s %8.2f ms   floor %7.2f ms (%s)   ratio %5.2f, target %s%s\n",
+            what, time, floor, floorIs, ratio, target, (ratio <= target ? "" : "  MISSED")
+    }'
+}
+
+Bytes() {
+    cat "$@" | wc -c | tr -d ' '
+}
+
+Has() {
+    "$kestrix" "$1" --help >/dev/null 2>&1
+}
+
+for model in large grid; do
+    file=$work/$model.ms3d
+    "$kestrix" export "$file" -o "$work/out/$model.rsd" >/dev/null
+    # The floor writes four files of the same sizes over their last versions,
+    # as each export after the first does: on some file systems replacing a
+    # file's blocks costs more than writing new ones.
+    writes=
+    written=0
+    for extension in rsd ply mat grp; do
+        size=$(Bytes "$work/out/$model.$extension")
+        writes="$writes -w $work/out/floor.$extension $size"
+        written=$((written + size))
+    done
+    time=$(Best "$kestrix" export "$file" -o "$work/out/$model.rsd")
+    # shellcheck disable=SC2086 # the -w options, split on purpose
+    floorTime=$(Best "$floor" -r "$file" $writes)
+    Line "export $model.ms3d" "$time" "$floorTime" "read the model, write $written bytes" 2
+    time=$(Best "$kestrix" info "$file")
+    floorTime=$(Best "$floor" -r "$file")
+    Line "info $model.ms3d" "$time" "$floorTime" "read the model" 1.5
+done
+
+if command -v assimp >/dev/null 2>&1; then
+    time=$(Best "$kestrix" export "$work/half.ms3d" -o "$work/out/half.rsd")
+    assimpTime=$(Best assimp export "$work/half.ms3d" "$work/out/half-assimp.obj")
+    awk -v time="$time" -v other="$assimpTime" 'BEGIN {
+        printf "%-34s %8.2f ms   assimp export to OBJ %7.2f ms   %5.1f times faster, target 20%s\n",
+            "export half.ms3d", time, other, other / time, (other / time >= 20 ? "" : "  MISSED")
+    }'
+else
+    echo "export half.ms3d against assimp: assimp is not installed (Debian package \"assimp-utils\")"
+fi
+
+for format in obj gltf; do
+    program=$bin/kestrix_bench_parse_$format
+    if [ ! -x "$program" ] || ! "$kestrix" info "$work/large.$format" >/dev/null 2>&1; then
+        echo "info large.$format: not there (no $format reader in this build)"
+        continue
+    fi
+    time=$(Best "$kestrix" info "$work/large.$format")
+    floorTime=$(Best "$program" "$work/large.$format")
+    Line "info large.$format" "$time" "$floorTime" "parse with the library alone" 3
+done
+
+set=$work/out/large.rsd
+if Has link; then
+    "$kestrix" link "$set" -o "$work/out/large.tmd" 2>/dev/null
+    written=$(Bytes "$work/out/large.tmd")
+    time=$(Best "$kestrix" link "$set" -o "$work/out/large.tmd")
+    floorTime=$(Best "$floor" -r "$set" -r "$work/out/large.ply" -r "$work/out/large.mat" -r "$work/out/large.grp" \
+        -w "$work/out/floor.bin" "$written")
+    Line "link large.rsd" "$time" "$floorTime" "read the set, write $written bytes" 2
+else
+    echo "link large.rsd: not there (no link command in this build)"
+fi
+
+if Has preview; then
+    time=$(Best "$kestrix" preview "$set" -o "$work/out/large.png" --size 512x512)
+    # The set draws warnings (too many polygons for the linker), so check
+    # exits 1.
+    checkTime=$(hyperfineOptions=--ignore-failure Best "$kestrix" check "$set")
+    awk -v time="$time" -v check="$checkTime" 'BEGIN {
+        printf "%-34s %8.2f ms   check alone %7.2f ms   drawing %6.2f ms, target 60 ms%s\n",
+            "preview large.rsd 512x512", time, check, time - check, (time - check <= 60 ? "" : "  MISSED")
+    }'
+else
+    echo "preview large.rsd: not there (no preview command in this build)"
+fi
+
+picture=$work/picture.png
+if Has tim && [ -x "$bin/kestrix_bench_quantize" ]; then
+    "$bin/kestrix_bench_quantize" --make "$picture"
+    time=$(Best "$kestrix" tim "$picture" -o "$work/out/picture.tim" --bpp 8)
+    floorTime=$(Best "$bin/kestrix_bench_quantize" "$picture")
+    Line "tim picture.png 256x256, 8 bits" "$time" "$floorTime" "libimagequant alone" 1.3
+elif Has tim; then
+    echo "tim picture.png: not measured (no kestrix_bench_quantize: libimagequant was not found)"
+else
+    echo "tim picture.png: not there (no tim command in this build)"
+fi
+
+if [ -x /usr/bin/time ]; then
+    Peak() {
+        /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>"$work/peak.err" || {
+            echo "whole.sh: failed: $*" >&2
+            cat "$work/peak.err" >&2
+            exit 1
+        }
+        tail -n 1 "$work/peak"
+    }
+    Memory() {
+        what=$1
+        shift
+        peak=$(Peak "$@")
+        awk -v what="$what" -v peak="$peak" 'BEGIN {
+            printf "%-34s %8.1f MiB peak, limit 64 MiB%s\n", what, peak / 1024, (peak < 65536 ? "" : "  MISSED")
+        }'
+    }
+    Memory "memory: export large.ms3d" "$kestrix" export "$work/large.ms3d" -o "$work/out/large.rsd"
+    Memory "memory: info large.ms3d" "$kestrix" info "$work/large.ms3d"
+    Has check && Memory "memory: check large.rsd" sh -c "\"$kestrix\" check \"$set\" || [ \$? -eq 1 ]"
+    Has preview && Memory "memory: preview large.rsd" "$kestrix" preview "$set" -o "$work/out/large.png"
+    Has link && Memory "memory: link large.rsd" "$kestrix" link "$set" -o "$work/out/large.tmd"
+else
+    echo "memory: /usr/bin/time not found (Debian package \"time\")"
+fi

@@ -761,6 +761,11 @@ ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool bina
         result.error = LibraryMessage(error).empty() ? "cannot be read as glTF" : LibraryMessage(error);
         return result;
     }
+    // A glTF 1.0 file parses too, but its fields mean other things.
+    if (!model.asset.version.starts_with("2.")) {
+        result.error = "asset version \"" + model.asset.version + "\" is not read (glTF 2.0 is)";
+        return result;
+    }
     for (const std::string& extension : model.extensionsRequired) {
         if (ChangesGeometry(extension)) {
             result.error = "requires the extension " + extension + ", which is not read";

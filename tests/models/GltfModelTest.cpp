@@ -231,6 +231,8 @@ TEST(GltfModel, RefusesMalformedFilesNamingTheElement) {
         {Replace(mirrored, R"("matrix":[-2,0,0,0, )", R"("matrix":[)"), "node 0: matrix has 12 numbers, not 16"},
         {Replace(mirrored, R"("scene":0)", R"("extensionsRequired":["KHR_draco_mesh_compression"],"scene":0)"),
          "requires the extension KHR_draco_mesh_compression, which is not read"},
+        {Replace(mirrored, R"("version":"2.0")", R"("version":"1.0")"),
+         "asset version \"1.0\" is not read (glTF 2.0 is)"},
         {"{\"asset\":", "not a glTF model: its JSON cannot be parsed as an object"},
         {std::string(100, '[') + std::string(100, ']'), "its JSON nests deeper than 64 levels"},
         {R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"gone.bin"}]})",

@@ -13,6 +13,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
         return false;
     }
     content.clear();
+    std::error_code unknown;
+    if (auto size = std::filesystem::file_size(path, unknown); !unknown) content.reserve(size);
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
@@ -20,19 +22,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
     std::fclose(file);
     if (failed) {
         error = "read error";
-        return false;
-    }
-    return true;
-}
-
-bool ReadTimImage(const std::string& path, consoleformats::TimImage& image, std::string& error) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) {
-        error = path + ": cannot read: " + error;
-        return false;
-    }
-    if (!consoleformats::DecodeTimImage(consoleformats::AsBytes(bytes), image, error)) {
-        error = path + ": " + error;
         return false;
     }
     return true;
@@ -56,7 +45,7 @@ namespace {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
@@ -77,8 +66,9 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
     std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
     if (error) return std::nullopt;
     for (const auto& entry : entries) {
-        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path()))
+        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path())) {
             return folder / entry.path().filename();
+        }
     }
     return std::nullopt;
 }

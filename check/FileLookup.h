@@ -1,4 +1,4 @@
-// Reading whole files (TIM images decoded), and finding the files that an RSD set names: names
+// Reading whole files, and finding the files that an RSD set names: names
 // written on Windows use '\' and may differ in letter case from the file on
 // disk, which the console's tool chain does not mind.
 #pragma once
@@ -14,9 +14,6 @@ namespace check {
 
 // Reads the whole file; on failure sets error to the system's reason.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error);
-
-// Reads and decodes the TIM image at path; error names the file.
-bool ReadTimImage(const std::string& path, consoleformats::TimImage& image, std::string& error);
 
 // name as a relative or absolute path on this system: '\' becomes '/'.
 std::filesystem::path PathFromSetName(std::string_view name);

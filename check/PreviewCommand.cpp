@@ -20,7 +20,7 @@ constexpr int kMaxPreviewSide = 8192;
 
 bool ParseSide(std::string_view text, int& value) {
     const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, value);
+    const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end && value >= 1 && value <= kMaxPreviewSide;
 }
 
@@ -33,7 +33,7 @@ bool ParsePreviewSize(std::string_view text, int& width, int& height) {
 
 bool ParseDegrees(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, value);
+    const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 

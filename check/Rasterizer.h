@@ -5,6 +5,7 @@
 // images.
 #pragma once
 
+#include "RgbImage.h"
 #include "RsdSet.h"
 #include "Tmd.h"
 
@@ -18,13 +19,6 @@ struct PreviewView {
     int height = 512;
     double yawDegrees = 0.0;    // turns the model about the vertical axis
     double pitchDegrees = 0.0;  // tilts it: positive looks down on it
-};
-
-// 8-bit RGB, three bytes per pixel, rows top to bottom.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
 };
 
 // The colour behind the model.

@@ -1,7 +1,7 @@
-// Prints how long kestrix preview's stages take on large models: a torus of
-// 65534 triangles, the most that an .ms3d model holds, and one of about
-// 300000. The sets are written as text files first, so that reading and
-// checking are measured too. Not a test: figures depend on the machine.
+// Prints how long kestrix preview's stages take on a large model: a torus
+// of 65534 triangles, the most that an .ms3d model holds (a larger one has
+// more vertices than a primitive can name, which check refuses). The sets are written as text files first, so that
+// reading and checking are measured too. Not a test: figures depend on the machine.
 #include "PngFile.h"
 #include "Rasterizer.h"
 #include "RsdChecker.h"
@@ -46,7 +46,7 @@ bool WriteTorus(const std::filesystem::path& folder, int rings, int segments) {
         }
     }
     ply += normals;
-    auto index = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
+    const auto index = [&](int r, int s) { return (r % rings) * segments + (s % segments); };
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             int a = index(r, s), b = index(r + 1, s), c = index(r, s + 1), d = index(r + 1, s + 1);
@@ -76,13 +76,13 @@ int main() {
         int rings;
         int segments;
     };
-    // 217 x 151 x 2 = 65534 triangles; 400 x 375 x 2 = 300000.
-    for (Model model : {Model{217, 151}, Model{400, 375}}) {
+    // 217 x 151 x 2 = 65534 triangles.
+    for (Model model : {Model{217, 151}}) {
         if (!WriteTorus(folder, model.rings, model.segments)) {
             std::fprintf(stderr, "cannot write the model in %s\n", folder.string().c_str());
             return 1;
         }
-        auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         Diagnostics diagnostics;
         RsdSet set = LoadRsdSet((folder / "torus.rsd").string(), diagnostics);
         double load = MillisecondsSince(start);

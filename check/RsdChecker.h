@@ -1,6 +1,8 @@
 // Checks an RSD set the way the console's linker will take it: the errors
-// that stop it or corrupt the model, and the warnings for what it drops or
-// does not guarantee.
+// that stop `kestrix link` or corrupt the model, and the warnings for what
+// it drops or does not guarantee, all found by the linker's own code; then
+// what only check looks at, the groups and texture coordinates that stray
+// outside their image.
 #pragma once
 
 #include "RsdSet.h"
@@ -13,7 +15,7 @@ namespace check {
 inline constexpr std::int64_t kLinkerPolygonLimit = 5000;
 
 // Finds and reads the TIM image of every TEX line into the set, then checks
-// the set's files against each other. Findings go to diagnostics.
+// the set. Findings go to diagnostics, the readers' first.
 void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics);
 
 // Reads the set at path, its TIM images, and checks it.

@@ -6,15 +6,17 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 namespace check {
 namespace {
 
-// A line that carries data, split into its blank- or tab-separated fields.
+// A line that carries data: its text and the number of its blank- or
+// tab-separated fields, which SplitFields gives when they are needed.
 struct DataLine {
     int number = 0;
     std::string_view text;  // without the line end
-    std::vector<std::string_view> fields;
+    std::size_t fieldCount = 0;
 };
 
 bool IsBlank(char c) {
@@ -27,10 +29,26 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// The fields of a line, into buffer, which the caller keeps for the next
+// line so that a file's lines take no allocation each.
+std::span<const std::string_view> SplitFields(const DataLine& line, std::vector<std::string_view>& buffer) {
+    buffer.clear();
+    std::string_view text = line.text;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        std::size_t start = at;
+        while (at < text.size() && !IsBlank(text[at])) ++at;
+        if (at > start) buffer.push_back(text.substr(start, at - start));
+    }
+    return buffer;
+}
+
 // Splits the text at LF, drops a CR before it, and keeps the lines that are
 // neither blank nor comments (a '#' as the first character after any blanks).
 std::vector<DataLine> SplitDataLines(std::string_view text) {
     std::vector<DataLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     int number = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
@@ -40,15 +58,11 @@ std::vector<DataLine> SplitDataLines(std::string_view text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         std::string_view trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
-        DataLine data{number, line, {}};
-        std::size_t at = 0;
-        while (at < line.size()) {
-            while (at < line.size() && IsBlank(line[at])) ++at;
-            std::size_t start = at;
-            while (at < line.size() && !IsBlank(line[at])) ++at;
-            if (at > start) data.fields.push_back(line.substr(start, at - start));
+        std::size_t fields = 0;
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            fields += !IsBlank(line[at]) && (at == 0 || IsBlank(line[at - 1]));
         }
-        lines.push_back(std::move(data));
+        lines.push_back({number, line, fields});
     }
     return lines;
 }
@@ -127,7 +141,9 @@ public:
             Error(0, "empty: no " + std::string(version) + " version line");
             return false;
         }
-        if (lines[0].fields.size() != 1 || lines[0].fields[0] != version) {
+        std::vector<std::string_view> buffer;
+        std::span<const std::string_view> fields = SplitFields(lines[0], buffer);
+        if (fields.size() != 1 || fields[0] != version) {
             Error(lines[0].number,
                   "expected the version line " + std::string(version) + ", found " + Quoted(TrimBlanks(lines[0].text)));
             return false;
@@ -143,9 +159,10 @@ public:
             return false;
         }
         const DataLine& line = lines[index];
-        bool good = line.fields.size() == count;
-        for (std::size_t i = 0; good && i < count; ++i)
-            good = ParseInteger(line.fields[i], values[i]) && values[i] >= 0;
+        std::vector<std::string_view> buffer;
+        std::span<const std::string_view> fields = SplitFields(line, buffer);
+        bool good = fields.size() == count;
+        for (std::size_t i = 0; good && i < count; ++i) good = ParseInteger(fields[i], values[i]) && values[i] >= 0;
         if (!good)
             Error(line.number,
                   "expected the count line (" + std::string(what) + "), found " + Quoted(TrimBlanks(line.text)));
@@ -166,6 +183,7 @@ std::string Plural(std::int64_t count, std::string_view one, std::string_view ma
 void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, SetReading reading) {
     FileParser parser(set.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> buffer;
     if (!parser.ExpectVersion(lines, "@RSD940102")) return;
     struct Companion {
         std::string_view key;
@@ -262,6 +280,7 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, 
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics) {
     FileParser parser(ply.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> buffer;
     std::int64_t counts[3] = {};
     if (!parser.ExpectVersion(lines, "@PLY940102") ||
         !parser.ReadCounts(lines, 1, 3, "vertices, normals, polygons", counts))
@@ -275,7 +294,7 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
     std::int64_t polygonLines = 0;
     std::int64_t otherLines = 0;
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        std::size_t fields = lines[i].fields.size();
+        std::size_t fields = lines[i].fieldCount;
         (fields == 3 ? coordinateLines : fields == 9 ? polygonLines : otherLines) += 1;
     }
     std::int64_t dataLines = coordinateLines + polygonLines + otherLines;
@@ -291,15 +310,19 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
     }
 
     bool sound = true;
+    ply.vertices.reserve(static_cast<std::size_t>(counts[0]));
+    ply.normals.reserve(static_cast<std::size_t>(counts[1]));
+    ply.polygons.reserve(static_cast<std::size_t>(counts[2]));
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const DataLine& line = lines[i];
+        std::span<const std::string_view> fields = SplitFields(line, buffer);
         std::int64_t position = static_cast<std::int64_t>(i) - 2;
         if (position < counts[0] + counts[1]) {
             bool isVertex = position < counts[0];
             Vertex vertex;
             vertex.line = line.number;
-            if (line.fields.size() != 3 || !ParseReal(line.fields[0], vertex.x) ||
-                !ParseReal(line.fields[1], vertex.y) || !ParseReal(line.fields[2], vertex.z)) {
+            if (fields.size() != 3 || !ParseReal(fields[0], vertex.x) || !ParseReal(fields[1], vertex.y) ||
+                !ParseReal(fields[2], vertex.z)) {
                 parser.Error(line.number, std::string(isVertex ? "expected a vertex" : "expected a normal") +
                                               " (three numbers), found " + Quoted(TrimBlanks(line.text)));
                 sound = false;
@@ -309,10 +332,9 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
         }
         PlyPolygon polygon;
         polygon.line = line.number;
-        bool good = line.fields.size() == 9 && ParseFlag(line.fields[0], polygon.flag);
+        bool good = fields.size() == 9 && ParseFlag(fields[0], polygon.flag);
         for (std::size_t k = 0; good && k < 4; ++k) {
-            good = ParseInteger(line.fields[1 + k], polygon.vertices[k]) &&
-                   ParseInteger(line.fields[5 + k], polygon.normals[k]);
+            good = ParseInteger(fields[1 + k], polygon.vertices[k]) && ParseInteger(fields[5 + k], polygon.normals[k]);
         }
         if (!good) {
             parser.Error(line.number,
@@ -353,6 +375,7 @@ constexpr MaterialShape kMaterialShapes[] = {
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
     FileParser parser(mat.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> buffer;
     std::int64_t count = 0;
     if (!parser.ExpectVersion(lines, "@MAT940801") ||
         !parser.ReadCounts(lines, 1, 1, "the number of material lines", &count))
@@ -368,50 +391,51 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     } else if (following > count) {
         end = static_cast<std::size_t>(count) + 2;
         parser.Warning(lines[end].number, "the count line (line " + std::to_string(mat.countLine) + ") gives " +
-                                              Plural(count, "material line", "material lines") + ", so the " +
-                                              Plural(following - count, "line", "lines") + " from here on are ignored");
+                                              Plural(count, "material line", "material lines") +
+                                              ": this line and those after it are ignored");
     }
     std::size_t faults = diagnostics.size();
+    mat.entries.reserve(end - 2);
     for (std::size_t i = 2; i < end; ++i) {
         const DataLine& line = lines[i];
+        std::span<const std::string_view> fields = SplitFields(line, buffer);
         MatEntry entry;
         entry.line = line.number;
-        if (line.fields.size() < 4) {
+        if (fields.size() < 4) {
             parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
                                           Quoted(TrimBlanks(line.text)));
             continue;
         }
         std::string error;
-        if (!ParsePolygonList(line.fields[0], line.number, entry.polygons, error)) {
+        if (!ParsePolygonList(fields[0], line.number, entry.polygons, error)) {
             parser.Error(line.number, error);
             continue;
         }
-        if (!ParseFlag(line.fields[1], entry.flag)) {
-            parser.Error(line.number, Quoted(line.fields[1]) + " is not a hexadecimal flag");
+        if (!ParseFlag(fields[1], entry.flag)) {
+            parser.Error(line.number, Quoted(fields[1]) + " is not a hexadecimal flag");
             continue;
         }
         if (entry.flag > 0x3Fu) {
-            parser.Error(line.number,
-                         "flag " + std::string(line.fields[1]) + " sets bits above bit 5, which must be 0");
+            parser.Error(line.number, "flag " + std::string(fields[1]) + " sets bits above bit 5, which must be 0");
             continue;
         }
-        if (line.fields[2] != "F" && line.fields[2] != "G") {
-            parser.Error(line.number, "shading " + Quoted(line.fields[2]) + " is neither F (flat) nor G (smooth)");
+        if (fields[2] != "F" && fields[2] != "G") {
+            parser.Error(line.number, "shading " + Quoted(fields[2]) + " is neither F (flat) nor G (smooth)");
             continue;
         }
-        entry.shading = line.fields[2][0];
+        entry.shading = fields[2][0];
         const MaterialShape* shape = nullptr;
         for (const MaterialShape& candidate : kMaterialShapes) {
-            if (line.fields[3].size() == 1 && line.fields[3][0] == candidate.type) shape = &candidate;
+            if (fields[3].size() == 1 && fields[3][0] == candidate.type) shape = &candidate;
         }
         if (shape == nullptr) {
-            parser.Error(line.number, "material type " + Quoted(line.fields[3]) + " is not one of C, G, T, D, H");
+            parser.Error(line.number, "material type " + Quoted(fields[3]) + " is not one of C, G, T, D, H");
             continue;
         }
         entry.type = shape->type;
         // A line needs the values of a quadrangle, even for a triangle; the
         // linker reads no more than those.
-        std::size_t values = line.fields.size() - 4;
+        std::size_t values = fields.size() - 4;
         if (values < shape->values) {
             parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
                                           " values (" + shape->layout + "), found " + std::to_string(values));
@@ -423,11 +447,11 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
                                             ": the rest are ignored");
             values = shape->values;
         }
-        std::vector<std::int64_t> numbers(values);
+        std::array<std::int64_t, 21> numbers{};  // H, the longest, takes 21
         bool good = true;
         for (std::size_t k = 0; k < values; ++k) {
-            if (!ParseInteger(line.fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
-                parser.Error(line.number, Quoted(line.fields[4 + k]) + " is not an integer of 32 bits");
+            if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
+                parser.Error(line.number, Quoted(fields[4 + k]) + " is not an integer of 32 bits");
                 good = false;
                 break;
             }
@@ -458,6 +482,7 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
     FileParser parser(grp.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
+    std::vector<std::string_view> buffer;
     std::int64_t count = 0;
     if (!parser.ExpectVersion(lines, "@GRP940102") || !parser.ReadCounts(lines, 1, 1, "the number of groups", &count))
         return;
@@ -475,9 +500,10 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
         Group group;
         group.line = line.number;
         std::int64_t lineCount = 0;
-        std::size_t fields = line.fields.size();
-        if (fields < 2 || !ParseInteger(line.fields[fields - 2], lineCount) ||
-            !ParseInteger(line.fields[fields - 1], group.polygonCount) || lineCount < 0 || group.polygonCount < 0) {
+        std::span<const std::string_view> items = SplitFields(line, buffer);
+        std::size_t fields = items.size();
+        if (fields < 2 || !ParseInteger(items[fields - 2], lineCount) ||
+            !ParseInteger(items[fields - 1], group.polygonCount) || lineCount < 0 || group.polygonCount < 0) {
             std::string message = "expected a group line (name, number of lines, number of polygons), found " +
                                   Quoted(TrimBlanks(line.text));
             if (fields == 1 && !grp.groups.empty()) {
@@ -489,7 +515,7 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
             return;
         }
         std::string_view name = line.text;
-        name = name.substr(0, static_cast<std::size_t>(line.fields[fields - 2].data() - line.text.data()));
+        name = name.substr(0, static_cast<std::size_t>(items[fields - 2].data() - line.text.data()));
         group.name = std::string(TrimBlanks(name));
         group.polygonLines = lineCount;
         std::int64_t listed = 0;
@@ -503,13 +529,14 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
             const DataLine& numbers = lines[next++];
             std::vector<PolygonSpan> spans;
             std::string error;
-            if (numbers.fields.size() != 1) {
+            std::span<const std::string_view> numberFields = SplitFields(numbers, buffer);
+            if (numberFields.size() != 1) {
                 parser.Error(numbers.number, "the group " + Quoted(group.name) + " gives " +
                                                  Plural(lineCount, "polygon-number line", "polygon-number lines") +
                                                  ", but this is not one: " + Quoted(TrimBlanks(numbers.text)));
                 return;
             }
-            if (!ParsePolygonList(numbers.fields[0], numbers.number, spans, error)) {
+            if (!ParsePolygonList(numberFields[0], numbers.number, spans, error)) {
                 parser.Error(numbers.number, error);
                 return;
             }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace check {
 namespace {
@@ -67,7 +68,7 @@ Vector3 NormalOf(const PlyGeometry& ply, std::int64_t index) {
 }
 
 ScenePolygon MakePolygon(const PlyPolygon& polygon, const MatEntry& material, const PlyGeometry& ply,
-                         const TextureSource* texture) {
+                         const TextureSource* texture, const consoleformats::TimImage* image) {
     ScenePolygon out;
     out.corners = polygon.CornerCount();
     out.lit = !(material.flag & kFlagFixedColour);
@@ -89,8 +90,13 @@ ScenePolygon MakePolygon(const PlyPolygon& polygon, const MatEntry& material, co
         } else {
             out.colours[k] = {1.0f, 1.0f, 1.0f};
         }
-        out.u[k] = static_cast<float>(material.points[k].u);
-        out.v[k] = static_cast<float>(material.points[k].v);
+        // A coordinate equal to the image's width or height is drawn on the
+        // last texel, where `kestrix link` moves it.
+        const auto onImage = [](int value, int size) { return value == size && size > 0 ? size - 1 : value; };
+        out.u[k] =
+            static_cast<float>(image == nullptr ? material.points[k].u : onImage(material.points[k].u, image->width));
+        out.v[k] =
+            static_cast<float>(image == nullptr ? material.points[k].v : onImage(material.points[k].v, image->height));
     }
     return out;
 }
@@ -99,11 +105,11 @@ Scene SceneFromRsd(const RsdSet& set) {
     Scene scene;
     scene.positions.reserve(set.ply.vertices.size());
     for (const Vertex& v : set.ply.vertices) scene.positions.push_back({v.x, v.y, v.z});
-    std::map<std::int64_t, const TextureSource*> textures;
+    std::map<std::int64_t, std::pair<const TextureSource*, const consoleformats::TimImage*>> textures;
     for (const auto& [index, reference] : set.textures) {
         if (!reference.image) continue;
         scene.textures.push_back(std::make_unique<TimTexture>(*reference.image));
-        textures[index] = scene.textures.back().get();
+        textures[index] = {scene.textures.back().get(), &*reference.image};
     }
     const std::vector<const MatEntry*> materials = MaterialsByPolygon(set);
     scene.polygons.reserve(set.ply.polygons.size());
@@ -112,12 +118,13 @@ Scene SceneFromRsd(const RsdSet& set) {
         const MatEntry& material = *materials[p];
         if (!IsDrawable(polygon, set.ply)) continue;
         const TextureSource* texture = nullptr;
+        const consoleformats::TimImage* image = nullptr;
         if (material.IsTextured()) {
             const auto found = textures.find(material.texture);
             if (found == textures.end()) continue;
-            texture = found->second;
+            std::tie(texture, image) = found->second;
         }
-        scene.polygons.push_back(MakePolygon(polygon, material, set.ply, texture));
+        scene.polygons.push_back(MakePolygon(polygon, material, set.ply, texture, image));
     }
     return scene;
 }

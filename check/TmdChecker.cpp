@@ -22,54 +22,98 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 constexpr const char* kModeNames[] = {"4-bit", "8-bit", "16-bit", "reserved"};
 
-// The units of video memory that a textured primitive's corners sample, and
-// for a sprite the far corner of its rectangle too.
-std::vector<std::pair<int, int>> SampledUnits(const consoleformats::TmdPacket& packet, const TexturePage& page,
-                                              bool sprite) {
-    std::vector<std::pair<int, int>> units;
-    for (int k = 0; k < packet.corners; ++k) {
-        units.emplace_back(TexelUnitX(page, packet.u[k]), page.y + packet.v[k]);
-    }
+// A texel of video memory, counted in texels of the page's pixel mode from
+// the left edge of video memory.
+struct VramTexel {
+    int column = 0;
+    int row = 0;
+};
+
+int TexelsPerUnit(int mode) {
+    return mode == 0 ? 4 : mode == 1 ? 2 : 1;
+}
+
+// The texels that a textured primitive's corners name, and for a sprite
+// the far corner of its rectangle too.
+std::vector<VramTexel> SampledTexels(const consoleformats::TmdPacket& packet, const TexturePage& page, bool sprite) {
+    const int perUnit = TexelsPerUnit(page.mode);
+    std::vector<VramTexel> texels;
+    for (int k = 0; k < packet.corners; ++k) texels.push_back({page.x * perUnit + packet.u[k], page.y + packet.v[k]});
     if (sprite && packet.spriteWidth > 0 && packet.spriteHeight > 0) {
         const int u = std::min(255, packet.u[0] + packet.spriteWidth - 1);
         const int v = std::min(255, packet.v[0] + packet.spriteHeight - 1);
-        units.emplace_back(TexelUnitX(page, u), page.y + v);
+        texels.push_back({page.x * perUnit + u, page.y + v});
     }
-    return units;
+    return texels;
 }
 
-// The fault of a textured primitive's TPage or CBA against the images, or
-// empty when an image of its pixel mode holds every texel it samples and,
-// for an indexed mode, an image's palette block holds its palette.
-std::string TextureFault(const consoleformats::TmdPacket& packet, bool sprite, const std::vector<GivenTim>& tims) {
-    const TexturePage page = TexturePageOf(packet.tpage);
-    if (page.mode == 3) return "TPage " + Hex4(packet.tpage) + " names the reserved pixel mode 3";
-    const std::vector<std::pair<int, int>> units = SampledUnits(packet, page, sprite);
-    const bool imageFound = std::any_of(tims.begin(), tims.end(), [&](const GivenTim& tim) {
-        const VramArea area = ImageArea(tim.file);
-        return static_cast<int>(tim.file.mode) == page.mode &&
-               std::all_of(units.begin(), units.end(),
-                           [&](const std::pair<int, int>& unit) { return area.Contains(unit.first, unit.second); });
-    });
-    if (!imageFound) {
-        return "its texels (TPage " + Hex4(packet.tpage) + ": the " + kModeNames[page.mode] + " page at " +
-               std::to_string(page.x) + ", " + std::to_string(page.y) + ") lie in no given " + kModeNames[page.mode] +
-               " TIM image";
+enum class Reach { Inside, OnePastTheEdge, Outside };
+
+// Whether the texels lie in the TIM image: one column past its right edge
+// or one row below it is what a texture coordinate equal to the image's
+// width or height names.
+Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFile& tim, int mode) {
+    const VramArea area = ImageArea(tim);
+    const int perUnit = TexelsPerUnit(mode);
+    const int left = area.x * perUnit;
+    const int right = (area.x + area.width) * perUnit;  // one past
+    const int top = area.y;
+    const int bottom = area.y + area.height;
+    Reach reach = Reach::Inside;
+    for (const VramTexel& texel : texels) {
+        if (texel.column < left || texel.column > right || texel.row < top || texel.row > bottom) {
+            return Reach::Outside;
+        }
+        if (texel.column == right || texel.row == bottom) reach = Reach::OnePastTheEdge;
     }
-    if (page.mode == 2) return {};
-    const VramArea palette = PaletteOf(packet.cba, page.mode == 0 ? 16 : 256);
-    const bool paletteFound = std::any_of(tims.begin(), tims.end(), [&](const GivenTim& tim) {
-        const VramArea area = PaletteArea(tim.file);
-        return area.Contains(palette.x, palette.y) && area.Contains(palette.x + palette.width - 1, palette.y);
-    });
-    if (!paletteFound) {
-        return "its palette (CBA " + Hex4(packet.cba) + ": " + std::to_string(palette.width) + " colours at " +
-               std::to_string(palette.x) + ", " + std::to_string(palette.y) + ") lies in no given TIM image's palette";
+    return reach;
+}
+
+struct TextureFinding {
+    Severity severity = Severity::Error;
+    std::string message;  // empty: nothing to report
+};
+
+// What is wrong with a textured primitive's TPage or CBA against the
+// images: nothing when an image of its pixel mode holds every texel it
+// names and, for an indexed mode, an image's palette block holds its palette.
+TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite, const std::vector<GivenTim>& tims) {
+    const TexturePage page = TexturePageOf(packet.tpage);
+    if (page.mode == 3) return {Severity::Error, "TPage " + Hex4(packet.tpage) + " names the reserved pixel mode 3"};
+    const std::vector<VramTexel> texels = SampledTexels(packet, page, sprite);
+    Reach best = Reach::Outside;
+    for (const GivenTim& tim : tims) {
+        if (static_cast<int>(tim.file.mode) != page.mode) continue;
+        best = std::min(best, ReachOf(texels, tim.file, page.mode));
+    }
+    if (best == Reach::Outside) {
+        return {Severity::Error, "its texels (TPage " + Hex4(packet.tpage) + ": the " + kModeNames[page.mode] +
+                                     " page at " + std::to_string(page.x) + ", " + std::to_string(page.y) +
+                                     ") lie in no given " + kModeNames[page.mode] + " TIM image"};
+    }
+    if (page.mode != 2) {
+        const VramArea palette = PaletteOf(packet.cba, page.mode == 0 ? 16 : 256);
+        const bool paletteFound = std::any_of(tims.begin(), tims.end(), [&](const GivenTim& tim) {
+            const VramArea area = PaletteArea(tim.file);
+            return area.Contains(palette.x, palette.y) && area.Contains(palette.x + palette.width - 1, palette.y);
+        });
+        if (!paletteFound) {
+            return {Severity::Error, "its palette (CBA " + Hex4(packet.cba) + ": " + std::to_string(palette.width) +
+                                         " colours at " + std::to_string(palette.x) + ", " + std::to_string(palette.y) +
+                                         ") lies in no given TIM image's palette"};
+        }
+    }
+    if (best == Reach::OnePastTheEdge) {
+        return {Severity::Warning,
+                "its texture coordinates name the texel one past its TIM image's right or bottom edge (a coordinate "
+                "equal to the image's width or height), so the console samples what lies beside the image; "
+                "'kestrix link' moves such coordinates onto the last texel"};
     }
     return {};
 }
 
 struct Fault {
+    Severity severity = Severity::Error;
     std::size_t count = 0;
     std::size_t firstPrimitive = 0;
 };
@@ -92,9 +136,10 @@ void CheckObject(const TmdInput& input, std::size_t index, Diagnostics& diagnost
         if (!consoleformats::DecodeTmdPacket(primitive, packet) || !packet.textured) continue;
         ++textured;
         if (input.tims.empty()) continue;
-        const std::string fault = TextureFault(packet, kind == consoleformats::kTmdModeSprite, input.tims);
-        if (fault.empty()) continue;
-        Fault& entry = faults[fault];
+        const TextureFinding finding = TextureFault(packet, kind == consoleformats::kTmdModeSprite, input.tims);
+        if (finding.message.empty()) continue;
+        Fault& entry = faults[finding.message];
+        entry.severity = finding.severity;
         if (entry.count++ == 0) entry.firstPrimitive = p;
     }
     std::vector<std::pair<std::string, Fault>> ordered(faults.begin(), faults.end());
@@ -103,7 +148,7 @@ void CheckObject(const TmdInput& input, std::size_t index, Diagnostics& diagnost
     for (const auto& [fault, entry] : ordered) {
         std::string who = "primitive " + std::to_string(entry.firstPrimitive);
         if (entry.count > 1) who += " and " + Plural(entry.count - 1, "other", "others");
-        diagnostics.push_back({Severity::Error, input.path, 0, where + who + ": " + fault});
+        diagnostics.push_back({entry.severity, input.path, 0, where + who + ": " + fault});
     }
     if (polygons > static_cast<std::size_t>(kLinkerPolygonLimit)) {
         diagnostics.push_back({Severity::Warning, input.path, 0,
@@ -131,6 +176,11 @@ void CheckTmdInput(const TmdInput& input, Diagnostics& diagnostics) {
                                    "the image block at " + std::to_string(area.x) + ", " + std::to_string(area.y) +
                                        " passes the edge of video memory (1024 x 512 units)"});
         }
+    }
+    std::vector<NamedTim> named;
+    for (const GivenTim& tim : input.tims) named.push_back({tim.path, &tim.file});
+    for (const VramOverlap& overlap : FindVramOverlaps(named)) {
+        diagnostics.push_back({Severity::Warning, input.tims[overlap.laterIndex].path, 0, overlap.message});
     }
     std::size_t textured = 0;
     for (std::size_t o = 0; o < input.model.objects.size(); ++o) CheckObject(input, o, diagnostics, textured);

@@ -32,6 +32,59 @@ int TexelUnitX(const TexturePage& page, int u) {
     }
 }
 
+namespace {
+
+bool Overlap(const VramArea& a, const VramArea& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string Describe(const char* block, const VramArea& area) {
+    return std::string(block) + " block (" + std::to_string(area.width) + " x " + std::to_string(area.height) +
+           " units at " + std::to_string(area.x) + ", " + std::to_string(area.y) + ")";
+}
+
+}  // namespace
+
+std::vector<VramOverlap> FindVramOverlaps(const std::vector<NamedTim>& tims) {
+    struct Block {
+        const char* kind;
+        VramArea area;
+        const std::vector<std::uint16_t>* units;
+    };
+    const auto blocksOf = [](const consoleformats::TimFile& tim) {
+        std::vector<Block> blocks;
+        if (tim.hasPalette) blocks.push_back({"palette", PaletteArea(tim), &tim.palette});
+        blocks.push_back({"image", ImageArea(tim), &tim.image});
+        return blocks;
+    };
+    std::vector<VramOverlap> overlaps;
+    for (std::size_t later = 1; later < tims.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            std::string message;
+            for (const Block& a : blocksOf(*tims[later].file)) {
+                for (const Block& b : blocksOf(*tims[earlier].file)) {
+                    // The same block loaded twice changes nothing.
+                    const bool same = a.area.x == b.area.x && a.area.y == b.area.y && a.area.width == b.area.width &&
+                                      a.area.height == b.area.height && *a.units == *b.units;
+                    if (message.empty() && !same && Overlap(a.area, b.area)) {
+                        message = "its " + Describe(a.kind, a.area) + " overlaps the " + Describe(b.kind, b.area) +
+                                  " of " + tims[earlier].name +
+                                  " in video memory: the console keeps what is loaded last";
+                    }
+                }
+            }
+            if (!message.empty()) overlaps.push_back({later, message});
+        }
+    }
+    return overlaps;
+}
+
+Vram::Vram() {
+    for (std::vector<std::uint16_t>& half : m_halves)
+        half.assign(static_cast<std::size_t>(kVramWidth) * kHalfHeight, 0);
+}
+
 void Vram::Load(const consoleformats::TimFile& tim) {
     const auto copy = [this](const VramArea& area, const std::vector<std::uint16_t>& units) {
         for (int row = 0; row < area.height; ++row) {
@@ -42,7 +95,7 @@ void Vram::Load(const consoleformats::TimFile& tim) {
                 const std::size_t from = static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width) +
                                          static_cast<std::size_t>(column);
                 if (x >= kVramWidth || from >= units.size()) break;
-                m_units[static_cast<std::size_t>(y) * kVramWidth + static_cast<std::size_t>(x)] = units[from];
+                UnitAt(x, y) = units[from];
             }
         }
     };

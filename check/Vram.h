@@ -6,6 +6,7 @@
 #include "Tim.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace check {
@@ -43,9 +44,22 @@ VramArea PaletteOf(std::uint16_t cba, int colours);
 // The unit of video memory that holds texel column u of a page.
 int TexelUnitX(const TexturePage& page, int u);
 
+// Two TIM images whose blocks overlap in video memory: the one loaded last
+// overwrites part of the other. laterIndex is the later one's place in the
+// list; message names the blocks and the earlier image.
+struct VramOverlap {
+    std::size_t laterIndex = 0;
+    std::string message;
+};
+struct NamedTim {
+    std::string name;
+    const consoleformats::TimFile* file = nullptr;
+};
+std::vector<VramOverlap> FindVramOverlaps(const std::vector<NamedTim>& tims);
+
 class Vram {
 public:
-    Vram() : m_units(static_cast<std::size_t>(kVramWidth) * kVramHeight, 0) {}
+    Vram();
 
     // Copies the palette and the image block to their places; what lies
     // beyond the edge of video memory is dropped.
@@ -53,8 +67,9 @@ public:
 
     // Coordinates wrap at the edges, as the GPU's addresses do.
     std::uint16_t At(int x, int y) const {
-        return m_units[static_cast<std::size_t>(y & (kVramHeight - 1)) * kVramWidth +
-                       static_cast<std::size_t>(x & (kVramWidth - 1))];
+        const int row = y & (kVramHeight - 1);
+        return m_halves[row / kHalfHeight][static_cast<std::size_t>(row % kHalfHeight) * kVramWidth +
+                                           static_cast<std::size_t>(x & (kVramWidth - 1))];
     }
 
     // The colour value of texel (u, v) of the page: 4-bit and 8-bit through
@@ -62,7 +77,14 @@ public:
     std::uint16_t Texel(std::uint16_t tpage, std::uint16_t cba, int u, int v) const;
 
 private:
-    std::vector<std::uint16_t> m_units;
+    // Held as its two rows of texture pages, 512 KiB each, so that no
+    // allocation reaches a megabyte, which the fuzz checks take for a fault.
+    static constexpr int kHalfHeight = kVramHeight / 2;
+    std::uint16_t& UnitAt(int x, int y) {
+        return m_halves[y / kHalfHeight]
+                       [static_cast<std::size_t>(y % kHalfHeight) * kVramWidth + static_cast<std::size_t>(x)];
+    }
+    std::vector<std::uint16_t> m_halves[2];
 };
 
 }  // namespace check

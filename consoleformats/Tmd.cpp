@@ -93,8 +93,10 @@ std::string Hex(std::uint32_t value, int digits) {
 // when they do not lie wholly inside the file.
 bool ReadVectors(std::span<const std::uint8_t> bytes, std::uint32_t offset, std::uint32_t count,
                  std::vector<TmdVector>& vectors) {
-    std::size_t start = kTmdHeaderSize + std::size_t{offset};
-    if (start > bytes.size() || count > (bytes.size() - start) / 8) return false;
+    // In 64 bits: an offset near 2^32 must not wrap round in a 32-bit size_t.
+    std::uint64_t first = kTmdHeaderSize + std::uint64_t{offset};
+    if (first > bytes.size() || count > (bytes.size() - first) / 8) return false;
+    auto start = static_cast<std::size_t>(first);
     vectors.resize(count);
     ByteReader reader(bytes);
     reader.Seek(start);
@@ -216,8 +218,10 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
         packet.vertices[0] = low(base);
         packet.vertices[1] = high(base);
     } else if (!shape.lit) {
-        const std::uint16_t corners[4] = {low(base), high(base), low(base + 1), high(base + 1)};
-        for (int k = 0; k < shape.corners; ++k) packet.vertices[k] = corners[k];
+        packet.vertices[0] = low(base);
+        packet.vertices[1] = high(base);
+        packet.vertices[2] = low(base + 1);
+        if (shape.corners == 4) packet.vertices[3] = high(base + 1);
     } else if (shape.gouraud) {
         packet.normalCount = shape.corners;
         for (int k = 0; k < shape.corners; ++k) {
@@ -227,8 +231,10 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
     } else {
         packet.normalCount = 1;
         packet.normals[0] = low(base);
-        const std::uint16_t corners[4] = {high(base), low(base + 1), high(base + 1), low(base + 2)};
-        for (int k = 0; k < shape.corners; ++k) packet.vertices[k] = corners[k];
+        packet.vertices[0] = high(base);
+        packet.vertices[1] = low(base + 1);
+        packet.vertices[2] = high(base + 1);
+        if (shape.corners == 4) packet.vertices[3] = low(base + 2);
     }
     return true;
 }
@@ -312,14 +318,15 @@ bool ReadTmd(std::span<const std::uint8_t> bytes, TmdModel& model, std::string& 
                     " pass the end of the file";
             return false;
         }
-        std::size_t at = kTmdHeaderSize + std::size_t{fields[4]};
+        std::uint64_t first = kTmdHeaderSize + std::uint64_t{fields[4]};
         std::uint32_t count = fields[5];
         // Each primitive takes a word at least.
-        if (at > bytes.size() || count > (bytes.size() - at) / 4) {
+        if (first > bytes.size() || count > (bytes.size() - first) / 4) {
             error = where + "its " + std::to_string(count) + " primitives at offset " + std::to_string(fields[4]) +
                     " pass the end of the file";
             return false;
         }
+        auto at = static_cast<std::size_t>(first);
         object.primitives.resize(count);
         for (std::uint32_t p = 0; p < count; ++p) {
             std::string here = where + "primitive " + std::to_string(p) + ": ";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HostModel.h"
+#include "Picture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,9 +31,41 @@ std::string CheckTimFile(FuzzInput input);
 // library accepts it.
 std::string CheckMs3dReader(FuzzInput input);
 
+// The bytes as an .obj file, and behind kLibrarySeparator the content of
+// every .mtl library it names; or as a .gltf or .glb file (by its first
+// bytes), and behind kBufferSeparator the content of every buffer file it
+// names. The reader refuses them with a message, or what it builds is
+// finite and the model library accepts it.
+inline constexpr std::string_view kLibrarySeparator = "--MTL--";
+inline constexpr std::string_view kBufferSeparator = "--BIN--";
+std::string CheckObjReader(FuzzInput input);
+std::string CheckGltfReader(FuzzInput input);
+
+// An options byte (bit 0 --keep-uv, bit 1 a scale and translation), then a
+// .ply, a .mat and up to kLinkImages TIM images (TEX[0], TEX[1], ...)
+// separated by kFileSeparator, linked as a set:
+// the link refuses with messages, or the model it makes reads back whole,
+// one primitive per polygon; check's findings are the linker's.
+inline constexpr std::string_view kFileSeparator = "--FILE--";
+inline constexpr std::size_t kLinkImages = 3;
+std::string CheckLinkSet(FuzzInput input);
+
+// The bytes as a picture file named input.tga, so that every reader may
+// take it: PNG, JPEG and BMP are told by their signatures, anything else is
+// read as a TGA. The readers refuse it with one line naming the file, or
+// give a picture whose pixels, palette and indices agree, within limits
+// that keep each allocation under the fuzzer's.
+inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
+std::string CheckImageReaders(FuzzInput input);
+
 // The bytes as a TMD model: the reader refuses them with a message, or what
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);
+
+// A TMD model, then, behind each kTimSeparator, a TIM image: what the
+// reader takes, check checks with the images that parse, and preview draws
+// whole, at the size asked for.
+std::string CheckTmdModel(FuzzInput input);
 
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.

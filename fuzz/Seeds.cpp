@@ -4,6 +4,7 @@
 #include "Ms3dFile.h"
 #include "Ms3dModel.h"
 #include "Ms3dWriter.h"
+#include "PictureFixtures.h"
 #include "TimFixtures.h"
 #include "TimProbe.h"
 #include "Tmd.h"
@@ -168,6 +169,46 @@ std::vector<Seed> ExportSeeds() {
     return seeds;
 }
 
+Bytes Joined(const Bytes& model, std::string_view separator, const Bytes& file) {
+    Bytes joined = model;
+    joined.insert(joined.end(), separator.begin(), separator.end());
+    joined.insert(joined.end(), file.begin(), file.end());
+    return joined;
+}
+
+Bytes TextBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The sample's .obj with its library, and small files of the rules' kinds.
+std::vector<Seed> ObjSeeds() {
+    return {
+        {"sample_ship.obj", Joined(ReadSampleFile("ship.obj"), kLibrarySeparator, ReadSampleFile("ship.mtl"))},
+        {"fan_objects_negative.obj", TextBytes("v 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\nvt 0 0\nvn 0 0 1\no a\n"
+                                               "f 1/1/1 2/1/1 3/1/1 4/1/1\no b\nf -1 -2 -3\n")},
+        {"groups_no_normals.obj", TextBytes("mtllib m.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\ng a b\n"
+                                            "usemtl red\nf 1/1 2/1 3/1\nusemtl blue\nf 3 2 1\n--MTL--newmtl red\n"
+                                            "Kd 1 0 0\nmap_Kd -s 1 1 1 tex\\red.png\nnewmtl blue\nKd 0 0 1\n")},
+    };
+}
+
+// The sample's .gltf with its buffer and its .glb.
+std::vector<Seed> GltfSeeds() {
+    return {
+        {"sample_ship.gltf", Joined(ReadSampleFile("ship.gltf"), kBufferSeparator, ReadSampleFile("ship.bin"))},
+        {"sample_ship.glb", ReadSampleFile("ship.glb")},
+    };
+}
+
+// A small picture of each format and kind, as the readers' tests make them.
+std::vector<Seed> ImageSeeds() {
+    std::vector<Seed> seeds;
+    for (testing_support::NamedPicture& picture : testing_support::SamplePictures()) {
+        seeds.push_back({std::move(picture.name), std::move(picture.bytes)});
+    }
+    return seeds;
+}
+
 // One object of each primitive kind, and an empty model.
 std::vector<Seed> TmdSeeds() {
     using namespace consoleformats;
@@ -199,12 +240,79 @@ std::vector<Seed> TmdSeeds() {
     return {{"every_kind.tmd", WriteTmd(model)}, {"empty.tmd", WriteTmd(TmdModel{})}};
 }
 
+// Every kind of primitive with TIM images of each pixel mode behind it, and
+// a model without images.
+std::vector<Seed> TmdModelSeeds() {
+    std::vector<Seed> seeds;
+    for (Seed& model : TmdSeeds()) {
+        seeds.push_back({model.name, model.bytes});
+        Bytes withImages = model.bytes;
+        for (const char* name : {"4bit_one_palette.tim", "8bit_one_palette.tim", "16bit.tim"}) {
+            withImages.insert(withImages.end(), kTimSeparator.begin(), kTimSeparator.end());
+            const Bytes image = TimSeed(name);
+            withImages.insert(withImages.end(), image.begin(), image.end());
+        }
+        seeds.push_back({"with_images_" + model.name, std::move(withImages)});
+    }
+    return seeds;
+}
+
+Bytes ReadTestFile(const std::string& path) {
+    std::ifstream in(fs::path(KESTRIX_TEST_DATA_DIR) / path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An options byte, then a set's .ply, .mat and TIM images.
+Seed LinkSeed(std::string name, std::uint8_t options, const std::vector<Bytes>& parts) {
+    Seed seed{std::move(name), {options}};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) seed.bytes.insert(seed.bytes.end(), kFileSeparator.begin(), kFileSeparator.end());
+        seed.bytes.insert(seed.bytes.end(), parts[i].begin(), parts[i].end());
+    }
+    return seed;
+}
+
+// A whole 16-bit image of 8 x 8 texels at (640, 0).
+Bytes WholeDirectTim() {
+    testing_support::Bytes b;
+    b.U32(0x10).U32(0x02).U32(12 + 128).U16(640).U16(0).U16(8).U16(8).Fill(128, 0x11);
+    return ToBytes(b.data);
+}
+
+std::vector<Seed> LinkSeeds() {
+    const Bytes shipPly = ReadTestFile("host/data/sample/ship.ply");
+    const Bytes shipMat = ReadTestFile("host/data/sample/ship.mat");
+    const Bytes deck = ReadSampleFile("deck.tim");
+    // Lines, sprites, every material type and flag on a 16-bit image.
+    const Bytes kindsPly = ToBytes(
+        "@PLY940102\n4 2 8\n0 0 0\n10 0 0\n0 10 0\n10.5 -10.5 2\n0 0 -1\n0.5 -0.25 0\n"
+        "0 0 1 2 0 0 1 1 0\n1 0 1 2 3 0 1 1 0\n0 0 1 2 0 0 1 1 0\n1 0 1 2 3 0 1 1 0\n"
+        "2 0 3 0 0 0 0 0 0\n3 1 20 30 0 0 0 0 0\n3 2 8 8 0 0 0 0 0\n0 0 1 2 0 0 0 0 0\n");
+    const Bytes kindsMat = ToBytes(
+        "@MAT940801\n7\n0 2 G G 1 2 3 4 5 6 7 8 9 10 11 12\n1 1d F D 0 0 0 3 0 0 1 4 2 50 60 70\n"
+        "2 1 G H 0 0 0 3 0 0 1 0 0 1 2 3 4 5 6 7 8 9 10 11 12\n3 0 G T 0 0 0 4 0 0 2 4 2\n4 4 F G 1 2 3 4 5 6 "
+        "7 8 9 10 11 12\n5-6 1 F T 0 1 1 0 0 0 0 0 0\n7 0 F C 300 -1 128\n");
+    const Bytes sail = ReadSampleFile("sail.tim");
+    return {
+        LinkSeed("sample", 0, {shipPly, shipMat, deck, sail}),
+        LinkSeed("sample_keep_uv_scaled", 3, {shipPly, shipMat, deck, sail}),
+        LinkSeed("kinds_16bit", 0, {kindsPly, kindsMat, WholeDirectTim()}),
+        LinkSeed("kinds_8bit", 1, {kindsPly, kindsMat, deck}),
+        LinkSeed("cube", 0, {ReadTestFile("check/data/cube/cube.ply"), ReadTestFile("check/data/cube/cube.mat"), sail}),
+    };
+}
+
 }  // namespace
 
 std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
     if (target == "whole_export") return ExportSeeds();
+    if (target == "obj_reader") return ObjSeeds();
+    if (target == "gltf_reader") return GltfSeeds();
     if (target == "tmd_reader") return TmdSeeds();
+    if (target == "tmd_model") return TmdModelSeeds();
+    if (target == "link_set") return LinkSeeds();
+    if (target == "image_readers") return ImageSeeds();
     return {};
 }

@@ -169,7 +169,9 @@ std::string ParseScale(const ParsedArguments& arguments, const char* subcommand,
 
 int RunInfoSubcommand(const ParsedArguments& arguments) {
     ModelLoadOptions options;
-    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) return UsageError(error);
+    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) {
+        return UsageError(error, "info");
+    }
     return RunModelInfo(arguments.operands[0], options);
 }
 
@@ -184,7 +186,7 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
     options.strict = arguments.Has("--strict");
     options.timPaths = arguments.Values("--tim");
     if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
-        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images");
+        return UsageError("check: --tim is for a TMD model; an RSD set names its own TIM images", "check");
     }
     return check::RunCheck(options);
 }
@@ -210,7 +212,7 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
     options.outputPath = *output;
     options.timPaths = arguments.Values("--tim");
     if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
-        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images");
+        return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images", "preview");
     }
     return check::RunPreview(options);
 }

@@ -59,13 +59,16 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
     return kExitDone;
 }
 
-// Reads and builds the model; nothing when it cannot (reported).
-std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options) {
+// Reads and builds the model; nothing when it cannot (reported). filesRead:
+// the files beside it that the model names.
+std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options,
+                                      std::vector<std::string>& filesRead) {
     ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
         return std::nullopt;
     }
+    filesRead = loaded.filesRead;
     for (const std::string& warning : loaded.warnings) ReportError(warning);
     BuildResult built = BuildModel(std::move(loaded.description));
     if (!built.model) {
@@ -221,7 +224,8 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
-    std::optional<ModelPointer> built = ReadModel(request.modelPath, request.load);
+    std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
+    std::optional<ModelPointer> built = ReadModel(request.modelPath, request.load, modelFiles);
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
@@ -230,6 +234,7 @@ int RunExportRequest(const ExportRequest& request) {
     const ModelSummary summary = SummarizeModel(model);
     if (!request.interactive) {
         std::vector<std::string> inputs{request.modelPath};
+        inputs.insert(inputs.end(), modelFiles.begin(), modelFiles.end());
         if ((request.options & OPT_TEXTURES) != 0) {
             inputs.insert(inputs.end(), summary.timPaths.begin(), summary.timPaths.end());
         }

@@ -144,6 +144,7 @@ std::string ParseLinkArguments(std::span<const std::string_view> arguments, Link
     std::vector<std::string> expanded;
     if (std::string error = ExpandArguments(arguments, expanded, 0); !error.empty()) return error;
     SetPlacement placement;
+    std::string unused;  // the last -s or -t that no set has followed yet
     for (std::size_t i = 0; i < expanded.size(); ++i) {
         const std::string& argument = expanded[i];
         auto value = [&](std::size_t count, const char* what, std::string& error) -> bool {
@@ -178,6 +179,7 @@ std::string ParseLinkArguments(std::span<const std::string_view> arguments, Link
             }
             placement.scale = factor;
             placement.scaled = true;
+            unused = "-s " + expanded[i];
         } else if (argument == "-t") {
             if (!value(3, "three numbers: X Y Z", error)) return error;
             for (double& axis : placement.translation) {
@@ -185,18 +187,34 @@ std::string ParseLinkArguments(std::span<const std::string_view> arguments, Link
                     return "link: -t takes three numbers, X Y Z, not " + expanded[i];
                 }
             }
+            unused = "-t " + expanded[i - 2] + " " + expanded[i - 1] + " " + expanded[i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             return "link: unknown option " + argument;
         } else {
             options.sets.push_back({ResolveSetPath(argument), placement});
+            unused.clear();
         }
+    }
+    if (!unused.empty()) {
+        options.notes.push_back("link: warning: " + unused +
+                                " applies to no set: -s and -t apply to the sets named after them");
     }
     if (!help && options.sets.empty()) return "link: SET.rsd is needed";
     return {};
 }
 
 int RunLink(const LinkOptions& options) {
+    for (const std::string& note : options.notes) std::fprintf(stderr, "%s\n", note.c_str());
     LinkResult result = LinkSets(options);
+    // A mistyped -o must not replace one of the files the model comes from.
+    for (const std::string& input : result.inputs) {
+        std::error_code unknown;
+        if (!input.empty() && fs::equivalent(options.output, input, unknown)) {
+            std::fprintf(stderr, "%s: not written: the link would write over %s\n", options.output.c_str(),
+                         input.c_str());
+            return 2;
+        }
+    }
     std::size_t errors = 0;
     for (const Diagnostic& diagnostic : result.diagnostics) {
         std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());

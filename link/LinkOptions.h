@@ -27,4 +27,5 @@ struct LinkOptions {
     bool verbose = false;  // -v: counts, scale exponent and vertex range per object
     bool info = false;     // --info: one line per primitive
     EdgeUv edgeUv = EdgeUv::MoveOntoLastTexel;
+    std::vector<std::string> notes;  // what the command line holds that is likely a slip
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 // The RSD set as check reads it: its structures and diagnostics.
@@ -50,6 +51,7 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 // A number for a message: the shortest text that reads back the same.
 std::string Number(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
     char text[32];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
@@ -77,7 +79,6 @@ MatEntry DefaultMaterial() {
 
 // What a TEX image gives a textured primitive.
 struct TexturePage {
-    bool read = false;
     bool usable = false;     // 4-, 8- or 16-bit, inside video memory
     std::string unusable;    // why not, for the refusal
     std::uint32_t page = 0;  // TPage without the semi-transparency rate
@@ -91,7 +92,6 @@ struct TexturePage {
 TexturePage PageOf(const consoleformats::TimFile& file) {
     using consoleformats::TimPixelMode;
     TexturePage page;
-    page.read = true;
     int mode = 0;
     int texelsPerUnit = 1;
     switch (file.mode) {
@@ -214,7 +214,7 @@ private:
         if (outside == 0) return;
         // The largest power of two that brings every vertex inside.
         std::string advice = "no -s fits with this -t";
-        for (int power = exponent - 1; power >= exponent - 80; --power) {
+        for (int power = std::min(exponent - 1, 40); power >= -64; --power) {
             bool all = std::all_of(vertices.begin(), vertices.end(), [&](const Vertex& vertex) {
                 return Fits16(place(vertex, power, 0)) && Fits16(place(vertex, power, 1)) &&
                        Fits16(place(vertex, power, 2));
@@ -304,7 +304,32 @@ private:
         }
     }
 
+    // Warnings that many material lines may share are given once, on the
+    // first such line, with the count of the others.
+    struct RepeatedWarning {
+        int line = 0;
+        std::string message;
+        std::size_t more = 0;
+
+        void Add(int at, std::string text) {
+            if (line == 0) {
+                line = at;
+                message = std::move(text);
+            } else {
+                ++more;
+            }
+        }
+    };
+
+    void ReportRepeated(const RepeatedWarning& warning) {
+        if (warning.line == 0) return;
+        std::string text = warning.message;
+        if (warning.more > 0) text += " (and on " + Plural(warning.more, "more line", "more lines") + ")";
+        m_findings.Warning(Mat().path, warning.line, text);
+    }
+
     void CheckMaterials() {
+        RepeatedWarning litD, litH, colours;
         for (const MatEntry& entry : Mat().entries) {
             bool lit = (entry.flag & kFlagFixedColour) == 0;
             if (entry.IsTextured() && (entry.texture < 0 || entry.texture >= m_set.ntex)) {
@@ -313,13 +338,13 @@ private:
                                      " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
-                m_findings.Warning(
-                    Mat().path, entry.line,
-                    std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
+                (entry.type == 'D' ? litD : litH)
+                    .Add(entry.line,
+                         std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
                 continue;
             }
-            int colours = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
-            for (int k = 0; k < colours; ++k) {
+            int count = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
+            for (int k = 0; k < count; ++k) {
                 const Rgb& colour = entry.colours[static_cast<std::size_t>(k)];
                 int bad = 0;
                 bool found = false;
@@ -327,20 +352,22 @@ private:
                     if (!found && (value < 0 || value > 255)) bad = value, found = true;
                 }
                 if (found) {
-                    m_findings.Warning(Mat().path, entry.line,
-                                       "colour value " + std::to_string(bad) + " is " +
-                                           (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
-                                           std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) + ", is stored");
+                    colours.Add(entry.line, "colour value " + std::to_string(bad) + " is " +
+                                                (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
+                                                std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
+                                                ", is stored");
                     break;
                 }
             }
         }
+        ReportRepeated(litD);
+        ReportRepeated(litH);
+        ReportRepeated(colours);
     }
 
     void ReadPages() {
-        m_pages.assign(static_cast<std::size_t>(std::clamp<std::int64_t>(m_set.ntex, 0, 1 << 20)), {});
         for (const auto& [index, texture] : m_set.textures) {
-            if (index < 0 || static_cast<std::size_t>(index) >= m_pages.size() || !texture.file) continue;
+            if (index >= m_set.ntex || !texture.file) continue;
             TexturePage page = PageOf(*texture.file);
             if (page.usable && (page.uOffset + page.width > 256 || page.vOffset + page.height > 256)) {
                 m_findings.Warning(m_set.path, texture.line,
@@ -349,15 +376,16 @@ private:
                                        std::to_string(page.uOffset) + ", " + std::to_string(page.vOffset) +
                                        " of its texture page does not fit within the page (256 x 256)");
             }
-            m_pages[static_cast<std::size_t>(index)] = std::move(page);
+            m_pages[index] = std::move(page);
         }
     }
 
     // The page, or null with the refusal reported, for a textured material.
     const TexturePage* PageFor(const MatEntry& material, std::size_t polygon) {
-        if (material.texture < 0 || static_cast<std::size_t>(material.texture) >= m_pages.size()) return nullptr;
-        const TexturePage& page = m_pages[static_cast<std::size_t>(material.texture)];
-        if (!page.read) return nullptr;  // its TEX line's fault is reported
+        auto found = m_pages.find(material.texture);
+        // A texture number out of range, or an image that was not read: reported already.
+        if (found == m_pages.end()) return nullptr;
+        const TexturePage& page = found->second;
         if (!page.usable) {
             if (m_unusableReported.insert(material.texture).second) {
                 m_findings.Error(Mat().path, material.line,
@@ -605,8 +633,8 @@ private:
     TmdObject& m_object;
     ObjectSummary& m_summary;
     Findings m_findings;
-    std::vector<int> m_material;  // per polygon: its entry, or -1
-    std::vector<TexturePage> m_pages;
+    std::vector<int> m_material;                  // per polygon: its entry, or -1
+    std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
     std::set<int> m_unusableReported;
     std::size_t m_moved = 0;
     std::size_t m_lines = 0;
@@ -626,6 +654,10 @@ LinkResult LinkSets(const LinkOptions& options) {
     for (const LinkSetRequest& request : options.sets) {
         RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups);
         ReadTextureImages(set, result.diagnostics);
+        result.inputs.insert(result.inputs.end(), {set.path, set.ply.path, set.mat.path});
+        for (const auto& [index, texture] : set.textures) {
+            if (!texture.foundPath.empty()) result.inputs.push_back(texture.foundPath);
+        }
         TmdObject object;
         ObjectSummary summary;
         LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics);

@@ -32,7 +32,8 @@ void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv 
 struct LinkResult {
     consoleformats::TmdModel model;  // whole only without errors
     std::vector<ObjectSummary> summaries;
-    check::Diagnostics diagnostics;  // the readers' and the linker's, in the order found
+    check::Diagnostics diagnostics;   // the readers' and the linker's, in the order found
+    std::vector<std::string> inputs;  // every file read: the sets' files and their images
 };
 
 // Reads and links every set of the options, in their order.

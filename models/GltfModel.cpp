@@ -15,6 +15,7 @@
 #include <tiny_gltf.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -92,6 +93,22 @@ int JsonDepth(std::string_view text) {
     return deepest;
 }
 
+// The first line of tinygltf's message, a data URI's content left out.
+std::string LibraryMessage(const std::string& message) {
+    std::string line = FirstLine(message);
+    const std::string marker = "base64,";
+    for (std::size_t at = line.find(marker); at != std::string::npos; at = line.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        std::size_t end = start;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '+' ||
+                                     line[end] == '/' || line[end] == '=')) {
+            ++end;
+        }
+        line.replace(start, end - start, "...");
+    }
+    return line;
+}
+
 bool IsDataUri(std::string_view uri) {
     return uri.starts_with("data:");
 }
@@ -165,11 +182,9 @@ std::string Relative(const std::string& path) {
     return path.starts_with("./") ? path.substr(2) : path;
 }
 
-bool FileExists(const std::string& path, void* data) {
-    const std::string relative = Relative(path);
-    if (!CheckRelativeReference(relative).empty()) return false;
-    std::vector<std::uint8_t> ignored;
-    return (*static_cast<Files*>(data)->readFile)(relative, ignored);
+// Any checked path "exists": reading it tells, so that a buffer is read once.
+bool FileExists(const std::string& path, void*) {
+    return CheckRelativeReference(Relative(path)).empty();
 }
 
 std::string ExpandFilePath(const std::string& path, void*) {
@@ -245,7 +260,7 @@ std::string LocalMatrix(const tinygltf::Node& node, Matrix& local) {
 }
 
 // The upper 3x3's cofactors, which carry normals as the inverse transpose
-// does up to a factor of the determinant, and the determinant.
+// does up to a positive factor, and the determinant.
 struct NormalMatrix {
     std::array<double, 9> cofactors{};  // column-major
     double determinant = 0;
@@ -261,6 +276,10 @@ NormalMatrix NormalMatrixOf(const Matrix& m) {
         }
     }
     for (int column = 0; column < 3; ++column) n.determinant += at(0, column) * n.cofactors[column * 3];
+    // Where the matrix mirrors, the cofactors point the other way.
+    if (n.determinant < 0) {
+        for (double& cofactor : n.cofactors) cofactor = -cofactor;
+    }
     return n;
 }
 
@@ -537,7 +556,7 @@ private:
                 for (int c = 0; c < 3; ++c) n[c] = ComponentAt(normalView, i, c);
                 for (int row = 0; row < 3; ++row) {
                     const auto& m = normalMatrix.cofactors;
-                    carried[row] = (m[row] * n[0] + m[3 + row] * n[1] + m[6 + row] * n[2]) * (mirrors ? -1.0 : 1.0);
+                    carried[row] = m[row] * n[0] + m[3 + row] * n[1] + m[6 + row] * n[2];
                     length += carried[row] * carried[row];
                 }
                 length = std::sqrt(length);
@@ -727,7 +746,7 @@ ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool bina
         binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), unsigned(bytes.size()), "")
                : loader.LoadASCIIFromString(&model, &error, &warning, json.data(), unsigned(json.size()), "");
     if (!loaded) {
-        result.error = FirstLine(error).empty() ? "cannot be read as glTF" : FirstLine(error);
+        result.error = LibraryMessage(error).empty() ? "cannot be read as glTF" : LibraryMessage(error);
         return result;
     }
     for (const std::string& extension : model.extensionsRequired) {

@@ -39,8 +39,10 @@ std::string Scale(ModelDescription& description, double scale) {
             for (float* value : {&vertex.x, &vertex.y, &vertex.z}) {
                 *value = float(double(*value) * scale);
                 if (!std::isfinite(*value)) {
+                    char factor[32];
+                    std::snprintf(factor, sizeof factor, "%g", scale);
                     return "mesh \"" + mesh.name + "\": vertex " + std::to_string(i) +
-                           " is not finite once scaled by " + std::to_string(scale);
+                           " is not finite once scaled by " + factor;
                 }
             }
         }
@@ -91,9 +93,14 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
         }
         const fs::path folder = absolute.parent_path();
         // The files a model names, within its folder.
-        const ModelFileReader readFile = [&folder](const std::string& relative, std::vector<std::uint8_t>& out) {
+        std::vector<std::string> filesRead;
+        const ModelFileReader readFile = [&folder, &filesRead](const std::string& relative,
+                                                               std::vector<std::uint8_t>& out) {
             out.clear();
-            return ReadBytes(folder / relative, out).empty();
+            if (!ReadBytes(folder / relative, out).empty()) return false;
+            const std::string read = (folder / relative).lexically_normal().string();
+            if (std::find(filesRead.begin(), filesRead.end(), read) == filesRead.end()) filesRead.push_back(read);
+            return true;
         };
         if (format == ModelFormat::Obj) {
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -101,6 +108,7 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
         } else {
             result = DescribeGltfModel(bytes, format == ModelFormat::Glb, folder, path.stem().string(), readFile);
         }
+        result.filesRead = std::move(filesRead);
         if (!result.error.empty()) result.error = name + ": " + result.error;
         for (std::string& warning : result.warnings) warning = name + ": " + warning;
     }

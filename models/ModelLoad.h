@@ -25,6 +25,7 @@ struct ModelLoadResult {
     std::string error;                  // empty on success; else one line naming the file
     std::vector<std::string> warnings;  // one line each, naming the file
     std::vector<EmbeddedImage> embeddedImages;
+    std::vector<std::string> filesRead;  // beside the model file: its .mtl libraries, its buffers
 };
 
 struct ModelLoadOptions {

@@ -162,17 +162,25 @@ class LibraryReader : public tinyobj::MaterialReader {
 public:
     explicit LibraryReader(ObjReading& reading) : m_reading(reading) {}
 
-    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+    // The mtllib lines as written: tinyobjloader takes a line's words as
+    // names to try one by one, but modellers write a file name that holds
+    // spaces whole.
+    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
+
+    bool operator()(const std::string& word, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* numbers, std::string*, std::string*) override {
         if (!m_reading.error.empty()) return false;
-        if (const std::string wrong = CheckRelativeReference(name); !wrong.empty()) {
-            m_reading.error = "mtllib " + Quoted(name) + ": " + wrong;
-            return false;
-        }
         std::vector<std::uint8_t> bytes;
-        if (!(*m_reading.readFile)(name, bytes)) {
-            m_reading.missingLibraries.push_back(name);
-            return false;
+        std::string name;
+        for (const std::string& line : m_lines) {
+            if (line.size() > word.size() && line.starts_with(word + " ") && Read(line, bytes)) name = line;
+        }
+        if (name.empty()) {
+            if (!Read(word, bytes)) {
+                if (m_reading.error.empty()) m_reading.missingLibraries.push_back(word);
+                return false;
+            }
+            name = word;
         }
         const std::string text(bytes.begin(), bytes.end());
         if (HasTextureOptions(text)) m_reading.textureOptions = true;
@@ -185,8 +193,30 @@ public:
     }
 
 private:
+    bool Read(const std::string& name, std::vector<std::uint8_t>& bytes) {
+        if (const std::string wrong = CheckRelativeReference(name); !wrong.empty()) {
+            m_reading.error = "mtllib " + Quoted(name) + ": " + wrong;
+            return false;
+        }
+        return (*m_reading.readFile)(name, bytes);
+    }
+
     ObjReading& m_reading;
+    std::vector<std::string> m_lines;
 };
+
+std::vector<std::string> LibraryLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.starts_with("mtllib ") || line.starts_with("mtllib\t")) lines.push_back(Trimmed(line.substr(7)));
+    }
+    return lines;
+}
 
 void OnLibrary(void* data, const tinyobj::material_t* materials, int count) {
     ObjReading& reading = *static_cast<ObjReading*>(data);
@@ -239,6 +269,7 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
     callbacks.group_cb = OnGroup;
     callbacks.object_cb = OnObject;
     LibraryReader libraries(reading);
+    libraries.SetLines(LibraryLines(text));
     std::istringstream stream{std::string(text)};
     std::string warning, error;
     const bool parsed = tinyobj::LoadObjWithCallback(stream, callbacks, &reading, &libraries, &warning, &error);

@@ -22,14 +22,14 @@ if [ "${1:-}" = "--parallel" ]; then
 fi
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
-targets=${*:-"tim_probe tim_file ms3d_reader whole_export tmd_reader"}
+targets=${*:-"tim_probe tim_file ms3d_reader obj_reader gltf_reader whole_export tmd_reader link_set tmd_model image_readers"}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: the time must be a number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
 for target in $targets; do
   case $target in
-    tim_probe | tim_file | ms3d_reader | whole_export | tmd_reader) ;;
-    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, whole_export, tmd_reader)" >&2; exit 2 ;;
+    tim_probe | tim_file | ms3d_reader | obj_reader | gltf_reader | whole_export | tmd_reader | link_set | tmd_model | image_readers) ;;
+    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, obj_reader, gltf_reader, whole_export, tmd_reader, link_set, tmd_model, image_readers)" >&2; exit 2 ;;
   esac
 done
 
@@ -59,7 +59,10 @@ run_target() {
     -max_len=16384 -malloc_limit_mb=1 \
     -artifact_prefix="$artifacts/" "$corpus" "$build/fuzz-seeds/$target"
   [ -d fuzz/regressions/"$target" ] && set -- "$@" fuzz/regressions/"$target"
-  case $target in ms3d_reader | whole_export) set -- -dict=fuzz/ms3d.dict "$@" ;; esac
+  case $target in
+    ms3d_reader | whole_export) set -- -dict=fuzz/ms3d.dict "$@" ;;
+    obj_reader | gltf_reader) set -- -dict=fuzz/"${target%_reader}".dict "$@" ;;
+  esac
   # A crash ends the target's run early; the summary reports it.
   "$build/bin/fuzz_$target" "$@" >"$build/fuzz-logs/$target.log" 2>&1 || true
 }

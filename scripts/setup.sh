@@ -10,22 +10,27 @@
 #   scripts/setup.sh --check    name what is missing, install nothing; exit 1
 #                               when something is
 #   scripts/setup.sh --picture  also the tools of windows-test.sh --picture
+#   scripts/setup.sh --no-windows  without the Windows cross compiler and
+#                               Wine: enough to build and run kestrix
 set -eu
 
 check=0
 picture=0
+windows=1
 for argument in "$@"; do
   case $argument in
     --check) check=1 ;;
     --picture) picture=1 ;;
-    -h | --help) sed -n '2,12s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    --no-windows) windows=0 ;;
+    -h | --help) sed -n '2,14s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "setup.sh: unknown option '$argument' (see scripts/setup.sh --help)" >&2; exit 2 ;;
   esac
 done
 
 packages="g++ clang clang-format cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev libpng-dev
   libncurses-dev tmux libclang-rt-14-dev libimagequant-dev libjpeg62-turbo-dev libtinyobjloader-dev libtinygltf-dev
-  nlohmann-json3-dev g++-mingw-w64-i686 wine wine32:i386"
+  nlohmann-json3-dev"
+[ $windows -eq 1 ] && packages="$packages g++-mingw-w64-i686 wine wine32:i386"
 [ $picture -eq 1 ] && packages="$packages xvfb imagemagick x11-utils"
 
 missing=""

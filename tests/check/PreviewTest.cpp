@@ -73,6 +73,8 @@ TEST(Preview, DrawsAFixedColourTriangle) {
     ExpectImage(Render(LoadTriangle(temp, {})), "flat-triangle.txt");
 }
 
+// Coordinates of 4, the image's width and height as an export writes them,
+// are drawn on the last texel, where `kestrix link` moves them.
 TEST(Preview, DrawsATexturedTriangleWithItsTransparentTexels) {
     TempDir temp;
     TriangleSet triangle;
@@ -216,10 +218,9 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunPreview({set, {}, image, PreviewView{}}), 2);
     std::string prefix = temp.path().string() + "/";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), prefix +
-                                                          "tri.mat:3: error: polygon number 1 is out of range (1 "
-                                                          "polygons)\nkestrix: preview: " +
-                                                          prefix + "tri.rsd has errors; nothing written\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              prefix + "tri.mat:3: error: polygon number 1 is not below the polygon count (1)\nkestrix: preview: " +
+                  prefix + "tri.rsd has errors; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(image));
 }
 

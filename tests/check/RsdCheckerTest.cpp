@@ -120,12 +120,12 @@ const CubeCase kCubeCases[] = {
      {"cube.ply:29: error: vertex index 8 of corner 1 is out of range (8 vertices)"},
      2},
     {"NormalIndexOutOfRange",
-     {{"cube.ply", 22, "1\t0 1 2 3\t0 0 6 0"}},
-     {"cube.ply:22: error: normal index 6 of corner 2 is out of range (6 normals)"},
+     {{"cube.ply", 22, "1\t0 1 2 3\t6 0 0 0"}},
+     {"cube.ply:22: error: normal index 6 of corner 0 is out of range (6 normals)"},
      2},
     {"MaterialPolygonOutOfRange",
      {{"cube.mat", 10, "5-7\t1\tG\tH\t0\t0 0\t7 0\t0 7\t0 0\t255 0 0\t0 255 0\t0 0 255\t0 0 0"}},
-     {"cube.mat:10: error: polygon number 7 is out of range (7 polygons)"},
+     {"cube.mat:10: error: polygon number 7 is not below the polygon count (7)"},
      2},
     {"TextureNumberNotBelowNtex",
      {{"cube.mat", 7, "1,3\t9\tG\tT\t1\t0 0\t7 0\t0 7\t7 7"}},
@@ -136,21 +136,29 @@ const CubeCase kCubeCases[] = {
      {"cube.grp:9: error: the group \"bottom\" reaches polygon 7, beyond the 7 polygons"},
      2},
 
+    // Refused by the linker, with the largest scale that fits.
+    {"CoordinatesBeyond16Bits",
+     {{"cube.ply", 7, "1.000000E+02\t-1.000000E+02\t-3.2769e4"}, {"cube.ply", 13, "1e5\t1e2\t1e2"}},
+     {"cube.ply:7: error: vertex 1: z = -32769 after scaling, outside -32768 to 32767 (2 vertices in all); -s 0.25 "
+      "is the largest scale that fits"},
+     2},
+
     // Warnings.
     {"PolygonWithoutMaterial",
      {{"cube.mat", 7, "1\t9\tG\tT\t0\t0 0\t7 0\t0 7\t7 7"}},
-     {"cube.ply:25: warning: polygon 3 has no material in cube.mat: the linker makes it lit, flat and grey"},
+     {"cube.ply:25: warning: polygon 3 has no material line: lit, flat and grey (128 128 128)"},
      0},
     {"PolygonsWithoutMaterial",
      {{"cube.mat", 10, "5\t1\tG\tH\t0\t0 0\t7 0\t0 7\t0 0\t255 0 0\t0 255 0\t0 0 255\t0 0 0"},
       {"cube.mat", 9, "#"},
       {"cube.mat", 4, "4"}},
-     {"cube.ply:27: warning: polygon 4 has no material in cube.mat: the linker makes it lit, flat and grey",
-      "cube.ply:29: warning: polygon 6 has no material in cube.mat: the linker makes it lit, flat and grey"},
+     {"cube.ply:27: warning: polygon 4 has no material line: lit, flat and grey (128 128 128)",
+      "cube.ply:29: warning: polygon 6 has no material line: lit, flat and grey (128 128 128)"},
      0},
     {"PolygonWithTwoMaterials",
      {{"cube.mat", 8, "2-4\t2\tG\tG\t255 0 0\t0 255 0\t0 0 255\t255 255 0"}},
-     {"cube.mat:8: warning: polygons 3 to 4 already have a material from line 7: the linker takes the last one"},
+     {"cube.mat:8: warning: polygon 3 has a material from line 7 already: this line, the last, wins",
+      "cube.mat:9: warning: polygon 4 has a material from line 8 already: this line, the last, wins"},
      0},
     {"TimFoundOnlyByItsPath",
      {{"cube.rsd", 9, "TEX[0]=textures\\cube.tim"}},
@@ -162,27 +170,25 @@ const CubeCase kCubeCases[] = {
      {{"cube.mat", 7, "1,3\t9\tG\tT\t0\t0 0\t9 0\t0 7\t7 7"}},
      {"cube.mat:7: warning: texture coordinates (9, 0) of corner 1 lie outside the 8 x 8 image of TEX[0]"},
      0},
+    // Outside 0 to 255 from the image's place in its page: refused, and
+    // only once.
     {"NegativeTextureCoordinate",
      {{"cube.mat", 9, "4\t1d\tF\tD\t0\t0 0\t7 0\t0 7\t7 -1\t128 128 255"}},
-     {"cube.mat:9: warning: texture coordinates (7, -1) of corner 3 lie outside the 8 x 8 image of TEX[0]"},
-     0},
-    // Counted over the whole set, from the first line that has one.
+     {"cube.mat:9: error: polygon 4, corner 3: V = 0 (the image's place in its page) + -1 = -1, outside 0 to 255: "
+      "the console would sample another image"},
+     2},
+    // Counted per polygon corner over the whole set.
     {"TextureCoordinatesOnePastTheEdge",
      {{"cube.mat", 7, "1,3\t9\tG\tT\t0\t0 0\t8 0\t0 8\t8 8"},
       {"cube.mat", 9, "4\t1d\tF\tD\t0\t0 0\t8 0\t0 7\t7 7\t128 128 255"}},
-     {"cube.mat:7: warning: 5 texture coordinates equal their image's width or height, one texel past the edge: "
-      "'kestrix link' moves them onto the last texel"},
+     {"cube.mat: warning: 9 texture coordinates equal to the image's width or height, one texel past its edge, as an "
+      "export writes u or v of 1.0: 'kestrix link' moves them onto the last texel (--keep-uv keeps them)"},
      0},
     {"ColourDroppedWithoutFixedColourBit",
      {{"cube.mat", 9, "4\t1c\tF\tD\t0\t0 0\t7 0\t0 7\t7 7\t128 128 255"}},
-     {"cube.mat:9: warning: a D material without flag bit 0: the linker drops its colour ('kestrix export "
+     {"cube.mat:9: warning: a D material without flag bit 0 is lit: its colour is dropped ('kestrix export "
       "--no-colours' writes T materials instead)"},
      0},
-    {"CoordinatesBeyond16Bits",
-     {{"cube.ply", 7, "1.000000E+02\t-1.000000E+02\t-3.2769e4"}, {"cube.ply", 13, "1e5\t1e2\t1e2"}},
-     {"cube.ply:7: warning: 2 vertices have coordinates that do not fit 16 bits (-32768 to 32767)"},
-     0},
-
     // Faults of the grammar.
     {"WrongVersion",
      {{"cube.ply", 2, "@PLY940101"}},
@@ -194,11 +200,10 @@ const CubeCase kCubeCases[] = {
      2},
     {"LinesAndSprites",
      {{"cube.ply", 22, "2\t0 1 2 3\t0 0 0 0"},
-      {"cube.ply", 24, "3\t0 8 8 0\t0 0 0 0"},
-      {"cube.ply", 25, "2\t0 1 0 0\t0 0 0 0"}},
-     {"cube.ply:22: warning: 2 lines: the library of the console's hobbyist edition does not draw lines from a model",
-      "cube.ply:24: warning: 1 sprite: the library of the console's hobbyist edition does not draw sprites from a "
-      "model"},
+      {"cube.ply", 23, "3\t0 8 8 0\t0 0 0 0"},
+      {"cube.ply", 24, "2\t0 1 0 0\t0 0 0 0"}},
+     {"cube.ply:22: warning: 2 lines and 1 sprite: the library of the console's hobbyist edition does not draw them "
+      "from a TMD"},
      0},
     {"UnknownShading",
      {{"cube.mat", 6, "0\t0\tX\tC\t200\t40\t40"}},

@@ -5,6 +5,9 @@
 #include "Rasterizer.h"
 #include "RsdChecker.h"
 #include "TestSupport.h"
+#include "Tmd.h"
+#include "TmdChecker.h"
+#include "Vram.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,123 @@ TEST(Sample, CheckAndPreviewRunFromTheProgram) {
     }
 }
 
+// Reads an RGB image's pixels and counts those that differ by more than a
+// shade: another compiler or optimisation level may move an edge pixel or
+// round a shade the other way.
+int DifferingPixels(const RgbImage& image, const RgbImage& expected) {
+    int differing = 0;
+    for (std::size_t i = 0; i + 2 < std::min(image.pixels.size(), expected.pixels.size()); i += 3) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            largest = std::max(largest, std::abs(image.pixels[i + c] - expected.pixels[i + c]));
+        }
+        if (largest > 24) ++differing;
+    }
+    return differing;
+}
+
+// The sample linked into a TMD model looks as the set it came from, its
+// textures sampled from video memory. The shipped TIM images share their
+// place in video memory (see check's warning), so the sail's moves aside
+// first: its image to x 352, its palette to row 481.
+TEST(Sample, LinkedModelLooksAsTheSet) {
+    TempDir temp;
+    ExportSample(temp, {"--copy-tims"});
+    std::string sail = testing_support::ReadFile(temp.path() / "out/sail.tim");
+    ASSERT_GE(sail.size(), 0x3Cu);
+    sail[14] = static_cast<char>(481 & 0xFF);  // the palette block's y
+    sail[15] = static_cast<char>(481 >> 8);
+    sail[0x38] = static_cast<char>(352 & 0xFF);  // the image block's x, behind 16 colours
+    sail[0x39] = static_cast<char>(352 >> 8);
+    testing_support::WriteFile(temp.path() / "out/sail.tim", sail);
+    testing_support::ProgramRun run =
+        testing_support::RunKestrixProgram({"link", "out/ship.rsd", "-o", "out/ship.tmd"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    PreviewView view;
+    view.width = view.height = 128;
+    view.yawDegrees = -30;
+    view.pitchDegrees = 20;
+    Diagnostics diagnostics;
+    const RsdSet set = LoadRsdSet((temp.path() / "out/ship.rsd").string(), diagnostics);
+    const TmdInput input =
+        ReadTmdInput((temp.path() / "out/ship.tmd").string(),
+                     {(temp.path() / "out/deck.tim").string(), (temp.path() / "out/sail.tim").string()}, diagnostics);
+    CheckTmdInput(input, diagnostics);
+    ASSERT_FALSE(HasErrors(diagnostics));
+    for (const Diagnostic& diagnostic : diagnostics) {
+        EXPECT_EQ(diagnostic.message.find("overlaps"), std::string::npos) << FormatDiagnostic(diagnostic);
+    }
+    Vram vram;
+    for (const GivenTim& tim : input.tims) vram.Load(tim.file);
+    const RgbImage fromSet = RenderPreview(set, view);
+    const RgbImage fromModel = RenderTmdPreview(input.model, vram, view);
+    ASSERT_EQ(fromModel.pixels.size(), fromSet.pixels.size());
+    EXPECT_LE(DifferingPixels(fromModel, fromSet), 128 * 128 / 100);
+}
+
+// A TMD model with its TIM image, through the program's command line.
+TEST(Program, ChecksDrawsAndDescribesATmdModel) {
+    TempDir temp;
+    // A 16-bit 2 x 2 TIM image at 640, 0: the first texels of page 10.
+    const std::uint8_t tim[] = {
+        0x10, 0,    0,    0,    0x02, 0,    0,    0,  // ID; 16-bit, no palette
+        20,   0,    0,    0,                          // image block length
+        0x80, 0x02, 0,    0,    2,    0,    2,    0,  // x 640, y 0, 2 units, 2 rows
+        0x1F, 0x80, 0xE0, 0x83, 0x00, 0xFC, 0xFF, 0xFF,
+    };
+    testing_support::WriteFile(temp.path() / "m.tim", std::string(std::begin(tim), std::end(tim)));
+    consoleformats::TmdObject object;
+    object.vertices = {{-100, -100, 0, 0}, {100, -100, 0, 0}, {-100, 100, 0, 0}};
+    // Unlit textured flat triangle: (UV, CBA), (UV, TPage 16-bit page 10), (UV, 0), colour, vertices.
+    object.primitives = {{0x25, 0x01, 7, {0x00000000, 0x010A0001, 0x00000100, 0x00808080, 0x00010000, 0x00000002}}};
+    consoleformats::TmdModel model;
+    model.objects = {object};
+    const std::vector<std::uint8_t> bytes = consoleformats::WriteTmd(model);
+    testing_support::WriteFile(temp.path() / "m.tmd", std::string(bytes.begin(), bytes.end()));
+
+    using testing_support::RunKestrixProgram;
+    testing_support::ProgramRun run = RunKestrixProgram({"check", "m.tmd", "--tim", "m.tim"}, temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "m.tmd: no errors, no warnings\n");
+    // Without its image, a warning: only --strict fails on it.
+    run = RunKestrixProgram({"check", "m.tmd"}, temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    run = RunKestrixProgram({"check", "m.tmd", "--strict"}, temp.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+
+    run = RunKestrixProgram({"info", "m.tmd"}, temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "m.tmd: 1 object\n"
+              "object 0: 3 vertices, 0 normals, 1 primitive, scale 0\n"
+              "  count  mode  flag  ilen  olen  kind\n"
+              "      1  0x25  0x01     6     7  textured flat triangle, unlit\n");
+
+    run = RunKestrixProgram({"preview", "m.tmd", "--tim", "m.tim", "-o", "m.png", "--size", "16x16"}, temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile((temp.path() / "m.png").string(), image, error)) << error;
+    EXPECT_EQ(image.width, 16);
+    EXPECT_FALSE(fs::exists(temp.path() / "m.png.kestrix-tmp"));
+
+    // A model with errors draws nothing; --tim belongs to TMD models only.
+    testing_support::WriteFile(temp.path() / "bad.tmd", std::string("A\0\0\0", 4));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"preview", "bad.tmd", "-o", "bad.png"},
+          std::vector<std::string>{"check", "ship.rsd", "--tim", "m.tim"},
+          std::vector<std::string>{"preview", "ship.rsd", "--tim", "m.tim", "-o", "bad.png"}}) {
+        run = RunKestrixProgram(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_NE(run.err, "") << testing::PrintToString(arguments);
+        EXPECT_FALSE(fs::exists(temp.path() / "bad.png"));
+    }
+    run = RunKestrixProgram({"info", "bad.tmd"}, temp.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kestrix: bad.tmd: error: truncated in the header: 4 of 12 bytes\n");
+}
+
 // Compared by a tolerance: another compiler or optimisation level may move
 // an edge pixel or round a shade the other way.
 TEST(Sample, PreviewMatchesTheReviewedImage) {
@@ -109,16 +229,7 @@ TEST(Sample, PreviewMatchesTheReviewedImage) {
         << error;
     ASSERT_EQ(image.width, expected.width);
     ASSERT_EQ(image.height, expected.height);
-    int differing = 0;
-    int shaded = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
-        int largest = 0;
-        for (std::size_t c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(image.pixels[i + c] - expected.pixels[i + c]));
-        if (largest > 24) ++differing;
-        if (largest > 0) ++shaded;
-    }
-    EXPECT_LE(differing, 128 * 128 / 100) << shaded << " pixels differ at all";
+    EXPECT_LE(DifferingPixels(image, expected), 128 * 128 / 100);
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ TEST(TmdPacket, TakesEachLayoutApart) {
     EXPECT_EQ(packet.normals[0], 9);
     EXPECT_EQ(std::vector<int>(packet.vertices, packet.vertices + 4), (std::vector<int>{4, 5, 6, 7}));
 
+    // Flat triangle, lit: colour, (normal, v0), (v1, v2).
+    ASSERT_TRUE(DecodeTmdPacket({0x20, 0x00, 4, {0x20808080, 0x00010002, 0x00030004}}, packet));
+    EXPECT_EQ(packet.normals[0], 2);
+    EXPECT_EQ(std::vector<int>(packet.vertices, packet.vertices + 4), (std::vector<int>{1, 4, 3, 0}));
+
     // Gouraud triangle, unlit: a colour per corner, (v0, v1), (v2, 0).
     ASSERT_TRUE(DecodeTmdPacket({0x31, 0x01, 6, {0x310000FF, 0x0000FF00, 0x00FF0000, 0x00020001, 0x00000003}}, packet));
     EXPECT_EQ(packet.colourCount, 3);

@@ -110,6 +110,7 @@ const Fault kFaults[] = {
     {"addresses", 4, 0x01, "flag bit 0 is set: the offsets are addresses of a model in memory, not offsets in a file"},
     {"objects", 8, 0x05, "truncated in the object table: 5 objects need 140 bytes, 124 follow the header"},
     {"vertices", 16, 0x0E, "object 0: its 14 vertices at offset 72 pass the end of the file"},
+    {"offset near the top", 15, 0xFF, "object 0: its 3 vertices at offset 4278190152 pass the end of the file"},
     {"normals", 20, 0x75, "object 0: its 1 normals at offset 117 pass the end of the file"},
     {"primitives", 32, 0x20, "object 0: its 32 primitives at offset 56 pass the end of the file"},
     {"mode", 68 + 3, 0x80, "object 0: primitive 0: mode 0x80 names no primitive"},

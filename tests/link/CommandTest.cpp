@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace check;
 using namespace link_fixtures;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -106,6 +107,14 @@ TEST(LinkCommand, ScaleAndTranslationApplyToTheSetsAfterThem) {
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), kTwoSets);
 }
 
+TEST(LinkCommand, WarnsOfAScaleThatNoSetFollows) {
+    TempDir temp;
+    WriteTwoSets(temp.path());
+    std::string errors;
+    EXPECT_EQ(RunIn(temp.path(), {"a", "-t", "1", "2", "3", "-o", "out.tmd"}, errors), 0);
+    EXPECT_EQ(errors, "link: warning: -t 1 2 3 applies to no set: -s and -t apply to the sets named after them\n");
+}
+
 TEST(LinkCommand, ReadsArgumentFilesAndLooksUnderRsd) {
     TempDir temp;
     std::filesystem::create_directories(temp.path() / "RSD");
@@ -144,6 +153,17 @@ TEST(LinkCommand, AnOutputThatCannotBeWrittenFails) {
     std::filesystem::create_directories(temp.path() / "folder.tmd");
     EXPECT_EQ(RunIn(temp.path(), {"a", "-ofolder.tmd"}, errors), 1);
     EXPECT_EQ(errors, "folder.tmd: cannot be written: it is a folder\n");
+}
+
+TEST(LinkCommand, NeverWritesOverAnInput) {
+    TempDir temp;
+    WriteTwoSets(temp.path());
+    std::string before = ReadFile(temp.path() / "a.ply");
+    std::string errors;
+    EXPECT_EQ(RunIn(temp.path(), {"a", "-o", "./a.ply"}, errors), 2);
+    EXPECT_EQ(errors, "./a.ply: not written: the link would write over a.ply\n");
+    EXPECT_EQ(ReadFile(temp.path() / "a.ply"), before);
+    EXPECT_EQ(RunIn(temp.path(), {"a", "-o", "sixteen.tim"}, errors), 2);
 }
 
 struct UsageCase {

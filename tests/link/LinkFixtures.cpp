@@ -98,8 +98,8 @@ std::vector<std::uint8_t> Bytes(const LinkResult& result) {
 std::vector<std::string> Findings(const LinkResult& result, const std::filesystem::path& folder) {
     std::vector<std::string> lines;
     std::string prefix = folder.string() + "/";
-    for (const Diagnostic& diagnostic : result.diagnostics) {
-        std::string line = FormatDiagnostic(diagnostic);
+    for (const check::Diagnostic& diagnostic : result.diagnostics) {
+        std::string line = check::FormatDiagnostic(diagnostic);
         for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) line.erase(at, prefix.size());
         lines.push_back(line);
     }

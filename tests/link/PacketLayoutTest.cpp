@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace check;
 using namespace link_fixtures;
 using testing_support::TempDir;
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "Rasterizer.h"
+#include "RgbImage.h"
 
 #include <string>
-
-namespace check {
 
 // Writes the image as an 8-bit RGB PNG file. On failure returns false, sets
 // error to what went wrong (naming the file) and leaves no file behind.
@@ -12,5 +10,3 @@ bool WritePngFile(const std::string& path, const RgbImage& image, std::string& e
 
 // Reads a PNG file as 8-bit RGB; used to compare previews.
 bool ReadPngFile(const std::string& path, RgbImage& image, std::string& error);
-
-}  // namespace check

@@ -2,21 +2,29 @@
 // every call fails with a message that says so.
 #include "PngFile.h"
 
-namespace check {
+#include "PictureReaders.h"
+
 namespace {
 
-constexpr char kUnavailable[] = ": PNG images are not supported by this build of kestrix";
+constexpr char kUnavailable[] = "PNG images are not supported by this build of kestrix";
 
 }  // namespace
 
+namespace images {
+
+bool DecodePng(Bytes, const PictureLimits&, Picture&, std::string& error) {
+    error = kUnavailable;
+    return false;
+}
+
+}  // namespace images
+
 bool WritePngFile(const std::string& path, const RgbImage&, std::string& error) {
-    error = path + kUnavailable;
+    error = path + ": " + kUnavailable;
     return false;
 }
 
 bool ReadPngFile(const std::string& path, RgbImage&, std::string& error) {
-    error = path + kUnavailable;
+    error = path + ": " + kUnavailable;
     return false;
 }
-
-}  // namespace check

@@ -1,0 +1,169 @@
+// Tells a picture's format by its content and hands it to that format's
+// reader; reads files whole.
+#include "Picture.h"
+
+#include "PictureReaders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace images {
+
+namespace {
+
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
+constexpr std::uint8_t kBmpSignature[] = {'B', 'M'};
+
+// A 16384 x 16384 picture of 32-bit pixels, its headers and more: no file
+// that the readers accept needs to be larger.
+constexpr std::uintmax_t kLargestFile = (std::uintmax_t{1} << 30) + (std::uintmax_t{1} << 24);
+
+bool StartsWith(Bytes bytes, std::span<const std::uint8_t> signature) {
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+bool HasTgaExtension(std::string_view name) {
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || name.size() - dot != 4) return false;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == "tga";
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (code) {
+        error = path + ": cannot be read: " + code.message();
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        error = path + ": cannot be read: it is a folder";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = path + ": cannot be read: it is not a file";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(path, code);
+    if (code) {
+        error = path + ": cannot be read: " + code.message();
+        return false;
+    }
+    if (size > kLargestFile) {
+        error = path + ": is " + std::to_string(size) + " bytes, larger than any picture that kestrix reads";
+        return false;
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    // A file that shrank since it was measured is cut short: a failure.
+    if (read != bytes.size() || std::ferror(file.get())) {
+        error = path + ": cannot be read whole";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string& error) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0) {
+        error = "the picture is " + size + " pixels: it has none";
+        return false;
+    }
+    // Sides first: their product is then well within 64 bits.
+    if (width > limits.largestSide || height > limits.largestSide) {
+        error = "the picture is " + size + " pixels, more than the " + std::to_string(limits.largestSide) + " x " +
+                std::to_string(limits.largestSide) + " that kestrix reads";
+        return false;
+    }
+    if (width * height > limits.largestPixelCount) {
+        error = "the picture is " + size + " pixels, more than the " + std::to_string(limits.largestPixelCount) +
+                " pixels that kestrix reads";
+        return false;
+    }
+    return true;
+}
+
+void StartPicture(int width, int height, Picture& picture) {
+    picture = Picture{};
+    picture.width = width;
+    picture.height = height;
+}
+
+namespace {
+
+// Capacity doubles, as a vector's does, but never past the whole picture.
+template <typename T>
+void GrowTo(std::vector<T>& values, std::size_t count, std::size_t whole) {
+    if (count > values.capacity()) values.reserve(std::min(whole, std::max(count, 2 * values.capacity())));
+    values.resize(count);
+}
+
+}  // namespace
+
+void GrowPicture(int rows, PixelKind kind, Picture& picture) {
+    const auto width = static_cast<std::size_t>(picture.width);
+    const std::size_t whole = width * static_cast<std::size_t>(picture.height);
+    const std::size_t count = width * static_cast<std::size_t>(rows);
+    GrowTo(picture.pixels, count, whole);
+    if (kind == PixelKind::Indexed) GrowTo(picture.indices, count, whole);
+}
+
+void AllocatePicture(int width, int height, PixelKind kind, Picture& picture) {
+    StartPicture(width, height, picture);
+    GrowPicture(height, kind, picture);
+}
+
+bool DecodePicture(Bytes bytes, std::string_view name, const PictureLimits& limits, Picture& picture,
+                   std::string& error) {
+    picture = Picture{};
+    bool (*decode)(Bytes, const PictureLimits&, Picture&, std::string&) = nullptr;
+    if (StartsWith(bytes, kPngSignature)) {
+        decode = DecodePng;
+    } else if (StartsWith(bytes, kJpegSignature)) {
+        decode = DecodeJpeg;
+    } else if (StartsWith(bytes, kBmpSignature)) {
+        decode = DecodeBmp;
+    } else if (HasTgaExtension(name)) {
+        decode = DecodeTga;
+    } else {
+        error = std::string(name) + ": not a PNG, JPEG, BMP or TGA picture";
+        return false;
+    }
+    if (!decode(bytes, limits, picture, error)) {
+        error = std::string(name) + ": " + error;
+        picture = Picture{};
+        return false;
+    }
+    return true;
+}
+
+bool DecodePicture(Bytes bytes, std::string_view name, Picture& picture, std::string& error) {
+    return DecodePicture(bytes, name, PictureLimits{}, picture, error);
+}
+
+bool ReadPicture(const std::string& path, Picture& picture, std::string& error) {
+    picture = Picture{};
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    return DecodePicture(bytes, path, picture, error);
+}
+
+}  // namespace images

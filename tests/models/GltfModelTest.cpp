@@ -1,0 +1,268 @@
+// The glTF reader's rules, each on a small file written here: JSON text
+// with its buffer in a data URI, or .glb bytes built in code.
+#include "GltfModel.h"
+#include "ModelFixtures.h"
+#include "ModelWriters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+host::ModelLoadResult Read(const std::string& json, const MemoryFiles& files = {}) {
+    const std::vector<std::uint8_t> bytes(json.begin(), json.end());
+    return host::DescribeGltfModel(bytes, false, "/m", "model", files.Reader());
+}
+
+host::ModelLoadResult ReadGlb(const std::vector<std::uint8_t>& bytes) {
+    return host::DescribeGltfModel(bytes, true, "/m", "model", MemoryFiles{}.Reader());
+}
+
+std::string DumpOf(const std::string& json) {
+    const host::ModelLoadResult result = Read(json);
+    EXPECT_EQ(result.error, "");
+    return Dump(result.description);
+}
+
+// One triangle with normals and indices: positions, normals, indices.
+Buffer TriangleBuffer() {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    buffer.Floats({0.70710678f, 0.70710678f, 0, 0.70710678f, 0.70710678f, 0, 0.70710678f, 0.70710678f, 0});
+    buffer.Shorts({0, 1, 2});
+    return buffer;  // 78 bytes
+}
+
+// The triangle under a node "child" that a mirroring parent holds.
+std::string MirroredTriangle(const Buffer& buffer = TriangleBuffer()) {
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+"nodes":[{"name":"parent","matrix":[-2,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1],"children":[1]},
+         {"name":"child","translation":[0,0,5],"mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2}]}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+             {"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},
+             {"bufferView":2,"componentType":5123,"count":3,"type":"SCALAR"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":36},
+               {"buffer":0,"byteOffset":72,"byteLength":6}],
+"buffers":[{"byteLength":)" +
+           std::to_string(buffer.bytes.size()) + R"(,"uri":")" + buffer.DataUri() + R"("}]})";
+}
+
+// Positions through the world matrix (parent's mirror and stretch, then the
+// child's translation); the normal (1, 1, 0) through its inverse transpose
+// diag(-1/2, 1, 1), normalized; the corners' order reversed by the mirror.
+TEST(GltfModel, CarriesMeshesThroughTheNodeTreeAndReversesMirroredWinding) {
+    EXPECT_EQ(DumpOf(MirroredTriangle()),
+              "mesh \"child\" material -1\n"
+              "  v 0 0 5 uv 0 0\n"
+              "  v 0 1 5 uv 0 0\n"
+              "  v -2 0 5 uv 0 0\n"
+              "  n -0.447214 0.894427 0\n"
+              "  t 0 1 2 / 0 0 0\n");
+}
+
+// A strip's odd triangles turned to keep the winding; a fan around its
+// first vertex; points skipped with a warning. No normals: they are made
+// from the faces, one per position.
+TEST(GltfModel, TurnsStripsAndFansIntoTriangles) {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0});  // the strip's square
+    buffer.Floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});  // the fan's, around it
+    buffer.Shorts({0, 1, 2, 3});
+    const std::string json = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"sheet","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":5},{"attributes":{"POSITION":1},"indices":2,"mode":6},
+                         {"attributes":{"POSITION":0},"mode":0}]}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3"},
+             {"bufferView":1,"componentType":5126,"count":4,"type":"VEC3"},
+             {"bufferView":2,"componentType":5123,"count":4,"type":"SCALAR"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":48},
+               {"buffer":0,"byteOffset":96,"byteLength":8}],
+"buffers":[{"byteLength":104,"uri":")" +
+                             buffer.DataUri() + R"("}]})";
+    const host::ModelLoadResult result = Read(json);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(Dump(result.description),
+              "mesh \"sheet_0\" material -1\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  v 1 1 0 uv 0 0\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  t 0 1 2 / 0 1 2\n"
+              "  t 1 3 2 / 1 3 2\n"
+              "mesh \"sheet_1\" material -1\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 1 1 0 uv 0 0\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  t 0 1 2 / 0 1 2\n"
+              "  t 1 3 2 / 1 3 2\n");
+    EXPECT_EQ(result.warnings, std::vector<std::string>{"mesh \"sheet_2\": points and lines are skipped"});
+}
+
+// Two primitives, each with a material: materials in order of first use;
+// an image file by its URI, decoded, beside the model; an image in a data
+// URI by the path <folder>/<model>.<image>.png, its bytes kept.
+std::string TexturedJson() {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    buffer.Floats({0, 0, 1, 0, 0, 1});
+    return R"({"asset":{"version":"2.0"},"extensionsUsed":["KHR_materials_unlit"],"scenes":[{"nodes":[0]}],
+"nodes":[{"mesh":0}],"animations":[{"channels":[],"samplers":[]}],
+"meshes":[{"name":"plate","primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"material":1},
+                                        {"attributes":{"POSITION":0,"COLOR_0":0},"material":0}]}],
+"materials":[{"name":"wood","pbrMetallicRoughness":{"baseColorFactor":[1,0.5,0.25,1],"baseColorTexture":{"index":0}}},
+             {"pbrMetallicRoughness":{"baseColorTexture":{"index":1}}}],
+"textures":[{"source":0},{"source":1}],
+"images":[{"uri":"tex/wood%20grain.png"},{"uri":"data:image/png;base64,iVBORw0KGgo="}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+             {"bufferView":1,"componentType":5126,"count":3,"type":"VEC2"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":24}],
+"buffers":[{"byteLength":60,"uri":")" +
+           buffer.DataUri() + R"("}]})";
+}
+
+TEST(GltfModel, TakesImagesByUriOrKeepsTheBytesOfEmbeddedOnes) {
+    const host::ModelLoadResult result = Read(TexturedJson());
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(Dump(result.description),
+              "mesh \"plate_0\" material 0\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 1 0\n"
+              "  v 0 1 0 uv 0 1\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  t 0 1 2 / 0 1 2\n"
+              "mesh \"plate_1\" material 1\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  t 0 1 2 / 0 1 2\n"
+              "material \"material 1\" diffuse 1 1 1 1 texture \"/m/model.1.png\"\n"
+              "material \"wood\" diffuse 1 0.5 0.25 1 texture \"/m/tex/wood grain.png\"\n");
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    ASSERT_NE(host::FindEmbeddedImage(result, "/m/model.1.png"), nullptr);
+    EXPECT_EQ(*host::FindEmbeddedImage(result, "/m/model.1.png"), png);
+    EXPECT_EQ(host::FindEmbeddedImage(result, "/m/tex/wood grain.png"), nullptr);
+    EXPECT_EQ(result.warnings, (std::vector<std::string>{"vertex colours are ignored: the plug-in's files hold none",
+                                                         "ignored: animations, extension KHR_materials_unlit"}));
+}
+
+// A .glb: the buffer in its BIN chunk, the image in a bufferView of it.
+std::vector<std::uint8_t> TexturedGlb() {
+    Buffer bin;
+    bin.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    bin.bytes.insert(bin.bytes.end(), {0xFF, 0xD8, 0xFF, 0xE0});
+    const std::string json = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"n","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],
+"materials":[{"name":"m","pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],
+"textures":[{"source":0}],"images":[{"bufferView":1,"mimeType":"image/jpeg"}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":4}],
+"buffers":[{"byteLength":40}]})";
+    return sample::EncodeGlb(json, bin.bytes);
+}
+
+TEST(GltfModel, ReadsGlbWithItsImagesInTheBinaryChunk) {
+    const host::ModelLoadResult result = ReadGlb(TexturedGlb());
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.description.materials.size(), 1u);
+    EXPECT_EQ(result.description.materials[0].diffuseTexture, "/m/model.0.jpg");
+    ASSERT_NE(host::FindEmbeddedImage(result, "/m/model.0.jpg"), nullptr);
+    EXPECT_EQ(*host::FindEmbeddedImage(result, "/m/model.0.jpg"), (std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0}));
+}
+
+// Buffers and images only by relative paths within the model's folder, or
+// data URIs; the files are read through the reader, never directly.
+TEST(GltfModel, RefusesUrisThatLeaveTheModelsFolder) {
+    const std::pair<std::string, std::string> uris[] = {
+        {"/etc/model.bin", "is an absolute path: only relative paths are read"},
+        {"../model.bin", "leaves the model's folder"},
+        {"sub/../../model.bin", "leaves the model's folder"},
+        {"%2E%2E/model.bin", "leaves the model's folder"},
+        {"http://host/model.bin", "names a scheme or a drive: only relative paths are read"},
+        {"file:///etc/model.bin", "names a scheme or a drive: only relative paths are read"},
+        {"C:/model.bin", "names a scheme or a drive: only relative paths are read"},
+    };
+    for (const auto& [uri, why] : uris) {
+        const std::string buffer = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":")" + uri + R"("}]})";
+        EXPECT_EQ(Read(buffer).error, "buffer 0 uri \"" + uri + "\": " + why);
+        const std::string image = R"({"asset":{"version":"2.0"},"images":[{"uri":")" + uri + R"("}]})";
+        EXPECT_EQ(Read(image).error, "image 0 uri \"" + uri + "\": " + why);
+    }
+    MemoryFiles files;
+    files.files["sub/model.bin"] = "abcd";
+    const std::string within = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"sub/model.bin"}]})";
+    EXPECT_EQ(Read(within, files).error, "");
+}
+
+TEST(GltfModel, RefusesMalformedFilesNamingTheElement) {
+    const std::string mirrored = MirroredTriangle();
+    Buffer shortBuffer = TriangleBuffer();
+    shortBuffer.bytes.resize(76);
+    const std::pair<std::string, std::string> cases[] = {
+        {Replace(mirrored, R"("count":3,"type":"VEC3"},
+             {"bufferView":1)",
+                 R"("count":4,"type":"VEC3"},
+             {"bufferView":1)"),
+         "mesh \"child\" POSITION: accessor 0: its 4 elements run past the end of bufferView 0"},
+        {Replace(mirrored, R"({"bufferView":2,"componentType":5123)", R"({"bufferView":2,"componentType":5126)"),
+         "mesh \"child\" indices: accessor 2: component type 5126 is not read here"},
+        {Replace(mirrored, R"("indices":2)", R"("indices":7)"), "primitive indices accessor out of bounds"},
+        {Replace(mirrored, R"("POSITION":0,"NORMAL":1)", R"("POSITION":2,"NORMAL":1)"),
+         "mesh \"child\" POSITION: accessor 2: is SCALAR where VEC3 is read"},
+        {Replace(mirrored, R"("byteOffset":72,"byteLength":6)", R"("byteOffset":72,"byteLength":8)"),
+         "bufferView 2: runs past the end of buffer 0 (78 bytes)"},
+        {Replace(MirroredTriangle(shortBuffer), R"("byteLength":76)", R"("byteLength":78)"),
+         "Failed to decode 'uri' : data:application/octet-stream;base64,... in Buffer"},
+        {Replace(mirrored, R"("children":[1])", R"("children":[1,0])"),
+         "node 0: reached twice; the nodes must form a tree"},
+        {Replace(mirrored, R"("scene":0)", R"("scene":3)"), "scene 3 out of range (1 scenes)"},
+        {Replace(mirrored, R"("mesh":0)", R"("mesh":4)"), "node 1: mesh 4 out of range (1 meshes)"},
+        {Replace(mirrored, R"("matrix":[-2,0,0,0, )", R"("matrix":[)"), "node 0: matrix has 12 numbers, not 16"},
+        {Replace(mirrored, R"("scene":0)", R"("extensionsRequired":["KHR_draco_mesh_compression"],"scene":0)"),
+         "requires the extension KHR_draco_mesh_compression, which is not read"},
+        {"{\"asset\":", "not a glTF model: its JSON cannot be parsed as an object"},
+        {std::string(100, '[') + std::string(100, ']'), "its JSON nests deeper than 64 levels"},
+        {R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"gone.bin"}]})",
+         "File read error : gone.bin : not found"},
+    };
+    for (const auto& [json, error] : cases) {
+        EXPECT_EQ(Read(json).error, error) << json.substr(0, 300);
+    }
+}
+
+// A .glb whose header or chunks say other lengths than it has.
+TEST(GltfModel, RefusesGlbWhoseChunksLie) {
+    const std::vector<std::uint8_t> valid = TexturedGlb();
+    const auto with = [&valid](std::size_t at, std::uint32_t value) {
+        std::vector<std::uint8_t> bytes = valid;
+        for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+        return bytes;
+    };
+    const std::uint32_t jsonLength = valid[12] | (valid[13] << 8);
+    const std::size_t binHeader = 20 + jsonLength;
+    const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+        {{'g', 'l', 'T'}, "not a .glb model: it does not start with \"glTF\""},
+        {with(4, 1), "glb header: version 1 is not read (version 2 is)"},
+        {with(8, std::uint32_t(valid.size() + 4)), "glb header: says " + std::to_string(valid.size() + 4) +
+                                                       " bytes, the file has " + std::to_string(valid.size())},
+        {with(12, 0x7FFFFFF0), "glb chunk 0: says 2147483632 bytes, " + std::to_string(valid.size() - 20) + " remain"},
+        {with(binHeader, 44), "glb chunk 1: says 44 bytes, 40 remain"},
+        {with(16, 0x004E4942), "glb chunk 0: the first chunk is not JSON"},
+        {with(binHeader + 4, 0x4E4F534A), "glb chunk 1: the second chunk is not BIN"},
+        {with(binHeader, 38), "glb chunk 1: its length 38 is not a multiple of 4"},
+    };
+    for (const auto& [bytes, error] : cases) EXPECT_EQ(ReadGlb(bytes).error, error);
+}
+
+}  // namespace

@@ -153,4 +153,37 @@ bool DecodeTimImage(std::span<const std::uint8_t> bytes, TimImage& image, std::s
     return true;
 }
 
+namespace {
+
+void PutU16(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFFu));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    PutU16(bytes, static_cast<std::uint16_t>(value & 0xFFFFu));
+    PutU16(bytes, static_cast<std::uint16_t>(value >> 16));
+}
+
+void PutBlock(std::vector<std::uint8_t>& bytes, const TimBlockHeader& header, const std::vector<std::uint16_t>& units) {
+    PutU32(bytes, static_cast<std::uint32_t>(kTimBlockHeaderSize + 2 * units.size()));
+    PutU16(bytes, header.x);
+    PutU16(bytes, header.y);
+    PutU16(bytes, header.width);
+    PutU16(bytes, header.height);
+    for (std::uint16_t unit : units) PutU16(bytes, unit);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeTim(const TimFile& tim) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kTimFirstBlockAt + 2 * kTimBlockHeaderSize + 2 * (tim.palette.size() + tim.image.size()));
+    PutU32(bytes, kTimId);
+    PutU32(bytes, static_cast<std::uint32_t>(tim.mode) | (tim.hasPalette ? kTimPaletteFlag : 0u));
+    if (tim.hasPalette) PutBlock(bytes, tim.paletteBlock, tim.palette);
+    PutBlock(bytes, tim.imageBlock, tim.image);
+    return bytes;
+}
+
 }  // namespace consoleformats

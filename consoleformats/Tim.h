@@ -87,4 +87,9 @@ TimImage DecodeTim(const TimFile& tim);
 // Parses and decodes a whole TIM file held in memory; error as for ParseTim.
 bool DecodeTimImage(std::span<const std::uint8_t> bytes, TimImage& image, std::string& error);
 
+// The bytes of a TIM file: the flag word from mode and hasPalette (no
+// reserved bits), each block's length word from its width and height, then
+// its units. The caller keeps palette and image the size their headers say.
+std::vector<std::uint8_t> EncodeTim(const TimFile& tim);
+
 }  // namespace consoleformats

@@ -62,6 +62,15 @@ std::string CheckImageReaders(FuzzInput input);
 // it reads, written again, reads back the same.
 std::string CheckTmdReader(FuzzInput input);
 
+// Settings bytes (depth, flags, alpha threshold, colour key, the image's and
+// the palette's places), then picture bytes: a picture that decodes is
+// converted; either the conversion refuses it, or the TIM image reads back
+// at the picture's size where it was asked to stand, its palette where one
+// can, transparent exactly where the rules say, a kept palette's indices
+// unchanged.
+inline constexpr std::size_t kTimSettingsSize = 14;
+std::string CheckTimConversion(FuzzInput input);
+
 // A TMD model, then, behind each kTimSeparator, a TIM image: what the
 // reader takes, check checks with the images that parse, and preview draws
 // whole, at the size asked for.

@@ -304,6 +304,29 @@ std::vector<Seed> LinkSeeds() {
 
 }  // namespace
 
+// The sample's pictures behind settings: the default depth, 8-bit with a
+// colour key and --semi, 16-bit with black transparent, 4-bit with a palette
+// placed by hand, and 24-bit.
+std::vector<Seed> TimConversionSeeds() {
+    const std::pair<const char*, Bytes> settings[] = {
+        {"default", {0, 0, 128, 0, 0, 0, 0x40, 0x01, 0, 0, 0, 0, 0, 0}},
+        {"8bit_key_semi", {2, 8 | 2, 128, 255, 255, 255, 0x80, 0x02, 0x00, 0x01, 0, 0, 0, 0}},
+        {"16bit_black", {3, 4, 255, 0, 0, 0, 0x00, 0x03, 0, 0, 0, 0, 0, 0}},
+        {"4bit_clut", {1, 16 | 1, 0, 0, 0, 0, 0x40, 0x01, 0, 0, 0x00, 0x00, 0xF0, 0x01}},
+        {"24bit", {4, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0, 0}},
+    };
+    std::vector<Seed> seeds;
+    for (const char* picture : {"deck.png", "sail.png"}) {
+        const Bytes bytes = ReadSampleFile(std::string("pictures/") + picture);
+        for (const auto& [name, prefix] : settings) {
+            Bytes seed = prefix;
+            seed.insert(seed.end(), bytes.begin(), bytes.end());
+            seeds.push_back({std::string(name) + "_" + picture, std::move(seed)});
+        }
+    }
+    return seeds;
+}
+
 std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
@@ -314,5 +337,6 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tmd_model") return TmdModelSeeds();
     if (target == "link_set") return LinkSeeds();
     if (target == "image_readers") return ImageSeeds();
+    if (target == "tim_conversion") return TimConversionSeeds();
     return {};
 }

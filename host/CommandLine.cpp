@@ -4,7 +4,9 @@
 #include "DialogBackend.h"
 #include "LinkCommand.h"
 #include "PreviewCommand.h"
+#include "TimCommand.h"
 #include "TmdInput.h"
+#include "VramCommand.h"
 
 #include "ExportRun.h"
 #include "ModelInfo.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -32,6 +35,11 @@ constexpr Option kExportOptions[] = {
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
     {"--link", "", "after the export, link the set into a TMD model beside the descriptor (OUT.tmd)"},
+    {"--make-tims", "", "make each texture's TIM image beside the descriptor, placed in video memory"},
+    {"--bpp", "N", "with --make-tims: 4, 8 or 16 bits per pixel for every made image"},
+    {"--display", "WxH", "with --make-tims: the display mode, kept free at the left (default 320x240)"},
+    {"--vram-from", "X", "with --make-tims: place images and palettes right of column X"},
+    {"--vram-map", "MAP.png", "with --make-tims: draw video memory as the set fills it"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
@@ -67,12 +75,31 @@ constexpr Option kLinkOptions[] = {
     {"--keep-uv", "", "keep texture coordinates equal to the image's width or height"},
 };
 
+constexpr Option kTimOptions[] = {
+    {"-o", "OUT.tim", "the TIM image to write", true},
+    {"--bpp", "N", "4, 8 (with a palette), 16 or 24 bits per pixel (default 4 for up to 16 colours, else 8)"},
+    {"--no-dither", "", "no dithering when colours are reduced"},
+    {"--alpha-threshold", "N", "pixels with alpha below N are transparent (default 128)"},
+    {"--transparent", "R,G,B", "pixels of this colour are transparent"},
+    {"--black", "MODE", "opaque (default: black drawn, as 0x8000) or transparent"},
+    {"--semi", "", "set the semi-transparency bit on every texel that is not transparent"},
+    {"--at", "X,Y", "the image's top-left unit in video memory (default 320,0)"},
+    {"--clut", "X,Y", "the palette's first colour (default below the image; x a multiple of 16)"},
+};
+
+constexpr Option kVramOptions[] = {
+    {"-o", "MAP.png", "the PNG image to write", true},
+    {"--display", "WxH", "the display mode, kept at the left over the whole height (default 320x240)"},
+};
+
 int RunExportSubcommand(const ParsedArguments& arguments);
 int RunLinkSubcommand(std::span<const std::string_view> arguments);
 int RunInfoSubcommand(const ParsedArguments& arguments);
 int RunPlugInsSubcommand(const ParsedArguments& arguments);
 int RunCheckSubcommand(const ParsedArguments& arguments);
 int RunPreviewSubcommand(const ParsedArguments& arguments);
+int RunTimSubcommand(const ParsedArguments& arguments);
+int RunVramSubcommand(const ParsedArguments& arguments);
 
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
@@ -91,6 +118,10 @@ constexpr Subcommand kSubcommands[] = {
      RunPreviewSubcommand},
     {"link", "SET.rsd [SET2.rsd ...]", 0, "Link RSD sets into a TMD model, one object per set", kLinkOptions, nullptr,
      RunLinkSubcommand},
+    {"tim", "IMAGE", 1, "Convert a picture (PNG, BMP, TGA, JPEG) into a TIM image placed in video memory", kTimOptions,
+     RunTimSubcommand},
+    {"vram", "TIM...", 1, "Draw where TIM images stand in video memory, into a PNG image; exit 1 when any overlap",
+     kVramOptions, RunVramSubcommand, nullptr, true},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -231,6 +262,25 @@ int RunLinkSubcommand(std::span<const std::string_view> arguments) {
     return RunLink(options);
 }
 
+int RunTimSubcommand(const ParsedArguments& arguments) {
+    tim::TimCommand command;
+    const std::string error = tim::ParseTimCommand(arguments.operands[0], arguments.values, arguments.flags, command);
+    if (!error.empty()) return UsageError(error, "tim");
+    return tim::RunTimCommand(command);
+}
+
+int RunVramSubcommand(const ParsedArguments& arguments) {
+    const std::string* output = arguments.Value("-o");
+    if (output == nullptr || output->empty()) return UsageError("vram: -o MAP.png is needed", "vram");
+    tim::DisplayArea display;
+    if (const std::string* mode = arguments.Value("--display")) {
+        const std::optional<tim::DisplayArea> parsed = tim::ParseDisplayArea(*mode);
+        if (!parsed) return UsageError("vram: --display takes WxH, at most 1024x512, not " + *mode, "vram");
+        display = *parsed;
+    }
+    return vram::RunVramCommand(arguments.operands, *output, display);
+}
+
 }  // namespace
 
 static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRequest& request) {
@@ -241,7 +291,8 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
-        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link"}) {
+        for (const char* flag :
+             {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link", "--make-tims"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
         return {};
@@ -254,7 +305,17 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
     request.link = arguments.Has("--link");
-    return {};
+    request.makeTims = arguments.Has("--make-tims");
+    for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map"}) {
+        if (!request.makeTims && arguments.Value(option) != nullptr) {
+            return std::string("export: ") + option + " needs --make-tims";
+        }
+    }
+    if (request.makeTims && (request.options & OPT_TEXTURES) == 0) {
+        return "export: --make-tims needs textures: leave out --no-textures";
+    }
+    if (const std::string* map = arguments.Value("--vram-map")) request.vramMapPath = *map;
+    return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }
 
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
@@ -339,7 +400,7 @@ ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::st
     if (!parsed.help && parsed.operands.size() != subcommand.operandCount) {
         if (parsed.operands.size() < subcommand.operandCount) {
             result.error = prefix + std::string(subcommand.operands) + " is needed";
-        } else {
+        } else if (!subcommand.moreOperands) {
             result.error = prefix + "unexpected argument " + parsed.operands[subcommand.operandCount];
         }
     }

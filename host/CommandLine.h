@@ -47,6 +47,7 @@ struct Subcommand {
     // Or, for a command line whose meaning depends on the order of its
     // arguments, runs it on them as given.
     int (*runInOrder)(std::span<const std::string_view> arguments) = nullptr;
+    bool moreOperands = false;  // operandCount is the least: "TIM..."
 };
 
 const Subcommand* FindSubcommand(std::string_view name);

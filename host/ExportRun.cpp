@@ -12,10 +12,13 @@
 #include "Resource.h"
 #include "TextureTable.h"
 #include "TimProbe.h"
+#include "VramCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -60,9 +63,11 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
 }
 
 // Reads and builds the model; nothing when it cannot (reported). filesRead:
-// the files beside it that the model names.
+// the files beside it that the model names. prepare, when given, sees what
+// was read before it is built and may refuse it (having reported why).
 std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options,
-                                      std::vector<std::string>& filesRead) {
+                                      std::vector<std::string>& filesRead,
+                                      const std::function<bool(ModelLoadResult&)>& prepare = {}) {
     ModelLoadResult loaded = LoadModel(modelPath, options);
     if (!loaded.error.empty()) {
         ReportError(loaded.error);
@@ -70,6 +75,7 @@ std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelL
     }
     filesRead = loaded.filesRead;
     for (const std::string& warning : loaded.warnings) ReportError(warning);
+    if (prepare && !prepare(loaded)) return std::nullopt;
     BuildResult built = BuildModel(std::move(loaded.description));
     if (!built.model) {
         ReportError(modelPath + ": " + built.error);
@@ -194,6 +200,46 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
     return run;
 }
 
+// --make-tims: plans the TIM images of the model's textures in the
+// descriptor's folder and points the textures there, so that the plug-in
+// probes those images and the .rsd names files beside it.
+tim::TimSet PlanExportTims(const ExportRequest& request, ModelLoadResult& loaded) {
+    std::vector<tim::TextureInput> textures;
+    for (const MaterialDescription& material : loaded.description.materials) {
+        const std::string& texture = material.diffuseTexture;
+        if (texture.empty() ||
+            std::any_of(textures.begin(), textures.end(),
+                        [&texture](const tim::TextureInput& input) { return input.path == texture; }))
+            continue;
+        // A picture held inside the model file is decoded from its bytes.
+        const std::vector<std::uint8_t>* embedded = FindEmbeddedImage(loaded, texture);
+        textures.push_back(
+            {texture, embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>()});
+    }
+    const fs::path folder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal();
+    tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
+    if (!set.error.empty()) return set;
+    for (MaterialDescription& material : loaded.description.materials) {
+        if (!material.diffuseTexture.empty())
+            material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
+    }
+    return set;
+}
+
+// After the export: the table of the images on stdout, and the map.
+int ReportExportTims(const ExportRequest& request, const tim::TimSet& set) {
+    std::fputs(tim::DescribeTimSet(set).c_str(), stdout);
+    if (request.vramMapPath.empty()) return kExitDone;
+    std::vector<vram::NamedTim> tims;
+    for (const tim::TimSetEntry& entry : set.entries) tims.push_back({entry.target, entry.tim});
+    std::string error;
+    if (!vram::WriteVramMap(request.vramMapPath, vram::DrawVramMap(tims, request.timSet.display), error)) {
+        ReportError(error);
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
 }  // namespace
 
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
@@ -224,9 +270,21 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
+    // --make-tims: the images planned, and the textures pointed at them,
+    // before the model is built; written only once nothing stops the export.
+    tim::TimSet timSet;
+    const auto planTims = [&request, &timSet](ModelLoadResult& loaded) {
+        timSet = PlanExportTims(request, loaded);
+        for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
+        if (timSet.error.empty()) return true;
+        ReportError(timSet.error);
+        return false;
+    };
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    std::optional<ModelPointer> built = ReadModel(request.modelPath, request.load, modelFiles);
-    if (!built) return kExitUsage;
+    std::optional<ModelPointer> built =
+        ReadModel(request.modelPath, request.load, modelFiles,
+                  request.makeTims ? planTims : std::function<bool(ModelLoadResult&)>());
+    if (!built) return timSet.error.empty() ? kExitUsage : kExitFailed;
     msModel* model = GetHandle(**built);
 
     // What the export will read and write, while the model is whole: the
@@ -244,6 +302,11 @@ int RunExportRequest(const ExportRequest& request) {
         }
     }
 
+    if (std::string error; request.makeTims && !tim::WriteTimSet(timSet, error)) {
+        ReportError(error);
+        return kExitFailed;
+    }
+
     const PlugInRun run = RunPlugIn(request, **built);
     if (!run.result) return kExitFailed;
     if (!run.unplayed.empty()) {
@@ -255,6 +318,9 @@ int RunExportRequest(const ExportRequest& request) {
         return kExitFailed;
     }
 
+    if (request.makeTims) {
+        if (const int reported = ReportExportTims(request, timSet); reported != kExitDone) return reported;
+    }
     const bool textures = (run.options & OPT_TEXTURES) != 0;
     if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
     if (request.copyTims && textures) {

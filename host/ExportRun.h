@@ -5,6 +5,7 @@
 #include "ExportOptions.h"
 #include "ModelLoad.h"
 #include "ScriptPlayer.h"
+#include "TimSet.h"
 
 #include <array>
 #include <string>
@@ -22,6 +23,9 @@ struct ExportRequest {
     bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
     bool verbose = false;      // print what was written
     ModelLoadOptions load;     // how the model is read: --scale
+    bool makeTims = false;     // make the textures' TIM images beside the descriptor first
+    tim::TimSetSettings timSet;
+    std::string vramMapPath;  // with makeTims: a picture of video memory, when not empty
 };
 
 // Types the output path into the file-name box (it has the focus when the

@@ -3,7 +3,8 @@
 // from a 4-bit TIM image), written as ship.ms3d, deck.tim and sail.tim into
 // the folder given on the command line; and the same ship as ship.obj +
 // ship.mtl, ship.gltf + ship.bin (pictures beside it) and ship.glb (pictures
-// inside).
+// inside); and in pictures/ the ship textured from deck.png and sail.png alone,
+// pictures of the TIM images' colours, for `export --make-tims`.
 #include "ModelWriters.h"
 
 #include <algorithm>
@@ -236,6 +237,19 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
     return true;
 }
 
+// The ship in a folder of its own, textured from PNG pictures with no TIM
+// image beside them.
+bool WritePictureSample(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    sample::Model ship = Ship();
+    ship.materials[1].texture = "deck.png";
+    ship.materials[2].texture = "sail.png";
+    return Write(folder / "ship.ms3d", sample::EncodeMs3d(ship)) &&
+           Write(folder / "deck.png", EncodePng(PictureOfTim(DeckImage()))) &&
+           Write(folder / "sail.png", EncodePng(PictureOfTim(SailImage())));
+}
+
 bool WriteOtherFormats(const std::filesystem::path& folder) {
     const sample::Model ship = Ship();
     const sample::TextureFiles textures{{"", "deck.png", "sail.png"}};
@@ -259,6 +273,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool written = Write(folder / "ship.ms3d", sample::EncodeMs3d(Ship())) &&
                          Write(folder / "deck.tim", DeckImage()) && Write(folder / "sail.tim", SailImage()) &&
-                         WriteOtherFormats(folder);
+                         WriteOtherFormats(folder) && WritePictureSample(folder / "pictures");
     return written ? 0 : 1;
 }

@@ -178,4 +178,16 @@ TEST(TimImage, RefusesWhatItCannotDraw) {
     }
 }
 
+// A file whose length words are right and whose flags hold no reserved bits
+// is written back byte for byte.
+TEST(TimImage, EncodesWhatItParsed) {
+    for (const std::string& file : {kEightBit, kSixteenBit}) {
+        TimFile tim;
+        std::string error;
+        ASSERT_TRUE(ParseTim(AsBytes(file), tim, error)) << error;
+        const std::vector<std::uint8_t> bytes = EncodeTim(tim);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), file);
+    }
+}
+
 }  // namespace

@@ -21,10 +21,17 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"tim_probe", CheckTimProbe},         {"tim_file", CheckTimFile},       {"ms3d_reader", CheckMs3dReader},
-    {"obj_reader", CheckObjReader},       {"gltf_reader", CheckGltfReader}, {"whole_export", CheckWholeExport},
-    {"tmd_reader", CheckTmdReader},       {"tmd_model", CheckTmdModel},     {"link_set", CheckLinkSet},
+    {"tim_probe", CheckTimProbe},
+    {"tim_file", CheckTimFile},
+    {"ms3d_reader", CheckMs3dReader},
+    {"obj_reader", CheckObjReader},
+    {"gltf_reader", CheckGltfReader},
+    {"whole_export", CheckWholeExport},
+    {"tmd_reader", CheckTmdReader},
+    {"tmd_model", CheckTmdModel},
+    {"link_set", CheckLinkSet},
     {"image_readers", CheckImageReaders},
+    {"tim_conversion", CheckTimConversion},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

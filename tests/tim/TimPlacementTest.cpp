@@ -1,0 +1,91 @@
+// Placing made images and palettes in free video memory.
+#include "TimPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tim::PlacementRequest;
+using tim::VramRect;
+
+std::vector<VramRect> Areas(const std::vector<PlacementRequest>& requests, const tim::PlacementResult& result) {
+    std::vector<VramRect> areas;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const PlacementRequest& request = requests[i];
+        const tim::Placement& placement = result.placements[i];
+        areas.push_back({placement.image.x, placement.image.y,
+                         tim::UnitsForPixels(request.widthPixels, request.bitsPerPixel), request.height});
+        const int colours = tim::PaletteSize(request.bitsPerPixel);
+        EXPECT_EQ(placement.palette.has_value(), colours != 0) << request.name;
+        if (placement.palette) areas.push_back({placement.palette->x, placement.palette->y, colours, 1});
+    }
+    return areas;
+}
+
+TEST(TimPlacement, FillsFreeMemoryWithoutOverlap) {
+    std::vector<PlacementRequest> requests;
+    const int depths[] = {4, 8, 16};
+    for (int i = 0; i < 24; ++i) {
+        requests.push_back({"image " + std::to_string(i), 16 + 40 * (i % 6), 24 + 37 * (i % 7), depths[i % 3]});
+    }
+    const std::vector<VramRect> taken{{384, 0, 64, 128}, {512, 300, 100, 20}};
+    tim::PlacementSettings settings;
+    settings.display = {256, 240};
+    settings.firstColumn = 300;
+    const tim::PlacementResult result = tim::PlaceImages(requests, taken, settings);
+    ASSERT_EQ(result.error, "");
+
+    const std::vector<VramRect> areas = Areas(requests, result);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        EXPECT_TRUE(areas[i].InsideVram()) << i;
+        EXPECT_GE(areas[i].x, 300) << i;
+        for (const VramRect& other : taken) {
+            EXPECT_FALSE(areas[i].Overlaps(other)) << i;
+        }
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            EXPECT_FALSE(areas[i].Overlaps(areas[j])) << i << " " << j;
+        }
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const tim::Placement& placement = result.placements[i];
+        EXPECT_TRUE(tim::PageReachOf(placement.image.x, placement.image.y, requests[i].widthPixels, requests[i].height,
+                                     requests[i].bitsPerPixel)
+                        .Fits())
+            << requests[i].name;
+        if (placement.palette) {
+            EXPECT_EQ(placement.palette->x % 16, 0) << requests[i].name;
+        }
+    }
+
+    // The same requests, the same places.
+    const tim::PlacementResult again = tim::PlaceImages(requests, taken, settings);
+    ASSERT_EQ(again.error, "");
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(again.placements[i].image.x, result.placements[i].image.x);
+        EXPECT_EQ(again.placements[i].image.y, result.placements[i].image.y);
+    }
+}
+
+TEST(TimPlacement, SaysWhatDidNotFit) {
+    tim::PlacementSettings settings;
+    settings.firstColumn = 960;  // 64 units across
+    // Two 16-bit 64 x 256 images fill the last column of pages.
+    std::vector<PlacementRequest> requests{{"a.tim", 64, 256, 16}, {"b.tim", 64, 256, 16}, {"c.tim", 8, 8, 16}};
+    tim::PlacementResult result = tim::PlaceImages(requests, {}, settings);
+    EXPECT_EQ(result.error,
+              "no room in video memory for c.tim (8 x 8 units within one texture page): 0 units are free right of x "
+              "960");
+
+    requests = {{"wide.tim", 257, 16, 8}};
+    result = tim::PlaceImages(requests, {}, tim::PlacementSettings{});
+    EXPECT_EQ(result.error,
+              "wide.tim is 257 x 16 pixels: one texture page addresses at most 256 x 256; make the picture smaller");
+
+    settings.firstColumn = 1000;
+    requests = {{"p.tim", 8, 8, 8}};
+    result = tim::PlaceImages(requests, {}, settings);
+    EXPECT_NE(result.error.find("no room in video memory for the palette of p.tim (256 colours"), std::string::npos)
+        << result.error;
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "TimPlacement.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+#include <utility>
+
+namespace tim {
+namespace {
+
+// Which units are taken, one flag each.
+class Occupancy {
+public:
+    Occupancy() : m_taken(static_cast<std::size_t>(kVramWidth) * kVramHeight, 0) {}
+
+    void Take(const VramRect& rect) {
+        for (int y = std::max(rect.y, 0); y < std::min(rect.Bottom(), kVramHeight); ++y) {
+            for (int x = std::max(rect.x, 0); x < std::min(rect.Right(), kVramWidth); ++x) m_taken[Index(x, y)] = 1;
+        }
+    }
+    bool Free(const VramRect& rect) const {
+        if (!rect.InsideVram()) return false;
+        for (int y = rect.y; y < rect.Bottom(); ++y) {
+            for (int x = rect.x; x < rect.Right(); ++x) {
+                if (m_taken[Index(x, y)] != 0) return false;
+            }
+        }
+        return true;
+    }
+    std::size_t FreeUnits() const { return static_cast<std::size_t>(std::count(m_taken.begin(), m_taken.end(), 0)); }
+
+private:
+    static std::size_t Index(int x, int y) {
+        return static_cast<std::size_t>(y) * kVramWidth + static_cast<std::size_t>(x);
+    }
+
+    std::vector<std::uint8_t> m_taken;
+};
+
+std::string RoomLeft(const Occupancy& occupancy, int firstColumn) {
+    return std::to_string(occupancy.FreeUnits()) + " units are free right of x " + std::to_string(firstColumn);
+}
+
+}  // namespace
+
+PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const std::vector<VramRect>& taken,
+                            const PlacementSettings& settings) {
+    PlacementResult result;
+    result.placements.resize(requests.size());
+    const int firstColumn = std::max(settings.firstColumn, settings.display.width);
+    Occupancy occupancy;
+    occupancy.Take({0, 0, firstColumn, kVramHeight});
+    for (const VramRect& rect : taken) occupancy.Take(rect);
+
+    for (const PlacementRequest& request : requests) {
+        if (request.widthPixels > kPageTexels || request.height > kPageTexels) {
+            result.error = request.name + " is " + std::to_string(request.widthPixels) + " x " +
+                           std::to_string(request.height) +
+                           " pixels: one texture page addresses at most 256 x 256; make the picture smaller";
+            return result;
+        }
+    }
+
+    // Palettes first, in the bottom rows, so that images keep the tall
+    // free columns.
+    const int paletteStart = (firstColumn + kPaletteAlignment - 1) / kPaletteAlignment * kPaletteAlignment;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const int colours = PaletteSize(requests[i].bitsPerPixel);
+        if (colours == 0) continue;
+        bool placed = false;
+        for (int y = kVramHeight - 1; y >= 0 && !placed; --y) {
+            for (int x = paletteStart; x + colours <= kVramWidth && !placed; x += kPaletteAlignment) {
+                const VramRect rect{x, y, colours, 1};
+                if (!occupancy.Free(rect)) continue;
+                occupancy.Take(rect);
+                result.placements[i].palette = VramPoint{x, y};
+                placed = true;
+            }
+        }
+        if (!placed) {
+            result.error = "no room in video memory for the palette of " + requests[i].name + " (" +
+                           std::to_string(colours) +
+                           " colours, at an x that is a multiple of 16): " + RoomLeft(occupancy, firstColumn);
+            return result;
+        }
+    }
+
+    // Images, tallest and then widest first; candidates are the corners that
+    // taken areas leave and the texture pages' origins.
+    std::vector<std::size_t> order(requests.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto units = [&requests](std::size_t i) {
+        return UnitsForPixels(requests[i].widthPixels, requests[i].bitsPerPixel);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (requests[a].height != requests[b].height) return requests[a].height > requests[b].height;
+        return units(a) > units(b);
+    });
+    std::set<int> columns{firstColumn};
+    std::set<int> rows{0, kPageHeight};
+    for (int x = firstColumn / kPageWidth * kPageWidth; x < kVramWidth; x += kPageWidth) {
+        if (x >= firstColumn) columns.insert(x);
+    }
+    const auto addEdges = [&](const VramRect& rect) {
+        if (rect.Right() >= firstColumn) columns.insert(std::max(rect.Right(), firstColumn));
+        rows.insert(rect.Bottom());
+    };
+    for (const VramRect& rect : taken) addEdges(rect);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const std::optional<VramPoint>& palette = result.placements[i].palette;
+        if (palette) addEdges({palette->x, palette->y, PaletteSize(requests[i].bitsPerPixel), 1});
+    }
+
+    for (std::size_t i : order) {
+        const PlacementRequest& request = requests[i];
+        const int width = units(i);
+        bool placed = false;
+        for (auto row = rows.begin(); row != rows.end() && !placed; ++row) {
+            for (auto column = columns.begin(); column != columns.end() && !placed; ++column) {
+                const VramRect rect{*column, *row, width, request.height};
+                if (!PageReachOf(rect.x, rect.y, request.widthPixels, request.height, request.bitsPerPixel).Fits())
+                    continue;
+                if (!occupancy.Free(rect)) continue;
+                occupancy.Take(rect);
+                result.placements[i].image = VramPoint{rect.x, rect.y};
+                addEdges(rect);
+                placed = true;
+            }
+        }
+        if (!placed) {
+            result.error = "no room in video memory for " + request.name + " (" + std::to_string(width) + " x " +
+                           std::to_string(request.height) +
+                           " units within one texture page): " + RoomLeft(occupancy, firstColumn);
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace tim

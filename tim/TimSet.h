@@ -1,0 +1,68 @@
+// The TIM images of an export's textures, in the descriptor's folder: made
+// from each texture's picture, or copied where a TIM image already stands
+// beside the texture, and placed in video memory around the copied ones.
+#pragma once
+
+#include "TimConvert.h"
+#include "TimPlacement.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tim {
+
+struct TimSetSettings {
+    int bitsPerPixel = 0;  // 4, 8 or 16 for every made image; 0 chooses for each picture
+    DisplayArea display;
+    int firstColumn = 0;  // --vram-from: no made image or palette left of it
+};
+
+// A texture as the model names it; a picture held inside the model file
+// comes with its bytes.
+struct TextureInput {
+    std::string path;
+    std::span<const std::uint8_t> embedded;  // empty: the picture is the file at path
+};
+
+struct TimSetEntry {
+    std::string texture;  // the material's texture path
+    std::string source;   // the picture it was made from, or the TIM image copied
+    std::string target;   // the TIM image in the descriptor's folder
+    bool copied = false;
+    bool write = true;  // false when target already holds these bytes
+    consoleformats::TimFile tim;
+    std::vector<std::uint8_t> bytes;
+    int width = 0;  // pixels
+    int height = 0;
+    int bitsPerPixel = 0;
+};
+
+struct TimSet {
+    std::vector<TimSetEntry> entries;  // one per texture, in the order given
+    std::vector<std::string> warnings;
+    std::string error;  // nothing may be written when set
+};
+
+// Parses --bpp (4, 8 or 16), --display WxH and --vram-from X as the host's
+// command line gives them. Gives a usage error naming the option, or empty.
+std::string ParseTimSetOptions(const std::map<std::string, std::string>& values, TimSetSettings& settings);
+
+// Plans the set for the distinct textures of a model, reading every picture
+// and TIM image and checking every target, without writing anything.
+TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& folder, const TimSetSettings& settings);
+
+// Writes the planned images, each whole or not at all.
+bool WriteTimSet(const TimSet& set, std::string& error);
+
+// The table for the user: image, size, depth, pixel position, TPage,
+// palette position, CBA, and where it came from; a header line first.
+std::string DescribeTimSet(const TimSet& set);
+
+// The TIM image in folder that the export reads for a texture: the
+// texture's file name with its extension replaced by "tim".
+std::string TimPathInFolder(const std::string& texture, const std::string& folder);
+
+}  // namespace tim

@@ -1,0 +1,67 @@
+#include "VramCommand.h"
+
+#include "PngFile.h"
+#include "WholeFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace vram {
+namespace {
+
+void Report(const std::string& message) {
+    std::fprintf(stderr, "kestrix: %s\n", message.c_str());
+}
+
+}  // namespace
+
+bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    if (fs::is_directory(path, code)) {
+        error = path + ": cannot be written: it is a folder";
+        return false;
+    }
+    const std::string temporary = path + ".tmp.png";
+    if (!WritePngFile(temporary, picture, error)) {
+        fs::remove(temporary, code);
+        // The writer names the temporary file; the user knows the target.
+        if (error.starts_with(temporary)) error.replace(0, temporary.size(), path);
+        return false;
+    }
+    return tim::RenameOver(temporary, path, error);
+}
+
+int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display) {
+    std::vector<NamedTim> tims;
+    for (const std::string& path : timPaths) {
+        if (std::error_code code; std::filesystem::equivalent(path, output, code)) {
+            Report(output + ": would be written over the TIM image of that name; choose another name");
+            return 2;
+        }
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!tim::ReadWholeFile(path, bytes, error)) {
+            Report(error);
+            return 2;
+        }
+        NamedTim named{path, {}};
+        if (!consoleformats::ParseTim(bytes, named.tim, error)) {
+            Report(path + ": not a TIM image that can be drawn: " + error);
+            return 2;
+        }
+        tims.push_back(std::move(named));
+    }
+    const std::vector<Overlap> overlaps = FindOverlaps(tims);
+    for (const Overlap& overlap : overlaps) Report("overlap: " + DescribeOverlap(tims, overlap));
+    std::string error;
+    if (!WriteVramMap(output, DrawVramMap(tims, display), error)) {
+        Report(error);
+        return 2;
+    }
+    return overlaps.empty() ? 0 : 1;
+}
+
+}  // namespace vram

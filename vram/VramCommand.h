@@ -1,0 +1,22 @@
+// `kestrix vram TIM... -o MAP.png`: any TIM images drawn where they stand in
+// video memory, with their overlaps listed.
+#pragma once
+
+#include "VramMap.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vram {
+
+// Writes the map as a PNG image, whole or not at all.
+bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error);
+
+// Reads the images, lists each overlap on stderr and writes the map. Gives 0,
+// 1 when any images overlap (the map is written all the same), 2 when an
+// image cannot be read or the map cannot be written.
+int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display);
+
+}  // namespace vram

@@ -1,0 +1,197 @@
+#include "VramMap.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vram {
+namespace {
+
+using consoleformats::TexelColour;
+using consoleformats::TimFile;
+using consoleformats::TimPixelMode;
+using tim::VramRect;
+
+using Colour = std::array<std::uint8_t, 3>;
+
+constexpr Colour kEmpty{22, 24, 28};
+constexpr Colour kGrid{58, 62, 70};
+constexpr Colour kDisplay{34, 52, 92};
+constexpr Colour kDisplayEdge{90, 120, 190};
+constexpr Colour kTransparentTexel{44, 30, 44};
+// Overlaps are hatched red and white, so that no image's own red hides one.
+constexpr Colour kOverlap{235, 30, 30};
+constexpr Colour kOverlapHatch{255, 236, 236};
+
+std::string Point(int x, int y) {
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+VramRect Intersection(const VramRect& a, const VramRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    return {left, top, std::min(a.Right(), b.Right()) - left, std::min(a.Bottom(), b.Bottom()) - top};
+}
+
+Colour ColourOf(const TexelColour& texel) {
+    if (texel.transparent) return kTransparentTexel;
+    return {texel.red, texel.green, texel.blue};
+}
+
+class Canvas {
+public:
+    explicit Canvas(RgbImage& picture) : m_picture(picture) {}
+
+    // One unit of video memory, clipped to it.
+    void Unit(int x, int y, const Colour& left, const Colour& right) {
+        if (x < 0 || y < 0 || x >= tim::kVramWidth || y >= tim::kVramHeight) return;
+        for (int dy = 0; dy < kMapScale; ++dy) {
+            Pixel(x * kMapScale, y * kMapScale + dy, left);
+            Pixel(x * kMapScale + 1, y * kMapScale + dy, right);
+        }
+    }
+    void Unit(int x, int y, const Colour& colour) { Unit(x, y, colour, colour); }
+
+private:
+    void Pixel(int x, int y, const Colour& colour) {
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_picture.width) + static_cast<std::size_t>(x)) * 3;
+        std::copy(colour.begin(), colour.end(), m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+    RgbImage& m_picture;
+};
+
+Colour Average(const Colour& a, const Colour& b) {
+    return {static_cast<std::uint8_t>((a[0] + b[0] + 1) / 2), static_cast<std::uint8_t>((a[1] + b[1] + 1) / 2),
+            static_cast<std::uint8_t>((a[2] + b[2] + 1) / 2)};
+}
+
+void DrawImage(Canvas& canvas, const TimFile& tim) {
+    const consoleformats::TimImage image = consoleformats::DecodeTim(tim);
+    const int units = tim.imageBlock.width;
+    const auto texel = [&image](int x, int y) {
+        return x < image.width ? ColourOf(image.At(x, y)) : kTransparentTexel;
+    };
+    for (int y = 0; y < image.height; ++y) {
+        for (int unit = 0; unit < units; ++unit) {
+            const int ux = tim.imageBlock.x + unit;
+            const int uy = tim.imageBlock.y + y;
+            switch (tim.mode) {
+                case TimPixelMode::Indexed4:
+                    canvas.Unit(ux, uy, Average(texel(4 * unit, y), texel(4 * unit + 1, y)),
+                                Average(texel(4 * unit + 2, y), texel(4 * unit + 3, y)));
+                    break;
+                case TimPixelMode::Indexed8:
+                    canvas.Unit(ux, uy, texel(2 * unit, y), texel(2 * unit + 1, y));
+                    break;
+                case TimPixelMode::Direct24:
+                    // Three units hold two pixels.
+                    canvas.Unit(ux, uy, texel(unit * 2 / 3, y));
+                    break;
+                case TimPixelMode::Direct16:
+                case TimPixelMode::Mixed:
+                    canvas.Unit(ux, uy, texel(unit, y));
+                    break;
+            }
+        }
+    }
+}
+
+void DrawPalette(Canvas& canvas, const TimFile& tim) {
+    const int colours = tim.paletteBlock.width;
+    for (int row = 0; row < tim.paletteBlock.height; ++row) {
+        for (int i = 0; i < colours; ++i) {
+            const std::size_t index =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(colours) + static_cast<std::size_t>(i);
+            if (index >= tim.palette.size()) return;
+            canvas.Unit(tim.paletteBlock.x + i, tim.paletteBlock.y + row,
+                        ColourOf(consoleformats::TexelFromColour16(tim.palette[index])));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<VramArea> AreasOf(std::size_t owner, const TimFile& tim) {
+    std::vector<VramArea> areas;
+    if (tim.hasPalette && tim.paletteBlock.width > 0 && tim.paletteBlock.height > 0) {
+        areas.push_back({owner,
+                         AreaKind::Palette,
+                         {tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height}});
+    }
+    if (tim.imageBlock.width > 0 && tim.imageBlock.height > 0) {
+        areas.push_back({owner,
+                         AreaKind::Image,
+                         {tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height}});
+    }
+    return areas;
+}
+
+std::vector<Overlap> FindOverlaps(const std::vector<NamedTim>& tims) {
+    std::vector<VramArea> areas;
+    for (std::size_t i = 0; i < tims.size(); ++i) {
+        const std::vector<VramArea> own = AreasOf(i, tims[i].tim);
+        areas.insert(areas.end(), own.begin(), own.end());
+    }
+    std::vector<Overlap> overlaps;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            if (areas[i].rect.Overlaps(areas[j].rect)) {
+                overlaps.push_back({areas[i], areas[j], Intersection(areas[i].rect, areas[j].rect)});
+            }
+        }
+    }
+    return overlaps;
+}
+
+std::string DescribeOverlap(const std::vector<NamedTim>& tims, const Overlap& overlap) {
+    const auto area = [&tims](const VramArea& a) {
+        return tims[a.owner].name + "'s " + (a.kind == AreaKind::Image ? "image" : "palette") + " (" +
+               Point(a.rect.x, a.rect.y) + ", " + std::to_string(a.rect.width) + " x " + std::to_string(a.rect.height) +
+               " units)";
+    };
+    const VramRect& common = overlap.common;
+    return area(overlap.first) + " and " + area(overlap.second) + " share " + std::to_string(common.width) + " x " +
+           std::to_string(common.height) + " units at " + Point(common.x, common.y);
+}
+
+RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display) {
+    RgbImage picture;
+    picture.width = tim::kVramWidth * kMapScale;
+    picture.height = tim::kVramHeight * kMapScale;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
+    Canvas canvas(picture);
+
+    // Empty memory with the texture-page grid, then the display buffers.
+    for (int y = 0; y < tim::kVramHeight; ++y) {
+        for (int x = 0; x < tim::kVramWidth; ++x) {
+            const bool grid = x % tim::kPageWidth == 0 || y % tim::kPageHeight == 0;
+            canvas.Unit(x, y, grid ? kGrid : kEmpty);
+        }
+    }
+    const VramRect displayRect = display.Rect();
+    for (int y = 0; y < displayRect.height; ++y) {
+        for (int x = 0; x < std::min(displayRect.width, tim::kVramWidth); ++x) {
+            const bool edge = x == 0 || x + 1 == displayRect.width || y == 0 ||
+                              (display.bufferHeight > 0 && (y + 1) % display.bufferHeight == 0);
+            canvas.Unit(x, y, edge ? kDisplayEdge : kDisplay);
+        }
+    }
+
+    for (const NamedTim& named : tims) {
+        DrawPalette(canvas, named.tim);
+        DrawImage(canvas, named.tim);
+    }
+    for (const Overlap& overlap : FindOverlaps(tims)) {
+        const VramRect& common = overlap.common;
+        for (int y = common.y; y < common.Bottom(); ++y) {
+            for (int x = common.x; x < common.Right(); ++x) {
+                const bool even = (x + y) % 2 == 0;
+                canvas.Unit(x, y, even ? kOverlap : kOverlapHatch, even ? kOverlapHatch : kOverlap);
+            }
+        }
+    }
+    return picture;
+}
+
+}  // namespace vram

@@ -53,7 +53,7 @@ enum class Reach { Inside, OnePastTheEdge, Outside };
 // or one row below it is what a texture coordinate equal to the image's
 // width or height names.
 Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFile& tim, int mode) {
-    const VramArea area = ImageArea(tim);
+    const consoleformats::VramRect area = consoleformats::TimImageRect(tim);
     const int perUnit = TexelsPerUnit(mode);
     const int left = area.x * perUnit;
     const int right = (area.x + area.width) * perUnit;  // one past
@@ -78,7 +78,7 @@ struct TextureFinding {
 // images: nothing when an image of its pixel mode holds every texel it
 // names and, for an indexed mode, an image's palette block holds its palette.
 TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite, const std::vector<GivenTim>& tims) {
-    const TexturePage page = TexturePageOf(packet.tpage);
+    const TexturePage page = consoleformats::TexturePageOf(packet.tpage);
     if (page.mode == 3) return {Severity::Error, "TPage " + Hex4(packet.tpage) + " names the reserved pixel mode 3"};
     const std::vector<VramTexel> texels = SampledTexels(packet, page, sprite);
     Reach best = Reach::Outside;
@@ -92,9 +92,9 @@ TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite
                                      ") lie in no given " + kModeNames[page.mode] + " TIM image"};
     }
     if (page.mode != 2) {
-        const VramArea palette = PaletteOf(packet.cba, page.mode == 0 ? 16 : 256);
+        const consoleformats::VramRect palette = consoleformats::PaletteOf(packet.cba, page.mode == 0 ? 16 : 256);
         const bool paletteFound = std::any_of(tims.begin(), tims.end(), [&](const GivenTim& tim) {
-            const VramArea area = PaletteArea(tim.file);
+            const consoleformats::VramRect area = consoleformats::TimPaletteRect(tim.file);
             return area.Contains(palette.x, palette.y) && area.Contains(palette.x + palette.width - 1, palette.y);
         });
         if (!paletteFound) {
@@ -170,8 +170,8 @@ void CheckObject(const TmdInput& input, std::size_t index, Diagnostics& diagnost
 void CheckTmdInput(const TmdInput& input, Diagnostics& diagnostics) {
     if (!input.read) return;
     for (const GivenTim& tim : input.tims) {
-        const VramArea area = ImageArea(tim.file);
-        if (area.x + area.width > kVramWidth || area.y + area.height > kVramHeight) {
+        const consoleformats::VramRect area = consoleformats::TimImageRect(tim.file);
+        if (!area.InsideVram()) {
             diagnostics.push_back({Severity::Warning, tim.path, 0,
                                    "the image block at " + std::to_string(area.x) + ", " + std::to_string(area.y) +
                                        " passes the edge of video memory (1024 x 512 units)"});

@@ -1,25 +1,8 @@
 #include "Vram.h"
 
+#include <map>
+
 namespace check {
-
-VramArea ImageArea(const consoleformats::TimFile& tim) {
-    return {tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height};
-}
-
-VramArea PaletteArea(const consoleformats::TimFile& tim) {
-    if (!tim.hasPalette) return {};
-    return {tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height};
-}
-
-// TPage: bits 0-3 x / 64, bit 4 y / 256, bits 7-8 the pixel mode.
-TexturePage TexturePageOf(std::uint16_t tpage) {
-    return {(tpage & 15) * 64, ((tpage >> 4) & 1) * 256, (tpage >> 7) & 3};
-}
-
-// CBA: bits 0-5 x / 16, bits 6-14 y.
-VramArea PaletteOf(std::uint16_t cba, int colours) {
-    return {(cba & 63) * 16, (cba >> 6) & 511, colours, 1};
-}
 
 int TexelUnitX(const TexturePage& page, int u) {
     switch (page.mode) {
@@ -34,12 +17,7 @@ int TexelUnitX(const TexturePage& page, int u) {
 
 namespace {
 
-bool Overlap(const VramArea& a, const VramArea& b) {
-    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
-           a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-std::string Describe(const char* block, const VramArea& area) {
+std::string Describe(const char* block, const consoleformats::VramRect& area) {
     return std::string(block) + " block (" + std::to_string(area.width) + " x " + std::to_string(area.height) +
            " units at " + std::to_string(area.x) + ", " + std::to_string(area.y) + ")";
 }
@@ -47,35 +25,40 @@ std::string Describe(const char* block, const VramArea& area) {
 }  // namespace
 
 std::vector<VramOverlap> FindVramOverlaps(const std::vector<NamedTim>& tims) {
-    struct Block {
-        const char* kind;
-        VramArea area;
-        const std::vector<std::uint16_t>* units;
+    using consoleformats::TimBlock;
+    std::vector<const consoleformats::TimFile*> files;
+    for (const NamedTim& named : tims) files.push_back(named.file);
+    const auto unitsOf = [&files](const consoleformats::TimBlockArea& area) {
+        const consoleformats::TimFile& file = *files[area.tim];
+        return area.block == TimBlock::Palette ? &file.palette : &file.image;
     };
-    const auto blocksOf = [](const consoleformats::TimFile& tim) {
-        std::vector<Block> blocks;
-        if (tim.hasPalette) blocks.push_back({"palette", PaletteArea(tim), &tim.palette});
-        blocks.push_back({"image", ImageArea(tim), &tim.image});
-        return blocks;
-    };
-    std::vector<VramOverlap> overlaps;
-    for (std::size_t later = 1; later < tims.size(); ++later) {
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            std::string message;
-            for (const Block& a : blocksOf(*tims[later].file)) {
-                for (const Block& b : blocksOf(*tims[earlier].file)) {
-                    // The same block loaded twice changes nothing.
-                    const bool same = a.area.x == b.area.x && a.area.y == b.area.y && a.area.width == b.area.width &&
-                                      a.area.height == b.area.height && *a.units == *b.units;
-                    if (message.empty() && !same && Overlap(a.area, b.area)) {
-                        message = "its " + Describe(a.kind, a.area) + " overlaps the " + Describe(b.kind, b.area) +
-                                  " of " + tims[earlier].name +
-                                  " in video memory: the console keeps what is loaded last";
-                    }
-                }
-            }
-            if (!message.empty()) overlaps.push_back({later, message});
+    // For each later image and each earlier one, the first of their blocks
+    // that overlap, the later image's palette before its pixels.
+    std::map<std::pair<std::size_t, std::size_t>, consoleformats::TimOverlap> firsts;
+    for (const consoleformats::TimOverlap& overlap : consoleformats::FindTimOverlaps(files)) {
+        const consoleformats::TimBlockArea& earlier = overlap.first;
+        const consoleformats::TimBlockArea& later = overlap.second;
+        if (earlier.tim == later.tim) continue;
+        // The same block loaded twice changes nothing.
+        const consoleformats::VramRect& a = later.rect;
+        const consoleformats::VramRect& b = earlier.rect;
+        if (a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+            *unitsOf(later) == *unitsOf(earlier)) {
+            continue;
         }
+        const auto key = std::pair{later.tim, earlier.tim};
+        const auto found = firsts.find(key);
+        const auto order = [](const consoleformats::TimOverlap& o) { return std::pair{o.second.block, o.first.block}; };
+        if (found == firsts.end() || order(overlap) < order(found->second)) firsts[key] = overlap;
+    }
+    std::vector<VramOverlap> overlaps;
+    for (const auto& [key, overlap] : firsts) {
+        const auto describe = [](const consoleformats::TimBlockArea& area) {
+            return Describe(area.block == TimBlock::Palette ? "palette" : "image", area.rect);
+        };
+        overlaps.push_back({key.first, "its " + describe(overlap.second) + " overlaps the " + describe(overlap.first) +
+                                           " of " + tims[key.second].name +
+                                           " in video memory: the console keeps what is loaded last"});
     }
     return overlaps;
 }
@@ -86,7 +69,7 @@ Vram::Vram() {
 }
 
 void Vram::Load(const consoleformats::TimFile& tim) {
-    const auto copy = [this](const VramArea& area, const std::vector<std::uint16_t>& units) {
+    const auto copy = [this](const consoleformats::VramRect& area, const std::vector<std::uint16_t>& units) {
         for (int row = 0; row < area.height; ++row) {
             const int y = area.y + row;
             if (y >= kVramHeight) break;
@@ -99,15 +82,15 @@ void Vram::Load(const consoleformats::TimFile& tim) {
             }
         }
     };
-    if (tim.hasPalette) copy(PaletteArea(tim), tim.palette);
-    copy(ImageArea(tim), tim.image);
+    if (tim.hasPalette) copy(consoleformats::TimPaletteRect(tim), tim.palette);
+    copy(consoleformats::TimImageRect(tim), tim.image);
 }
 
 std::uint16_t Vram::Texel(std::uint16_t tpage, std::uint16_t cba, int u, int v) const {
-    const TexturePage page = TexturePageOf(tpage);
+    const TexturePage page = consoleformats::TexturePageOf(tpage);
     const int y = page.y + v;
     const int x = TexelUnitX(page, u);
-    const VramArea palette = PaletteOf(cba, 0);
+    const consoleformats::VramRect palette = consoleformats::PaletteOf(cba, 0);
     switch (page.mode) {
         case 0:
             // Four texels to a unit, the first in its low four bits.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Tim.h"
+#include "VideoMemory.h"
 
 #include <cstdint>
 #include <string>
@@ -11,35 +12,9 @@
 
 namespace check {
 
-inline constexpr int kVramWidth = 1024;
-inline constexpr int kVramHeight = 512;
-
-// An area of video memory, in 16-bit units.
-struct VramArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool Contains(int unitX, int unitY) const {
-        return unitX >= x && unitX < x + width && unitY >= y && unitY < y + height;
-    }
-};
-
-// The areas that a TIM file's image and palette blocks fill.
-VramArea ImageArea(const consoleformats::TimFile& tim);
-VramArea PaletteArea(const consoleformats::TimFile& tim);
-
-// The fields of a TPage word: the page's top-left unit and its pixel mode
-// (0 4-bit, 1 8-bit, 2 16-bit, 3 reserved); and of a CBA word: the
-// palette's first colour.
-struct TexturePage {
-    int x = 0;
-    int y = 0;
-    int mode = 0;
-};
-TexturePage TexturePageOf(std::uint16_t tpage);
-VramArea PaletteOf(std::uint16_t cba, int colours);
+using consoleformats::kVramHeight;
+using consoleformats::kVramWidth;
+using consoleformats::TexturePage;
 
 // The unit of video memory that holds texel column u of a page.
 int TexelUnitX(const TexturePage& page, int u);

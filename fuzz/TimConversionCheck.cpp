@@ -3,7 +3,7 @@
 #include "Picture.h"
 #include "Tim.h"
 #include "TimConvert.h"
-#include "VideoMemory.h"
+#include "VramLayout.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "FileLookup.h"
 #include "RsdReader.h"
+#include "VideoMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,41 +93,40 @@ struct TexturePage {
 TexturePage PageOf(const consoleformats::TimFile& file) {
     using consoleformats::TimPixelMode;
     TexturePage page;
-    int mode = 0;
     int texelsPerUnit = 1;
     switch (file.mode) {
         case TimPixelMode::Indexed4:
-            mode = 0, texelsPerUnit = 4;
+            texelsPerUnit = 4;
             break;
         case TimPixelMode::Indexed8:
-            mode = 1, texelsPerUnit = 2;
+            texelsPerUnit = 2;
             break;
         case TimPixelMode::Direct16:
-            mode = 2, texelsPerUnit = 1;
+            texelsPerUnit = 1;
             break;
         default:
             page.unusable = "a 24-bit image, for display only: the console draws no texture from it";
             return page;
     }
-    int x = file.imageBlock.x;
-    int y = file.imageBlock.y;
-    if (x >= 1024 || y >= 512) {
+    const int x = file.imageBlock.x;
+    const int y = file.imageBlock.y;
+    if (x >= consoleformats::kVramWidth || y >= consoleformats::kVramHeight) {
         page.unusable =
             "placed at (" + std::to_string(x) + ", " + std::to_string(y) + "), outside video memory (1024 x 512)";
         return page;
     }
-    page.usable = true;
-    // TPage: bits 0-3 x / 64, bit 4 y / 256, bits 7-8 the pixel mode.
-    page.page = static_cast<std::uint32_t>(x / 64) | (static_cast<std::uint32_t>(y / 256) << 4) |
-                (static_cast<std::uint32_t>(mode) << 7);
-    // CBA: bits 0-5 the palette's x / 16, bits 6-14 its y.
-    if (file.hasPalette) {
-        page.palette = (static_cast<std::uint32_t>(file.paletteBlock.x / 16) |
-                        (static_cast<std::uint32_t>(file.paletteBlock.y) << 6)) &
-                       0xFFFFu;
+    const int paletteX = file.paletteBlock.x;
+    const int paletteY = file.paletteBlock.y;
+    if (file.hasPalette && (paletteX >= consoleformats::kVramWidth || paletteY >= consoleformats::kVramHeight)) {
+        page.unusable = "its palette is placed at (" + std::to_string(paletteX) + ", " + std::to_string(paletteY) +
+                        "), outside video memory (1024 x 512)";
+        return page;
     }
-    page.uOffset = (x % 64) * texelsPerUnit;
-    page.vOffset = y % 256;
+    page.usable = true;
+    page.page = consoleformats::TPageWord(x, y, file.mode);
+    if (file.hasPalette) page.palette = consoleformats::CbaWord(paletteX, paletteY);
+    page.uOffset = (x % consoleformats::kPageWidth) * texelsPerUnit;
+    page.vOffset = y % consoleformats::kPageHeight;
     page.width = static_cast<int>(file.PixelWidth());
     page.height = file.imageBlock.height;
     return page;

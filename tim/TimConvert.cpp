@@ -1,6 +1,6 @@
 #include "TimConvert.h"
 
-#include "VideoMemory.h"
+#include "VramLayout.h"
 
 #include <algorithm>
 #include <array>

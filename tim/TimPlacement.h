@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TimConvert.h"
-#include "VideoMemory.h"
+#include "VramLayout.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "PathNames.h"
 #include "Picture.h"
-#include "VideoMemory.h"
+#include "VramLayout.h"
 #include "WholeFile.h"
 
 #include <algorithm>
@@ -29,14 +29,6 @@ bool ReadTim(const std::string& path, TimSetEntry& entry, std::string& error) {
     entry.width = static_cast<int>(entry.tim.PixelWidth());
     entry.height = entry.tim.imageBlock.height;
     return true;
-}
-
-std::vector<VramRect> AreasOf(const consoleformats::TimFile& tim) {
-    std::vector<VramRect> areas{{tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height}};
-    if (tim.hasPalette) {
-        areas.push_back({tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height});
-    }
-    return areas;
 }
 
 // A path as short as it can be told from the working folder.
@@ -108,7 +100,8 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
     std::vector<std::pair<std::size_t, VramRect>> copiedAreas;
     for (std::size_t i = 0; i < set.entries.size(); ++i) {
         if (!set.entries[i].copied) continue;
-        for (const VramRect& rect : AreasOf(set.entries[i].tim)) {
+        for (const consoleformats::TimBlockArea& area : consoleformats::TimBlockAreas(i, set.entries[i].tim)) {
+            const VramRect& rect = area.rect;
             for (const auto& [owner, other] : copiedAreas) {
                 if (rect.Overlaps(other)) {
                     set.warnings.push_back(set.entries[i].source + " and " + set.entries[owner].source +

@@ -54,8 +54,8 @@ int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& 
         }
         tims.push_back(std::move(named));
     }
-    const std::vector<Overlap> overlaps = FindOverlaps(tims);
-    for (const Overlap& overlap : overlaps) Report("overlap: " + DescribeOverlap(tims, overlap));
+    const std::vector<TimOverlap> overlaps = FindOverlaps(tims);
+    for (const TimOverlap& overlap : overlaps) Report("overlap: " + DescribeOverlap(tims, overlap));
     std::string error;
     if (!WriteVramMap(output, DrawVramMap(tims, display), error)) {
         Report(error);

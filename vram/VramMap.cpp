@@ -26,12 +26,6 @@ std::string Point(int x, int y) {
     return std::to_string(x) + "," + std::to_string(y);
 }
 
-VramRect Intersection(const VramRect& a, const VramRect& b) {
-    const int left = std::max(a.x, b.x);
-    const int top = std::max(a.y, b.y);
-    return {left, top, std::min(a.Right(), b.Right()) - left, std::min(a.Bottom(), b.Bottom()) - top};
-}
-
 Colour ColourOf(const TexelColour& texel) {
     if (texel.transparent) return kTransparentTexel;
     return {texel.red, texel.green, texel.blue};
@@ -112,41 +106,15 @@ void DrawPalette(Canvas& canvas, const TimFile& tim) {
 
 }  // namespace
 
-std::vector<VramArea> AreasOf(std::size_t owner, const TimFile& tim) {
-    std::vector<VramArea> areas;
-    if (tim.hasPalette && tim.paletteBlock.width > 0 && tim.paletteBlock.height > 0) {
-        areas.push_back({owner,
-                         AreaKind::Palette,
-                         {tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height}});
-    }
-    if (tim.imageBlock.width > 0 && tim.imageBlock.height > 0) {
-        areas.push_back({owner,
-                         AreaKind::Image,
-                         {tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height}});
-    }
-    return areas;
+std::vector<TimOverlap> FindOverlaps(const std::vector<NamedTim>& tims) {
+    std::vector<const TimFile*> files;
+    for (const NamedTim& named : tims) files.push_back(&named.tim);
+    return consoleformats::FindTimOverlaps(files);
 }
 
-std::vector<Overlap> FindOverlaps(const std::vector<NamedTim>& tims) {
-    std::vector<VramArea> areas;
-    for (std::size_t i = 0; i < tims.size(); ++i) {
-        const std::vector<VramArea> own = AreasOf(i, tims[i].tim);
-        areas.insert(areas.end(), own.begin(), own.end());
-    }
-    std::vector<Overlap> overlaps;
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        for (std::size_t j = i + 1; j < areas.size(); ++j) {
-            if (areas[i].rect.Overlaps(areas[j].rect)) {
-                overlaps.push_back({areas[i], areas[j], Intersection(areas[i].rect, areas[j].rect)});
-            }
-        }
-    }
-    return overlaps;
-}
-
-std::string DescribeOverlap(const std::vector<NamedTim>& tims, const Overlap& overlap) {
-    const auto area = [&tims](const VramArea& a) {
-        return tims[a.owner].name + "'s " + (a.kind == AreaKind::Image ? "image" : "palette") + " (" +
+std::string DescribeOverlap(const std::vector<NamedTim>& tims, const TimOverlap& overlap) {
+    const auto area = [&tims](const consoleformats::TimBlockArea& a) {
+        return tims[a.tim].name + "'s " + (a.block == consoleformats::TimBlock::Image ? "image" : "palette") + " (" +
                Point(a.rect.x, a.rect.y) + ", " + std::to_string(a.rect.width) + " x " + std::to_string(a.rect.height) +
                " units)";
     };
@@ -182,7 +150,7 @@ RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& displ
         DrawPalette(canvas, named.tim);
         DrawImage(canvas, named.tim);
     }
-    for (const Overlap& overlap : FindOverlaps(tims)) {
+    for (const TimOverlap& overlap : FindOverlaps(tims)) {
         const VramRect& common = overlap.common;
         for (int y = common.y; y < common.Bottom(); ++y) {
             for (int x = common.x; x < common.Right(); ++x) {

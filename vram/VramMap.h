@@ -5,6 +5,7 @@
 #include "RgbImage.h"
 #include "Tim.h"
 #include "VideoMemory.h"
+#include "VramLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -19,29 +20,14 @@ struct NamedTim {
     consoleformats::TimFile tim;
 };
 
-enum class AreaKind { Image, Palette };
-
-// One rectangle a TIM image takes: its pixels, or its palettes.
-struct VramArea {
-    std::size_t owner = 0;  // index into the images
-    AreaKind kind = AreaKind::Image;
-    tim::VramRect rect;
-};
-
-std::vector<VramArea> AreasOf(std::size_t owner, const consoleformats::TimFile& tim);
-
-struct Overlap {
-    VramArea first;
-    VramArea second;
-    tim::VramRect common;
-};
+using consoleformats::TimOverlap;
 
 // Every pair of areas of different images that share units, and an image
 // that overlaps its own palette; in the order the images are given.
-std::vector<Overlap> FindOverlaps(const std::vector<NamedTim>& tims);
+std::vector<TimOverlap> FindOverlaps(const std::vector<NamedTim>& tims);
 
 // "deck.tim's image (320,0, 32 x 32 units) and sail.tim's palette (320,16, 16 x 1 units) share 16 units at 320,16"
-std::string DescribeOverlap(const std::vector<NamedTim>& tims, const Overlap& overlap);
+std::string DescribeOverlap(const std::vector<NamedTim>& tims, const TimOverlap& overlap);
 
 // Two pixels across and down for each unit: the display area, each image in
 // its own colours (two texels of a 4-bit image share a pixel, averaged),

@@ -40,7 +40,7 @@ struct LineEdit {
     const char* text;
 };
 
-enum class Image { EightBit, TwentyFourBit, PastItsPage, InASubfolder };
+enum class Image { EightBit, TwentyFourBit, PaletteOutsideVram, PastItsPage, InASubfolder };
 
 struct FindingCase {
     const char* name;
@@ -79,6 +79,9 @@ TEST_P(LinkFinding, IsReportedOnItsLine) {
             break;
         case Image::TwentyFourBit:
             WriteFile(temp.path() / "page.tim", TwentyFourBitTim());
+            break;
+        case Image::PaletteOutsideVram:
+            WriteFile(temp.path() / "page.tim", EightBitTim(16, 16, 584, 288, 16, 512));
             break;
         case Image::PastItsPage:
             WriteFile(temp.path() / "page.tim", EightBitTim(160, 16, 700, 288, 16, 480));
@@ -164,6 +167,10 @@ const FindingCase kFindings[] = {
      {"m.mat:4: error: polygon 1 takes TEX[0], a 24-bit image, for display only: the console draws no texture "
       "from it"},
      Image::TwentyFourBit},
+    {"PaletteOutsideVideoMemory",
+     {},
+     {"m.mat:4: error: polygon 1 takes TEX[0], its palette is placed at (16, 512), outside video memory (1024 x 512)"},
+     Image::PaletteOutsideVram},
     {"SpriteWithoutTexture",
      {{"m.ply", 9, "3 0 8 8 0 0 0 0 0"}},
      {"m.mat:3: error: polygon 0 is a sprite, which takes a T, D or H material",

@@ -1,4 +1,4 @@
-#include "VideoMemory.h"
+#include "VramLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -59,17 +59,6 @@ TimPixelMode ModeForBits(int bitsPerPixel) {
 
 int UnitsForPixels(int pixels, int bitsPerPixel) {
     return (pixels * bitsPerPixel + 15) / 16;
-}
-
-std::uint16_t TPageWord(int x, int y, TimPixelMode mode) {
-    const unsigned pixelMode = mode == TimPixelMode::Direct24 ? 3u : static_cast<unsigned>(mode);
-    return static_cast<std::uint16_t>((static_cast<unsigned>(x / kPageWidth) & 15u) |
-                                      ((static_cast<unsigned>(y / kPageHeight) & 1u) << 4) | (pixelMode << 7));
-}
-
-std::uint16_t CbaWord(int x, int y) {
-    return static_cast<std::uint16_t>((static_cast<unsigned>(x / kPaletteAlignment) & 63u) |
-                                      ((static_cast<unsigned>(y) & 511u) << 6));
 }
 
 PageReach PageReachOf(int x, int y, int widthPixels, int height, int bitsPerPixel) {

@@ -1,0 +1,69 @@
+#include "VideoMemory.h"
+
+#include <algorithm>
+
+namespace consoleformats {
+
+VramRect TimImageRect(const TimFile& tim) {
+    return {tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height};
+}
+
+VramRect TimPaletteRect(const TimFile& tim) {
+    if (!tim.hasPalette) return {};
+    return {tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height};
+}
+
+std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file) {
+    std::vector<TimBlockArea> areas;
+    for (const TimBlockArea& area : {TimBlockArea{tim, TimBlock::Palette, TimPaletteRect(file)},
+                                     TimBlockArea{tim, TimBlock::Image, TimImageRect(file)}}) {
+        if (!area.rect.Empty()) areas.push_back(area);
+    }
+    return areas;
+}
+
+std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims) {
+    std::vector<TimBlockArea> areas;
+    for (std::size_t i = 0; i < tims.size(); ++i) {
+        const std::vector<TimBlockArea> own = TimBlockAreas(i, *tims[i]);
+        areas.insert(areas.end(), own.begin(), own.end());
+    }
+    std::vector<TimOverlap> overlaps;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            const VramRect& a = areas[i].rect;
+            const VramRect& b = areas[j].rect;
+            if (!a.Overlaps(b)) continue;
+            const int x = std::max(a.x, b.x);
+            const int y = std::max(a.y, b.y);
+            overlaps.push_back(
+                {areas[i], areas[j], {x, y, std::min(a.Right(), b.Right()) - x, std::min(a.Bottom(), b.Bottom()) - y}});
+        }
+    }
+    return overlaps;
+}
+
+int TPagePixelMode(TimPixelMode mode) {
+    return mode == TimPixelMode::Direct24 ? 3 : static_cast<int>(mode) & 3;
+}
+
+std::uint16_t TPageWord(int x, int y, TimPixelMode mode) {
+    return static_cast<std::uint16_t>((static_cast<unsigned>(x / kPageWidth) & 15u) |
+                                      ((static_cast<unsigned>(y / kPageHeight) & 1u) << 4) |
+                                      (static_cast<unsigned>(TPagePixelMode(mode)) << 7));
+}
+
+std::uint16_t CbaWord(int x, int y) {
+    return static_cast<std::uint16_t>((static_cast<unsigned>(x / kPaletteAlignment) & 63u) |
+                                      ((static_cast<unsigned>(y) & 511u) << 6));
+}
+
+TexturePage TexturePageOf(std::uint16_t tpage) {
+    return {(tpage & 15) * kPageWidth, ((tpage >> 4) & 1) * kPageHeight, (tpage >> 7) & 3};
+}
+
+VramRect PaletteOf(std::uint16_t cba, int colours) {
+    return {(cba & 63) * kPaletteAlignment, (cba >> 6) & 511, colours, 1};
+}
+
+}  // namespace consoleformats

@@ -1,0 +1,88 @@
+// The console's video memory as textures use it: 1024 x 512 16-bit units,
+// texture pages of 64 x 256 units, and the TPage and CBA words by which a
+// primitive names its page and its palette.
+#pragma once
+
+#include "Tim.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace consoleformats {
+
+inline constexpr int kVramWidth = 1024;  // units
+inline constexpr int kVramHeight = 512;
+inline constexpr int kPageWidth = 64;  // units
+inline constexpr int kPageHeight = 256;
+inline constexpr int kPageTexels = 256;  // U and V each reach 0-255 from a page's origin
+inline constexpr int kPaletteAlignment = 16;
+
+// A rectangle of video memory in 16-bit units.
+struct VramRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int Right() const { return x + width; }
+    int Bottom() const { return y + height; }
+    bool Empty() const { return width <= 0 || height <= 0; }
+    bool Contains(int unitX, int unitY) const {
+        return unitX >= x && unitX < Right() && unitY >= y && unitY < Bottom();
+    }
+    // Two rectangles that share a unit; an empty one shares none.
+    bool Overlaps(const VramRect& other) const {
+        return !Empty() && !other.Empty() && x < other.Right() && other.x < Right() && y < other.Bottom() &&
+               other.y < Bottom();
+    }
+    bool InsideVram() const { return x >= 0 && y >= 0 && Right() <= kVramWidth && Bottom() <= kVramHeight; }
+};
+
+// Where a TIM file's image block and palette block go; the palette's is
+// empty without one.
+VramRect TimImageRect(const TimFile& tim);
+VramRect TimPaletteRect(const TimFile& tim);
+
+// A block of a TIM image in video memory: tim is the image's place in a list.
+enum class TimBlock { Palette, Image };
+struct TimBlockArea {
+    std::size_t tim = 0;
+    TimBlock block = TimBlock::Image;
+    VramRect rect;
+};
+// The blocks that hold units, the palette first.
+std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file);
+
+// Two blocks that share units: of two images, or an image's palette and its
+// pixels. first comes before second in the list, palettes before pixels.
+struct TimOverlap {
+    TimBlockArea first;
+    TimBlockArea second;
+    VramRect common;
+};
+std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims);
+
+// The pixel mode as TPage bits 7-8 hold it: 0 4-bit, 1 8-bit, 2 16-bit, 3
+// (reserved for textures) 24-bit.
+int TPagePixelMode(TimPixelMode mode);
+
+// TPage: bits 0-3 the page's x / 64, bit 4 its y / 256, bits 7-8 the pixel
+// mode; the semi-transparency rate (bits 5-6) is left 0, for the polygon to
+// set. x and y are a unit inside video memory.
+std::uint16_t TPageWord(int x, int y, TimPixelMode mode);
+// CBA: bits 0-5 the palette's x / 16, bits 6-14 its y; a palette inside
+// video memory.
+std::uint16_t CbaWord(int x, int y);
+
+// A TPage word's page: its top-left unit and its pixel mode.
+struct TexturePage {
+    int x = 0;
+    int y = 0;
+    int mode = 0;  // as TPagePixelMode gives it
+};
+TexturePage TexturePageOf(std::uint16_t tpage);
+// The row of colours that a CBA word names.
+VramRect PaletteOf(std::uint16_t cba, int colours);
+
+}  // namespace consoleformats

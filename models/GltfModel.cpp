@@ -28,6 +28,9 @@ namespace {
 using Json = nlohmann::json;
 using Matrix = std::array<double, 16>;  // column-major, as glTF stores it
 
+// The most triangles a model's meshes hold in all.
+constexpr std::size_t kMaxModelTriangles = std::size_t(1) << 20;
+
 // Deeper JSON than this is refused before any parser walks it.
 constexpr int kMaxJsonDepth = 64;
 
@@ -467,7 +470,7 @@ public:
     }
 
     const std::set<std::string>& Ignored() const { return m_ignored; }
-    const std::set<std::string>& Warnings() const { return m_warnings; }
+    const std::vector<std::string>& Skipped() const { return m_skipped; }
 
 private:
     std::string AddMesh(int nodeIndex, const tinygltf::Node& node, const Matrix& world) {
@@ -488,7 +491,7 @@ private:
             if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
                 primitive.mode != TINYGLTF_MODE_TRIANGLE_FAN) {
                 if (primitive.mode >= 0 && primitive.mode <= 3) {
-                    m_warnings.insert(label + ": points and lines are skipped");
+                    m_skipped.push_back(mesh.name);
                     continue;
                 }
                 return label + ": mode " + std::to_string(primitive.mode) + " is not a glTF primitive mode";
@@ -606,6 +609,14 @@ private:
             faces.push_back(face);
         };
         const std::size_t n = indices.size();
+        // A mesh that many nodes hold is read for each: the total is bounded,
+        // so that a small file cannot claim more than memory holds.
+        const std::size_t triangles = primitive.mode == TINYGLTF_MODE_TRIANGLES ? n / 3 : (n < 3 ? 0 : n - 2);
+        m_triangles += triangles;
+        if (m_triangles > kMaxModelTriangles) {
+            return label + ": the scene's nodes hold more than " + std::to_string(kMaxModelTriangles) +
+                   " triangles in all";
+        }
         if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
             for (std::size_t i = 0; i + 2 < n; i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
         } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
@@ -687,9 +698,10 @@ private:
     const std::string& m_modelName;
     ModelLoadResult& m_result;
     std::map<int, int> m_materialNumbers;
+    std::size_t m_triangles = 0;
     std::set<int> m_embedded;
     std::set<std::string> m_ignored;
-    std::set<std::string> m_warnings;
+    std::vector<std::string> m_skipped;  // the meshes of points and lines
 
 public:
     bool m_vertexColours = false;
@@ -762,7 +774,13 @@ ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool bina
         result.description = {};
         return result;
     }
-    for (const std::string& warningText : builder.Warnings()) result.warnings.push_back(warningText);
+    if (const std::vector<std::string>& skipped = builder.Skipped(); !skipped.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < skipped.size() && i < 3; ++i) names += (i == 0 ? "" : ", ") + Quoted(skipped[i]);
+        if (skipped.size() > 3) names += " and " + std::to_string(skipped.size() - 3) + " more";
+        result.warnings.push_back((skipped.size() == 1 ? "mesh " : "meshes ") + names +
+                                  ": points and lines are skipped");
+    }
     if (builder.m_vertexColours) result.warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
     std::set<std::string> ignored = builder.Ignored();
     if (!model.skins.empty()) ignored.insert("skins");

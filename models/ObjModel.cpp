@@ -8,8 +8,10 @@
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace host {
@@ -26,6 +28,13 @@ struct ObjFace {
     std::uint32_t cornerCount;
 };
 
+// What the model takes of a library's material.
+struct LibraryMaterial {
+    std::array<float, 3> diffuse{};
+    std::string texture;  // as written, relative to the library's folder
+    std::size_t library = 0;
+};
+
 struct ObjReading {
     const ModelFileReader* readFile = nullptr;
     std::vector<std::array<float, 3>> positions;
@@ -40,10 +49,10 @@ struct ObjReading {
     std::uint32_t material = kNoIndex;
     bool hasGroups = false;
     std::string error;
-    std::vector<tinyobj::material_t> materials;
-    std::vector<std::string> libraries;        // the .mtl names read, for the texture folders
-    std::vector<std::size_t> materialLibrary;  // per material, into libraries
-    std::vector<std::string> missingLibraries;
+    std::vector<LibraryMaterial> materials;
+    std::map<std::string, std::size_t> materialNumbers;  // by name: the last definition
+    std::vector<std::string> libraries;                  // the .mtl names read, for the texture folders
+    std::set<std::string> missingLibraries;
     bool textureOptions = false;
 
     std::uint32_t Name(const std::string& name) {
@@ -165,30 +174,54 @@ public:
     // The mtllib lines as written: tinyobjloader takes a line's words as
     // names to try one by one, but modellers write a file name that holds
     // spaces whole.
-    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
+    void SetLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            const std::size_t space = line.find_first_of(" \t");
+            if (space != std::string::npos) m_lines.emplace(line.substr(0, space), line);
+        }
+    }
 
-    bool operator()(const std::string& word, std::vector<tinyobj::material_t>* materials,
-                    std::map<std::string, int>* numbers, std::string*, std::string*) override {
+    bool operator()(const std::string& word, std::vector<tinyobj::material_t>* materials, std::map<std::string, int>*,
+                    std::string*, std::string*) override {
         if (!m_reading.error.empty()) return false;
         std::vector<std::uint8_t> bytes;
         std::string name;
-        for (const std::string& line : m_lines) {
-            if (line.size() > word.size() && line.starts_with(word + " ") && Read(line, bytes)) name = line;
+        const auto [first, last] = m_lines.equal_range(word);
+        for (auto line = first; line != last && name.empty(); ++line) {
+            if (Read(line->second, bytes)) name = line->second;
         }
         if (name.empty()) {
             if (!Read(word, bytes)) {
-                if (m_reading.error.empty()) m_reading.missingLibraries.push_back(word);
+                if (m_reading.error.empty()) m_reading.missingLibraries.insert(word);
                 return false;
             }
             name = word;
         }
+        // A library read once, however many names lead to it.
+        const std::string normal = std::filesystem::path(name).lexically_normal().generic_string();
+        if (!m_read.insert(normal).second) return true;
+        m_reading.libraries.push_back(name);
         const std::string text(bytes.begin(), bytes.end());
         if (HasTextureOptions(text)) m_reading.textureOptions = true;
-        std::istringstream stream(text);
-        std::string warning, error;
-        tinyobj::LoadMtl(numbers, materials, &stream, &warning, &error);
-        m_reading.libraries.push_back(name);
-        m_reading.materialLibrary.resize(materials->size(), m_reading.libraries.size() - 1);
+        // One material at a time: tinyobjloader's record of a material is
+        // nearly 2 KiB, which a library's few bytes per material would
+        // otherwise multiply.
+        for (const std::string_view part : MaterialParts(text)) {
+            std::vector<tinyobj::material_t> one;
+            std::map<std::string, int> oneNumbers;
+            std::istringstream stream{std::string(part)};
+            std::string warning, error;
+            tinyobj::LoadMtl(&oneNumbers, &one, &stream, &warning, &error);
+            for (const tinyobj::material_t& material : one) {
+                if (material.name.empty()) continue;
+                m_reading.materialNumbers[material.name] = m_reading.materials.size();
+                m_reading.materials.push_back({{material.diffuse[0], material.diffuse[1], material.diffuse[2]},
+                                               material.diffuse_texname,
+                                               m_reading.libraries.size() - 1});
+            }
+        }
+        // tinyobjloader hands on its first material once a library is read.
+        if (materials->empty()) materials->emplace_back();
         return true;
     }
 
@@ -201,8 +234,27 @@ private:
         return (*m_reading.readFile)(name, bytes);
     }
 
+    // The library's text cut before each newmtl line.
+    static std::vector<std::string_view> MaterialParts(std::string_view text) {
+        std::vector<std::string_view> parts;
+        std::size_t partStart = 0, start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            const std::size_t first = text.find_first_not_of(" \t", start);
+            if (first < end && text.compare(first, 7, "newmtl ") == 0 && start > partStart) {
+                parts.push_back(text.substr(partStart, start - partStart));
+                partStart = start;
+            }
+            start = end + 1;
+        }
+        parts.push_back(text.substr(partStart));
+        return parts;
+    }
+
     ObjReading& m_reading;
-    std::vector<std::string> m_lines;
+    std::multimap<std::string, std::string> m_lines;  // mtllib lines with spaces, by their first word
+    std::set<std::string> m_read;
 };
 
 std::vector<std::string> LibraryLines(std::string_view text) {
@@ -216,11 +268,6 @@ std::vector<std::string> LibraryLines(std::string_view text) {
         if (line.starts_with("mtllib ") || line.starts_with("mtllib\t")) lines.push_back(Trimmed(line.substr(7)));
     }
     return lines;
-}
-
-void OnLibrary(void* data, const tinyobj::material_t* materials, int count) {
-    ObjReading& reading = *static_cast<ObjReading*>(data);
-    reading.materials.assign(materials, materials + count);
 }
 
 // Whether any v line carries colours after its position.
@@ -265,7 +312,6 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
     callbacks.texcoord_cb = OnTexcoord;
     callbacks.index_cb = OnFace;
     callbacks.usemtl_cb = OnUseMaterial;
-    callbacks.mtllib_cb = OnLibrary;
     callbacks.group_cb = OnGroup;
     callbacks.object_cb = OnObject;
     LibraryReader libraries(reading);
@@ -319,19 +365,16 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
         MaterialDescription material;
         material.name = reading.names[key.material];
         material.diffuse = kDefaultGrey;
-        std::size_t found = reading.materials.size();
-        for (std::size_t i = 0; i < reading.materials.size(); ++i) {
-            if (reading.materials[i].name == material.name) found = i;
-        }
-        if (found == reading.materials.size()) {
+        const auto found = reading.materialNumbers.find(material.name);
+        if (found == reading.materialNumbers.end()) {
             undescribed.push_back(material.name);
         } else {
-            const tinyobj::material_t& source = reading.materials[found];
+            const LibraryMaterial& source = reading.materials[found->second];
             material.diffuse = {source.diffuse[0], source.diffuse[1], source.diffuse[2], 1.0f};
-            if (!source.diffuse_texname.empty()) {
-                const std::size_t library = found < reading.materialLibrary.size() ? reading.materialLibrary[found] : 0;
-                const std::filesystem::path libraryFolder = (modelFolder / reading.libraries.at(library)).parent_path();
-                material.diffuseTexture = ResolveTexturePath(source.diffuse_texname, libraryFolder);
+            if (!source.texture.empty()) {
+                const std::filesystem::path libraryFolder =
+                    (modelFolder / reading.libraries.at(source.library)).parent_path();
+                material.diffuseTexture = ResolveTexturePath(source.texture, libraryFolder);
                 const std::string wrong =
                     CheckTexturePath("material " + Quoted(material.name), material.diffuseTexture);
                 if (!wrong.empty()) {
@@ -360,12 +403,26 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
 
     if (!reading.missingLibraries.empty()) {
         std::string names;
-        for (const std::string& name : reading.missingLibraries) names += (names.empty() ? "" : ", ") + name;
+        // A few names, not a line as long as the file.
+        std::size_t listed = 0;
+        for (const std::string& name : reading.missingLibraries) {
+            if (++listed > 3) {
+                names += " and " + std::to_string(reading.missingLibraries.size() - 3) + " more";
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + name;
+        }
         result.warnings.push_back("material library " + names +
                                   " not found: its materials keep their names, in default grey");
     } else if (!undescribed.empty()) {
         std::string names;
-        for (const std::string& name : undescribed) names += (names.empty() ? "" : ", ") + Quoted(name);
+        for (std::size_t i = 0; i < undescribed.size(); ++i) {
+            if (i == 3) {
+                names += " and " + std::to_string(undescribed.size() - 3) + " more";
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + Quoted(undescribed[i]);
+        }
         result.warnings.push_back("no material library describes " + names + ": default grey");
     }
     if (reading.textureOptions) result.warnings.push_back("map_Kd options (such as -s, -o) are ignored");

@@ -17,9 +17,23 @@ namespace {
 
 using sample::ByteWriter;
 
+// Where a TIM image and its palette stand in video memory, in 16-bit units.
+struct VramPlace {
+    std::uint16_t imageX;
+    std::uint16_t imageY;
+    std::uint16_t paletteX;
+    std::uint16_t paletteY;
+};
+
+// The two images side by side in one texture page, their palettes in rows
+// of their own below the display area, so that neither overwrites the other.
+constexpr VramPlace kDeckPlace{320, 0, 0, 480};
+constexpr VramPlace kSailPlace{352, 0, 0, 481};
+
 // A TIM image with one palette: pixel mode 0 (4-bit, 16 colours) or 1 (8-bit,
 // 256 colours). pixels holds one palette index per pixel, row by row.
-std::vector<std::uint8_t> EncodeTim(int mode, int width, int height, const std::vector<std::uint16_t>& palette,
+std::vector<std::uint8_t> EncodeTim(int mode, int width, int height, const VramPlace& place,
+                                    const std::vector<std::uint16_t>& palette,
                                     const std::vector<std::uint8_t>& pixels) {
     const int pixelsPerUnit = mode == 0 ? 4 : 2;
     const int widthUnits = width / pixelsPerUnit;
@@ -28,15 +42,15 @@ std::vector<std::uint8_t> EncodeTim(int mode, int width, int height, const std::
     out.U32(0x08 | static_cast<std::uint32_t>(mode));  // bit 3: a palette block follows
     // Palette block: length, x, y, colours per palette, palettes.
     out.U32(static_cast<std::uint32_t>(12 + 2 * palette.size()));
-    out.U16(0);
-    out.U16(480);
+    out.U16(place.paletteX);
+    out.U16(place.paletteY);
     out.U16(static_cast<std::uint16_t>(palette.size()));
     out.U16(1);
     for (std::uint16_t colour : palette) out.U16(colour);
     // Image block: length, x, y, width in 16-bit units, height, pixels.
     out.U32(static_cast<std::uint32_t>(12 + 2 * widthUnits * height));
-    out.U16(320);
-    out.U16(0);
+    out.U16(place.imageX);
+    out.U16(place.imageY);
     out.U16(static_cast<std::uint16_t>(widthUnits));
     out.U16(static_cast<std::uint16_t>(height));
     if (mode == 0) {
@@ -66,7 +80,7 @@ std::vector<std::uint8_t> DeckImage() {
             pixels.push_back(static_cast<std::uint8_t>(seam ? 16 : 96 + ((x * 7 + y * 3) % 64)));
         }
     }
-    return EncodeTim(1, 64, 32, palette, pixels);
+    return EncodeTim(1, 64, 32, kDeckPlace, palette, pixels);
 }
 
 // Canvas: 32 x 32, 4-bit, off-white with a red band.
@@ -78,7 +92,7 @@ std::vector<std::uint8_t> SailImage() {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) pixels.push_back(static_cast<std::uint8_t>(y >= 12 && y < 18 ? 15 : (x + y) % 8));
     }
-    return EncodeTim(0, 32, 32, palette, pixels);
+    return EncodeTim(0, 32, 32, kSailPlace, palette, pixels);
 }
 
 sample::Triangle Face(std::array<std::uint16_t, 3> vertices, std::array<float, 3> normal, std::array<float, 3> s = {},

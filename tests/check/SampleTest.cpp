@@ -108,19 +108,10 @@ int DifferingPixels(const RgbImage& image, const RgbImage& expected) {
 }
 
 // The sample linked into a TMD model looks as the set it came from, its
-// textures sampled from video memory. The shipped TIM images share their
-// place in video memory (see check's warning), so the sail's moves aside
-// first: its image to x 352, its palette to row 481.
+// textures sampled from video memory, where the shipped images stand apart.
 TEST(Sample, LinkedModelLooksAsTheSet) {
     TempDir temp;
     ExportSample(temp, {"--copy-tims"});
-    std::string sail = testing_support::ReadFile(temp.path() / "out/sail.tim");
-    ASSERT_GE(sail.size(), 0x3Cu);
-    sail[14] = static_cast<char>(481 & 0xFF);  // the palette block's y
-    sail[15] = static_cast<char>(481 >> 8);
-    sail[0x38] = static_cast<char>(352 & 0xFF);  // the image block's x, behind 16 colours
-    sail[0x39] = static_cast<char>(352 >> 8);
-    testing_support::WriteFile(temp.path() / "out/sail.tim", sail);
     testing_support::ProgramRun run =
         testing_support::RunKestrixProgram({"link", "out/ship.rsd", "-o", "out/ship.tmd"}, temp.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -241,6 +241,28 @@ TEST(GltfModel, RefusesMalformedFilesNamingTheElement) {
     }
 }
 
+// One small mesh held by many nodes counts for each: past 2^20 triangles in
+// all, the file is refused rather than read into memory.
+TEST(GltfModel, RefusesScenesThatHoldMoreTrianglesThanAModelCan) {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    for (int i = 0; i < 1024; ++i) buffer.Shorts({0, 1, 2});
+    for (const int nodes : {1024, 1025}) {
+        std::string json = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[)";
+        for (int i = 0; i < nodes; ++i) json += (i == 0 ? "" : ",") + std::to_string(i);
+        json += "]}],\"nodes\":[";
+        for (int i = 0; i < nodes; ++i) json += std::string(i == 0 ? "" : ",") + R"({"mesh":0})";
+        json += R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+             {"bufferView":1,"componentType":5123,"count":3072,"type":"SCALAR"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6144}],
+"buffers":[{"byteLength":6180,"uri":")" +
+                buffer.DataUri() + R"("}]})";
+        EXPECT_EQ(Read(json).error,
+                  nodes == 1024 ? "" : "mesh \"node 1024\": the scene's nodes hold more than 1048576 triangles in all");
+    }
+}
+
 // A .glb whose header or chunks say other lengths than it has.
 TEST(GltfModel, RefusesGlbWhoseChunksLie) {
     const std::vector<std::uint8_t> valid = TexturedGlb();

@@ -135,6 +135,25 @@ TEST(ObjModel, WarnsOnceOfAMissingLibraryAndOfWhatItIgnores) {
                                                           "map_Kd options (such as -s, -o) are ignored"}));
 }
 
+// A file of many library names (100000 lines of two words) and materials:
+// one warning line of a few names each, read in time linear in the file.
+TEST(ObjModel, KeepsWarningsShortForManyMissingNames) {
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int i = 0; i < 100000; ++i) obj += "mtllib m" + std::to_string(i) + ".mtl x\n";
+    for (int i = 0; i < 5; ++i) obj += "usemtl u" + std::to_string(i) + "\nf 1 2 3\n";
+    const host::ModelLoadResult missing = Read(obj);
+    ASSERT_EQ(missing.error, "");
+    EXPECT_EQ(missing.warnings, std::vector<std::string>{"material library m0.mtl, m1.mtl, m10.mtl and 99998 more "
+                                                         "not found: its materials keep their names, in default grey"});
+    MemoryFiles files;
+    files.files["m.mtl"] = "newmtl wood\n";
+    const host::ModelLoadResult some =
+        Read("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + obj.substr(obj.find("usemtl")), files);
+    ASSERT_EQ(some.error, "");
+    EXPECT_EQ(some.warnings, std::vector<std::string>{
+                                 "no material library describes \"u0\", \"u1\", \"u2\" and 2 more: default grey"});
+}
+
 // A library whose name holds a space is read whole, as modellers write it.
 TEST(ObjModel, ReadsALibraryWhoseNameHoldsSpaces) {
     MemoryFiles files;

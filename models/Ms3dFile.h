@@ -64,7 +64,8 @@ struct Ms3dParseResult {
 
 // Reads the header and the four sections from the bytes of a file. Refuses a
 // wrong header or version and bytes that end before the materials do; the
-// values themselves are checked when the model is built.
+// values themselves are checked when the model is built. The file's
+// triangles stay in the bytes, which must outlive it.
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes);
 
 }  // namespace host

@@ -39,12 +39,12 @@ struct PngTables {
     bool hasKey;
 };
 
-bool WritePng(png_structp png, png_infop info, const PngSpec* spec, FileBytes* out, png_bytep* rows,
+bool WritePng(png_structp png, png_infop info, const PngLayout* layout, FileBytes* out, png_bytep* rows,
               PngTables* tables) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, WritePngBytes, FlushPng);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec->width), static_cast<png_uint_32>(spec->height),
-                 spec->bitDepth, spec->colourType, spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout->width), static_cast<png_uint_32>(layout->height),
+                 layout->bitDepth, layout->colourType, layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (tables->colourCount > 0) png_set_PLTE(png, info, tables->colours, tables->colourCount);
     if (tables->alphaCount > 0) png_set_tRNS(png, info, tables->alphas, tables->alphaCount, nullptr);
@@ -99,54 +99,54 @@ bool CreateJpegWriter(jpeg_compress_struct* info, JpegWriteFailure* failure) {
 
 }  // namespace
 
-FileBytes EncodePng(const PngSpec& spec) {
-    const int channels = spec.colourType == kPngRgb         ? 3
-                         : spec.colourType == kPngGreyAlpha ? 2
-                         : spec.colourType == kPngRgba      ? 4
-                                                            : 1;
-    const std::size_t perRow = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels);
-    const std::size_t rowBytes = (perRow * static_cast<std::size_t>(spec.bitDepth) + 7) / 8;
-    std::vector<png_byte> pixels(rowBytes * static_cast<std::size_t>(spec.height), 0);
-    for (std::size_t i = 0; i < spec.samples.size() && i < perRow * static_cast<std::size_t>(spec.height); ++i) {
+FileBytes EncodePng(const PngLayout& layout) {
+    const int channels = layout.colourType == kPngRgb         ? 3
+                         : layout.colourType == kPngGreyAlpha ? 2
+                         : layout.colourType == kPngRgba      ? 4
+                                                              : 1;
+    const std::size_t perRow = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(channels);
+    const std::size_t rowBytes = (perRow * static_cast<std::size_t>(layout.bitDepth) + 7) / 8;
+    std::vector<png_byte> pixels(rowBytes * static_cast<std::size_t>(layout.height), 0);
+    for (std::size_t i = 0; i < layout.samples.size() && i < perRow * static_cast<std::size_t>(layout.height); ++i) {
         const std::size_t row = i / perRow, column = i % perRow;
         png_byte* line = pixels.data() + row * rowBytes;
-        const unsigned value = spec.samples[i];
-        if (spec.bitDepth == 16) {
+        const unsigned value = layout.samples[i];
+        if (layout.bitDepth == 16) {
             line[column * 2] = static_cast<png_byte>(value >> 8);
             line[column * 2 + 1] = static_cast<png_byte>(value);
-        } else if (spec.bitDepth == 8) {
+        } else if (layout.bitDepth == 8) {
             line[column] = static_cast<png_byte>(value);
         } else {
-            const std::size_t bit = column * static_cast<std::size_t>(spec.bitDepth);
-            const unsigned shift = 8 - static_cast<unsigned>(spec.bitDepth) - static_cast<unsigned>(bit % 8);
+            const std::size_t bit = column * static_cast<std::size_t>(layout.bitDepth);
+            const unsigned shift = 8 - static_cast<unsigned>(layout.bitDepth) - static_cast<unsigned>(bit % 8);
             line[bit / 8] = static_cast<png_byte>(line[bit / 8] | value << shift);
         }
     }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(layout.height));
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * rowBytes;
 
     PngTables tables{};
-    tables.colourCount = static_cast<int>(spec.palette.size());
-    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-        tables.colours[i] = {spec.palette[i].red, spec.palette[i].green, spec.palette[i].blue};
-        tables.alphas[i] = spec.palette[i].alpha;
-        if (spec.palette[i].alpha != 255) tables.alphaCount = static_cast<int>(i) + 1;
+    tables.colourCount = static_cast<int>(layout.palette.size());
+    for (std::size_t i = 0; i < layout.palette.size(); ++i) {
+        tables.colours[i] = {layout.palette[i].red, layout.palette[i].green, layout.palette[i].blue};
+        tables.alphas[i] = layout.palette[i].alpha;
+        if (layout.palette[i].alpha != 255) tables.alphaCount = static_cast<int>(i) + 1;
     }
-    if (!spec.transparentColour.empty()) {
+    if (!layout.transparentColour.empty()) {
         tables.hasKey = true;
-        if (spec.transparentColour.size() == 1) {
-            tables.key.gray = spec.transparentColour[0];
+        if (layout.transparentColour.size() == 1) {
+            tables.key.gray = layout.transparentColour[0];
         } else {
-            tables.key.red = spec.transparentColour[0];
-            tables.key.green = spec.transparentColour[1];
-            tables.key.blue = spec.transparentColour[2];
+            tables.key.red = layout.transparentColour[0];
+            tables.key.green = layout.transparentColour[1];
+            tables.key.blue = layout.transparentColour[2];
         }
     }
 
     FileBytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngWriteError, OnPngWriteWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool written = info != nullptr && WritePng(png, info, &spec, &out, rows.data(), &tables);
+    const bool written = info != nullptr && WritePng(png, info, &layout, &out, rows.data(), &tables);
     png_destroy_write_struct(&png, &info);
     if (!written) out.clear();
     return out;
@@ -222,15 +222,15 @@ FileBytes BmpInfoHeader(std::int32_t width, std::int32_t height, int bitsPerPixe
     return header.bytes;
 }
 
-FileBytes TgaHeader(const TgaSpec& spec) {
+FileBytes TgaHeader(const TgaLayout& layout) {
     ByteWriter header;
-    header.U8(static_cast<unsigned>(spec.idLength)).U8(static_cast<unsigned>(spec.mapType));
-    header.U8(static_cast<unsigned>(spec.imageType));
-    header.U16(static_cast<unsigned>(spec.mapFirst)).U16(static_cast<unsigned>(spec.mapLength));
-    header.U8(static_cast<unsigned>(spec.mapEntryBits));
+    header.U8(static_cast<unsigned>(layout.idLength)).U8(static_cast<unsigned>(layout.mapType));
+    header.U8(static_cast<unsigned>(layout.imageType));
+    header.U16(static_cast<unsigned>(layout.mapFirst)).U16(static_cast<unsigned>(layout.mapLength));
+    header.U8(static_cast<unsigned>(layout.mapEntryBits));
     header.U16(0).U16(0);  // origin on screen
-    header.U16(static_cast<unsigned>(spec.width)).U16(static_cast<unsigned>(spec.height));
-    header.U8(static_cast<unsigned>(spec.pixelBits)).U8(static_cast<unsigned>(spec.descriptor));
+    header.U16(static_cast<unsigned>(layout.width)).U16(static_cast<unsigned>(layout.height));
+    header.U8(static_cast<unsigned>(layout.pixelBits)).U8(static_cast<unsigned>(layout.descriptor));
     return header.bytes;
 }
 
@@ -246,18 +246,18 @@ std::vector<NamedPicture> SamplePictures() {
         pictures.push_back({std::move(name), std::move(bytes)});
     };
 
-    PngSpec palette{3, 2, kPngPalette, 4};
+    PngLayout palette{3, 2, kPngPalette, 4};
     palette.samples = {0, 1, 2, 2, 1, 0};
     palette.palette = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}};
     add("palette4.png", EncodePng(palette));
-    PngSpec grey{5, 4, kPngGrey, 16, true};
+    PngLayout grey{5, 4, kPngGrey, 16, true};
     for (int i = 0; i < 20; ++i) grey.samples.push_back(static_cast<std::uint16_t>(i * 3000));
     grey.transparentColour = {6000};
     add("grey16_interlaced.png", EncodePng(grey));
-    PngSpec rgba{3, 3, kPngRgba, 8};
+    PngLayout rgba{3, 3, kPngRgba, 8};
     for (int i = 0; i < 36; ++i) rgba.samples.push_back(static_cast<std::uint16_t>(i * 7));
     add("rgba8.png", EncodePng(rgba));
-    PngSpec greyAlpha{2, 2, kPngGreyAlpha, 8};
+    PngLayout greyAlpha{2, 2, kPngGreyAlpha, 8};
     greyAlpha.samples = {0, 255, 64, 128, 128, 0, 255, 255};
     add("grey_alpha.png", EncodePng(greyAlpha));
 

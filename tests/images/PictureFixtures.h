@@ -47,9 +47,9 @@ struct ByteWriter {
 // PNG colour types, as the file numbers them.
 enum PngColourType { kPngGrey = 0, kPngRgb = 2, kPngPalette = 3, kPngGreyAlpha = 4, kPngRgba = 6 };
 
-struct PngSpec {
-    PngSpec() = default;
-    PngSpec(int width_, int height_, int colourType_, int bitDepth_, bool interlaced_ = false)
+struct PngLayout {
+    PngLayout() = default;
+    PngLayout(int width_, int height_, int colourType_, int bitDepth_, bool interlaced_ = false)
         : width(width_), height(height_), colourType(colourType_), bitDepth(bitDepth_), interlaced(interlaced_) {}
 
     int width = 0;
@@ -67,8 +67,8 @@ struct PngSpec {
     std::vector<std::uint16_t> transparentColour;
 };
 
-// Encoded by libpng; empty if libpng refused the spec.
-FileBytes EncodePng(const PngSpec& spec);
+// Encoded by libpng; empty if libpng refused the layout.
+FileBytes EncodePng(const PngLayout& layout);
 
 // Sets bytes of the data of the chunk that starts at offset chunk (its length
 // field), from byte at of its data on, and its checksum anew.
@@ -97,7 +97,7 @@ FileBytes BmpInfoHeader(std::int32_t width, std::int32_t height, int bitsPerPixe
                         std::uint32_t coloursUsed = 0);
 
 // An 18-byte TGA header.
-struct TgaSpec {
+struct TgaLayout {
     int idLength = 0;
     int mapType = 0;
     int imageType = 2;
@@ -109,7 +109,7 @@ struct TgaSpec {
     int pixelBits = 24;
     int descriptor = 0;
 };
-FileBytes TgaHeader(const TgaSpec& spec);
+FileBytes TgaHeader(const TgaLayout& layout);
 
 // What DecodePicture gave for some bytes.
 struct Decoded {

@@ -9,7 +9,7 @@ using images::Rgba8;
 using testing_support::Decode;
 using testing_support::EncodePng;
 using testing_support::FileBytes;
-using testing_support::PngSpec;
+using testing_support::PngLayout;
 
 // A 9 x 5 picture, big enough for every pass of an interlaced file, whose
 // channels differ from pixel to pixel and from each other.
@@ -34,8 +34,8 @@ void PrintTo(const DirectCase& c, std::ostream* out) {
 // Each sample of the picture's colours at the case's depth, and the
 // picture that should come back: grey takes the red channel, a depth below 8
 // keeps the levels it can hold, no alpha channel reads as opaque.
-void MakeDirectPicture(const DirectCase& c, PngSpec& spec, std::vector<Rgba8>& expected) {
-    spec = {kWidth, kHeight, c.colourType, c.bitDepth, c.interlaced};
+void MakeDirectPicture(const DirectCase& c, PngLayout& layout, std::vector<Rgba8>& expected) {
+    layout = {kWidth, kHeight, c.colourType, c.bitDepth, c.interlaced};
     const bool colour = c.colourType == testing_support::kPngRgb || c.colourType == testing_support::kPngRgba;
     const bool alpha = c.colourType == testing_support::kPngGreyAlpha || c.colourType == testing_support::kPngRgba;
     const unsigned levels = (1u << c.bitDepth) - 1;
@@ -46,7 +46,7 @@ void MakeDirectPicture(const DirectCase& c, PngSpec& spec, std::vector<Rgba8>& e
         if (!colour) want.green = want.blue = want.red = static_cast<std::uint8_t>(want.red / step * step);
         expected.push_back(want);
         const auto sample = [&](std::uint8_t value) {
-            spec.samples.push_back(static_cast<std::uint16_t>(c.bitDepth == 16 ? value * 257u : value / step));
+            layout.samples.push_back(static_cast<std::uint16_t>(c.bitDepth == 16 ? value * 257u : value / step));
         };
         sample(want.red);
         if (colour) sample(want.green), sample(want.blue);
@@ -57,10 +57,10 @@ void MakeDirectPicture(const DirectCase& c, PngSpec& spec, std::vector<Rgba8>& e
 class PngDirect : public testing::TestWithParam<DirectCase> {};
 
 TEST_P(PngDirect, ReadsEveryPixelAsRgba8) {
-    PngSpec spec;
+    PngLayout layout;
     std::vector<Rgba8> expected;
-    MakeDirectPicture(GetParam(), spec, expected);
-    const auto decoded = Decode(EncodePng(spec), "picture.png");
+    MakeDirectPicture(GetParam(), layout, expected);
+    const auto decoded = Decode(EncodePng(layout), "picture.png");
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.picture.width, kWidth);
     EXPECT_EQ(decoded.picture.height, kHeight);
@@ -83,23 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DirectCase>& param) { return std::string(param.param.name); });
 
 TEST(PngFile, SixteenBitChannelsRoundToNearest) {
-    PngSpec spec{4, 1, kPngGrey, 16};
-    spec.samples = {0x0000, 0x1234, 0x8000, 0xffff};
-    const auto decoded = Decode(EncodePng(spec), "grey.png");
+    PngLayout layout{4, 1, kPngGrey, 16};
+    layout.samples = {0x0000, 0x1234, 0x8000, 0xffff};
+    const auto decoded = Decode(EncodePng(layout), "grey.png");
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.picture.pixels,
               (std::vector<Rgba8>{{0, 0, 0, 255}, {18, 18, 18, 255}, {128, 128, 128, 255}, {255, 255, 255, 255}}));
 }
 
 TEST(PngFile, ColourKeyBecomesTransparent) {
-    PngSpec grey{3, 1, kPngGrey, 8};
+    PngLayout grey{3, 1, kPngGrey, 8};
     grey.samples = {10, 20, 10};
     grey.transparentColour = {10};
     auto decoded = Decode(EncodePng(grey), "grey.png");
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.picture.pixels, (std::vector<Rgba8>{{10, 10, 10, 0}, {20, 20, 20, 255}, {10, 10, 10, 0}}));
 
-    PngSpec rgb{2, 1, kPngRgb, 16};
+    PngLayout rgb{2, 1, kPngRgb, 16};
     rgb.samples = {0x0100, 0x0200, 0x0300, 0x0100, 0x0200, 0x0301};
     rgb.transparentColour = {0x0100, 0x0200, 0x0300};
     decoded = Decode(EncodePng(rgb), "rgb.png");
@@ -115,10 +115,10 @@ TEST(PngFile, PaletteAndIndicesKeptAsStored) {
     const std::vector<std::uint8_t> indices = {2, 0, 1, 3, 2, 2, 0, 3};
     for (const int depth : {4, 8}) {
         SCOPED_TRACE(depth);
-        PngSpec spec{4, 2, testing_support::kPngPalette, depth};
-        spec.samples.assign(indices.begin(), indices.end());
-        spec.palette = palette;
-        const auto decoded = Decode(EncodePng(spec), "palette.png");
+        PngLayout layout{4, 2, testing_support::kPngPalette, depth};
+        layout.samples.assign(indices.begin(), indices.end());
+        layout.palette = palette;
+        const auto decoded = Decode(EncodePng(layout), "palette.png");
         ASSERT_TRUE(decoded.ok) << decoded.error;
         EXPECT_EQ(decoded.picture.palette, palette);
         EXPECT_EQ(decoded.picture.indices, indices);
@@ -131,10 +131,10 @@ TEST(PngFile, PaletteAndIndicesKeptAsStored) {
 TEST(PngFile, PalettesOfOneAndTwoBits) {
     for (const int depth : {1, 2}) {
         SCOPED_TRACE(depth);
-        PngSpec spec{10, 1, testing_support::kPngPalette, depth};
-        spec.samples = {1, 0, 0, 1, 1, 1, 0, 1, 0, 1};
-        spec.palette = {{0, 0, 0, 255}, {255, 255, 255, 255}};
-        const auto decoded = Decode(EncodePng(spec), "palette.png");
+        PngLayout layout{10, 1, testing_support::kPngPalette, depth};
+        layout.samples = {1, 0, 0, 1, 1, 1, 0, 1, 0, 1};
+        layout.palette = {{0, 0, 0, 255}, {255, 255, 255, 255}};
+        const auto decoded = Decode(EncodePng(layout), "palette.png");
         ASSERT_TRUE(decoded.ok) << decoded.error;
         EXPECT_EQ(decoded.picture.indices, (std::vector<std::uint8_t>{1, 0, 0, 1, 1, 1, 0, 1, 0, 1}));
         EXPECT_EQ(decoded.picture.palette.size(), 2u);
@@ -142,18 +142,18 @@ TEST(PngFile, PalettesOfOneAndTwoBits) {
 }
 
 TEST(PngFile, IndexOutsideThePaletteIsRefused) {
-    PngSpec spec{3, 1, testing_support::kPngPalette, 8};
-    spec.samples = {0, 1, 2};
-    spec.palette = {{0, 0, 0, 255}, {255, 255, 255, 255}};
-    const auto decoded = Decode(EncodePng(spec), "palette.png");
+    PngLayout layout{3, 1, testing_support::kPngPalette, 8};
+    layout.samples = {0, 1, 2};
+    layout.palette = {{0, 0, 0, 255}, {255, 255, 255, 255}};
+    const auto decoded = Decode(EncodePng(layout), "palette.png");
     EXPECT_FALSE(decoded.ok);
     EXPECT_EQ(decoded.error, "palette.png: pixel (2, 0) has palette index 2, outside its palette of 2 colours");
 }
 
 TEST(PngFile, DamagedFilesAreRefused) {
-    PngSpec spec{2, 2, kPngRgb, 8};
-    spec.samples.assign(12, 7);
-    const FileBytes good = EncodePng(spec);
+    PngLayout layout{2, 2, kPngRgb, 8};
+    layout.samples.assign(12, 7);
+    const FileBytes good = EncodePng(layout);
     constexpr std::size_t kIhdr = 8;
 
     FileBytes wide = good;

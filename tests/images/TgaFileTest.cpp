@@ -11,15 +11,15 @@ using testing_support::ByteWriter;
 using testing_support::Decode;
 using testing_support::FileBytes;
 using testing_support::TgaHeader;
-using testing_support::TgaSpec;
+using testing_support::TgaLayout;
 
 constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 
 // Descriptor bits: 4 rows right to left, 5 rows top to bottom.
 constexpr int kRightToLeft = 0x10, kTopDown = 0x20;
 
-FileBytes Tga(const TgaSpec& spec, std::initializer_list<std::uint8_t> rest) {
-    return ByteWriter{}.Append(TgaHeader(spec)).Append(rest).bytes;
+FileBytes Tga(const TgaLayout& layout, std::initializer_list<std::uint8_t> rest) {
+    return ByteWriter{}.Append(TgaHeader(layout)).Append(rest).bytes;
 }
 
 struct TgaCase {

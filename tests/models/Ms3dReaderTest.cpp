@@ -1,3 +1,4 @@
+#include "ModelFixtures.h"
 #include "Ms3dFile.h"
 #include "Ms3dFixtures.h"
 #include "Ms3dModel.h"
@@ -23,29 +24,6 @@ using namespace testing_support;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-// The description as text, one line per element, so a test states the whole
-// expected model at once.
-std::string Dump(const host::ModelDescription& description) {
-    std::ostringstream out;
-    for (const host::MeshDescription& mesh : description.meshes) {
-        out << "mesh \"" << mesh.name << "\" material " << mesh.materialIndex << "\n";
-        for (const msVertex& v : mesh.vertices) {
-            out << "  v " << v.x << " " << v.y << " " << v.z << " uv " << v.u << " " << v.v << "\n";
-        }
-        for (const auto& n : mesh.normals) out << "  n " << n[0] << " " << n[1] << " " << n[2] << "\n";
-        for (const host::MeshTriangle& t : mesh.triangles) {
-            out << "  t " << t.vertexIndices[0] << " " << t.vertexIndices[1] << " " << t.vertexIndices[2] << " / "
-                << t.normalIndices[0] << " " << t.normalIndices[1] << " " << t.normalIndices[2] << "\n";
-        }
-    }
-    for (const host::MaterialDescription& material : description.materials) {
-        out << "material \"" << material.name << "\" diffuse " << material.diffuse[0] << " " << material.diffuse[1]
-            << " " << material.diffuse[2] << " " << material.diffuse[3] << " texture \"" << material.diffuseTexture
-            << "\"\n";
-    }
-    return out.str();
-}
 
 host::ModelLoadResult Describe(const sample::Model& model, const std::filesystem::path& folder = "/data/ship") {
     const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);

@@ -54,4 +54,17 @@ ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const st
     return run;
 }
 
+ProgramRun ExportSample(const std::filesystem::path& folder, const std::filesystem::path& samples,
+                        const std::vector<std::string>& options) {
+    std::filesystem::create_directories(folder / "model");
+    std::filesystem::create_directories(folder / "out");
+    for (const char* name : {"ship.ms3d", "deck.tim", "sail.tim"}) {
+        std::filesystem::copy_file(samples / name, folder / "model" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::vector<std::string> arguments{"export", "model/ship.ms3d", "-o", "out/ship.rsd"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunKestrixProgram(arguments, folder);
+}
+
 }  // namespace testing_support

@@ -18,4 +18,9 @@ struct ProgramRun {
 ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                              unsigned long fileSizeLimit = 0);
 
+// Copies the sample model and its TIM images from samples into folder/model
+// and exports it to folder/out/ship.rsd with the given options.
+ProgramRun ExportSample(const std::filesystem::path& folder, const std::filesystem::path& samples,
+                        const std::vector<std::string>& options);
+
 }  // namespace testing_support

@@ -18,15 +18,7 @@ using testing_support::TempDir;
 
 // Exports the sample from model/ to out/ship.rsd with the given options.
 ProgramRun ExportSample(const TempDir& temp, const std::vector<std::string>& options) {
-    fs::create_directories(temp.path() / "model");
-    fs::create_directories(temp.path() / "out");
-    for (const char* name : {"ship.ms3d", "deck.tim", "sail.tim"}) {
-        fs::copy_file(fs::path(KESTRIX_SAMPLES) / name, temp.path() / "model" / name,
-                      fs::copy_options::overwrite_existing);
-    }
-    std::vector<std::string> arguments{"export", "model/ship.ms3d", "-o", "out/ship.rsd"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return RunKestrixProgram(arguments, temp.path());
+    return testing_support::ExportSample(temp.path(), KESTRIX_SAMPLES, options);
 }
 
 std::string Expected(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "RsdChecker.h"
 #include "TmdChecker.h"
 #include "Vram.h"
+#include "WholeFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -41,25 +42,9 @@ namespace {
 
 // Writes the image beside the target and renames it over the target when whole.
 bool WriteImage(const std::string& path, const RgbImage& image, std::string& error) {
-    const std::string temporary = path + ".kestrix-tmp";
-    if (!WritePngFile(temporary, image, error)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        // Name the file the user asked for, not the temporary one.
-        if (const std::size_t at = error.find(temporary); at != std::string::npos) {
-            error.replace(at, temporary.size(), path);
-        }
-        return false;
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, path, failure);
-    if (failure) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = path + ": cannot write: " + failure.message();
-        return false;
-    }
-    return true;
+    return fileio::WriteWholeFileWith(
+        path, [&image](const std::string& temporary, std::string& why) { return WritePngFile(temporary, image, why); },
+        error);
 }
 
 // Prints the errors of a model that will not be drawn.

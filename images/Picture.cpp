@@ -3,13 +3,10 @@
 #include "Picture.h"
 
 #include "PictureReaders.h"
+#include "WholeFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace images {
 
@@ -35,11 +32,9 @@ bool HasTgaExtension(std::string_view name) {
     return extension == "tga";
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+// A picture file read whole: a regular file, of no more bytes than any picture
+// that kestrix reads.
+bool ReadPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code code;
     const fs::file_status status = fs::status(path, code);
@@ -64,19 +59,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         error = path + ": is " + std::to_string(size) + " bytes, larger than any picture that kestrix reads";
         return false;
     }
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = path + ": cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    // A file that shrank since it was measured is cut short: a failure.
-    if (read != bytes.size() || std::ferror(file.get())) {
-        error = path + ": cannot be read whole";
-        return false;
-    }
-    return true;
+    return fileio::ReadWholeFile(path, bytes, error);
 }
 
 }  // namespace
@@ -162,7 +145,7 @@ bool DecodePicture(Bytes bytes, std::string_view name, Picture& picture, std::st
 bool ReadPicture(const std::string& path, Picture& picture, std::string& error) {
     picture = Picture{};
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadPictureFile(path, bytes, error)) return false;
     return DecodePicture(bytes, path, picture, error);
 }
 

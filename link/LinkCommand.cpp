@@ -2,12 +2,12 @@
 
 #include "FileLookup.h"
 #include "Linker.h"
+#include "WholeFile.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <vector>
 
@@ -101,40 +101,6 @@ std::string Hex2(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value);
     return text;
-}
-
-// Writes the bytes to a fresh file beside path, then renames it over path;
-// on failure removes it and gives the reason.
-std::string WriteWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) return "it is a folder";
-    fs::path folder = path.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, error)) return "its folder does not exist";
-    std::random_device seed;
-    std::mt19937 random(seed());
-    fs::path temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-        temporary = path;
-        temporary += ".tmp-" + std::to_string(random() % 1000000);
-        if (fs::exists(temporary, error)) continue;
-        file = std::fopen(temporary.string().c_str(), "wb");
-        if (file == nullptr) return "cannot create " + temporary.string();
-    }
-    if (file == nullptr) return "cannot find a free temporary name beside it";
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        fs::remove(temporary, error);
-        return "write error";
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return error.message();
-    }
-    return {};
 }
 
 }  // namespace
@@ -244,8 +210,8 @@ int RunLink(const LinkOptions& options) {
         }
     }
     std::vector<std::uint8_t> bytes = consoleformats::WriteTmd(result.model);
-    if (std::string why = WriteWholeFile(options.output, bytes); !why.empty()) {
-        std::fprintf(stderr, "%s: cannot be written: %s\n", options.output.c_str(), why.c_str());
+    if (std::string error; !fileio::WriteWholeFile(options.output, bytes, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (options.verbose) std::printf("%s: %zu bytes\n", options.output.c_str(), bytes.size());

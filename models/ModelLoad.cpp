@@ -3,6 +3,7 @@
 #include "GltfModel.h"
 #include "Ms3dModel.h"
 #include "ObjModel.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,23 +14,6 @@
 namespace host {
 namespace fs = std::filesystem;
 namespace {
-
-std::string ReadBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
-    if (stream == nullptr) return std::strerror(errno);
-    // Room for the whole file at once where its size is known, so that the
-    // bytes are not copied again each time the vector grows.
-    std::error_code sizeError;
-    const std::uintmax_t size = fs::file_size(path, sizeError);
-    if (!sizeError && size < bytes.max_size() - bytes.size()) bytes.reserve(bytes.size() + std::size_t(size));
-    std::uint8_t buffer[65536];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.insert(bytes.end(), buffer, buffer + read);
-    const int readError = std::ferror(stream) ? errno : 0;
-    std::fclose(stream);
-    if (readError != 0) return std::strerror(readError);
-    return {};
-}
 
 // Multiplies every position by scale; refuses one that is no longer finite.
 std::string Scale(ModelDescription& description, double scale) {
@@ -69,8 +53,8 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
     ModelLoadResult result;
     std::vector<std::uint8_t> bytes;
     if (format != ModelFormat::Ms3d) {
-        if (std::string error = ReadBytes(path, bytes); !error.empty()) {
-            result.error = name + ": cannot be read: " + error;
+        if (std::string error; !fileio::ReadWholeFile(name, bytes, error)) {
+            result.error = error;
             return result;
         }
     }
@@ -97,7 +81,7 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
         const ModelFileReader readFile = [&folder, &filesRead](const std::string& relative,
                                                                std::vector<std::uint8_t>& out) {
             out.clear();
-            if (!ReadBytes(folder / relative, out).empty()) return false;
+            if (std::string why; !fileio::ReadWholeFile((folder / relative).string(), out, why)) return false;
             const std::string read = (folder / relative).lexically_normal().string();
             if (std::find(filesRead.begin(), filesRead.end(), read) == filesRead.end()) filesRead.push_back(read);
             return true;

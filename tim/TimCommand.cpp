@@ -148,7 +148,7 @@ int RunTimCommand(const TimCommand& command) {
     }
     for (const std::string& warning : conversion.warnings) Report(command.input + ": warning: " + warning);
     const std::vector<std::uint8_t> bytes = consoleformats::EncodeTim(conversion.tim);
-    if (!WriteWholeFile(command.output, bytes, error)) {
+    if (!fileio::WriteWholeFile(command.output, bytes, error)) {
         Report(error);
         return kExitFailed;
     }

@@ -20,7 +20,7 @@ std::string Point(int x, int y) {
 }
 
 bool ReadTim(const std::string& path, TimSetEntry& entry, std::string& error) {
-    if (!ReadWholeFile(path, entry.bytes, error)) return false;
+    if (!fileio::ReadWholeFile(path, entry.bytes, error)) return false;
     if (!consoleformats::ParseTim(entry.bytes, entry.tim, error)) {
         error = path + ": not a TIM image that can be copied: " + error;
         return false;
@@ -44,7 +44,7 @@ std::string Shown(const std::string& path) {
 bool SameBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> existing;
     std::string ignored;
-    return ReadWholeFile(path, existing, ignored) && existing == bytes;
+    return fileio::ReadWholeFile(path, existing, ignored) && existing == bytes;
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
 
 bool WriteTimSet(const TimSet& set, std::string& error) {
     for (const TimSetEntry& entry : set.entries) {
-        if (entry.write && !WriteWholeFile(entry.target, entry.bytes, error)) return false;
+        if (entry.write && !fileio::WriteWholeFile(entry.target, entry.bytes, error)) return false;
     }
     return true;
 }

@@ -18,20 +18,10 @@ void Report(const std::string& message) {
 }  // namespace
 
 bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    if (fs::is_directory(path, code)) {
-        error = path + ": cannot be written: it is a folder";
-        return false;
-    }
-    const std::string temporary = path + ".tmp.png";
-    if (!WritePngFile(temporary, picture, error)) {
-        fs::remove(temporary, code);
-        // The writer names the temporary file; the user knows the target.
-        if (error.starts_with(temporary)) error.replace(0, temporary.size(), path);
-        return false;
-    }
-    return tim::RenameOver(temporary, path, error);
+    return fileio::WriteWholeFileWith(
+        path,
+        [&picture](const std::string& temporary, std::string& why) { return WritePngFile(temporary, picture, why); },
+        error);
 }
 
 int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display) {
@@ -43,7 +33,7 @@ int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& 
         }
         std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!tim::ReadWholeFile(path, bytes, error)) {
+        if (!fileio::ReadWholeFile(path, bytes, error)) {
             Report(error);
             return 2;
         }

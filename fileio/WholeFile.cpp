@@ -15,7 +15,7 @@
 #define KESTRIX_GETPID getpid
 #endif
 
-namespace tim {
+namespace fileio {
 
 namespace fs = std::filesystem;
 
@@ -38,14 +38,22 @@ bool RenameOver(const std::string& temporary, const std::string& path, std::stri
     return true;
 }
 
+std::string TemporaryPathBeside(const std::string& path) {
+    // Beside the target, so that the rename stays within one file system.
+    return path + ".tmp" + std::to_string(KESTRIX_GETPID());
+}
+
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
     std::error_code code;
     if (fs::is_directory(path, code)) {
         error = path + ": cannot be written: it is a folder";
         return false;
     }
-    // Beside the target, so that the rename stays within one file system.
-    const std::string temporary = path + ".tmp" + std::to_string(KESTRIX_GETPID());
+    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty() && !fs::is_directory(folder, code)) {
+        error = path + ": cannot be written: its folder does not exist";
+        return false;
+    }
+    const std::string temporary = TemporaryPathBeside(path);
     std::FILE* stream = std::fopen(temporary.c_str(), "wb");
     if (stream == nullptr) {
         error = path + ": cannot be written: " + std::strerror(errno);
@@ -62,28 +70,50 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
     return RenameOver(temporary, path, error);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+bool WriteWholeFileWith(const std::string& path,
+                        const std::function<bool(const std::string& temporary, std::string& error)>& write,
+                        std::string& error) {
     std::error_code code;
     if (fs::is_directory(path, code)) {
-        error = path + ": cannot be read: it is a folder";
+        error = path + ": cannot be written: it is a folder";
         return false;
     }
+    const std::string temporary = TemporaryPathBeside(path);
+    if (!write(temporary, error)) {
+        fs::remove(temporary, code);
+        for (std::size_t at = error.find(temporary); at != std::string::npos; at = error.find(temporary, at)) {
+            error.replace(at, temporary.size(), path);
+            at += path.size();
+        }
+        return false;
+    }
+    return RenameOver(temporary, path, error);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::error_code code;
     std::FILE* stream = std::fopen(path.c_str(), "rb");
     if (stream == nullptr) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
     bytes.clear();
+    // Room for the whole file at once where its size is known, so that the
+    // bytes are not copied again as the vector grows.
+    if (const std::uintmax_t size = fs::file_size(path, code); !code && size < bytes.max_size()) {
+        bytes.reserve(static_cast<std::size_t>(size));
+    }
     std::uint8_t block[65536];
     std::size_t read = 0;
     while ((read = std::fread(block, 1, sizeof block, stream)) > 0) bytes.insert(bytes.end(), block, block + read);
-    const bool failed = std::ferror(stream) != 0;
+    // A folder opens, and its first read fails: the system says why.
+    const int failure = std::ferror(stream) != 0 ? errno : 0;
     std::fclose(stream);
-    if (failed) {
-        error = path + ": cannot be read: a read failed";
+    if (failure != 0) {
+        error = path + ": cannot be read: " + std::strerror(failure);
         return false;
     }
     return true;
 }
 
-}  // namespace tim
+}  // namespace fileio

@@ -66,8 +66,10 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
         result.error = name + ": not a model file this program reads (.ms3d, .obj, .gltf or .glb)";
         return result;
     }
-    if (format == ModelFormat::Ms3d || format == ModelFormat::Unknown) {
+    if (format == ModelFormat::Ms3d) {
         result = LoadMs3dModel(path);
+    } else if (format == ModelFormat::Unknown) {
+        result = LoadMs3dModel(path, bytes);
     } else {
         std::error_code error;
         const fs::path absolute = fs::absolute(path, error);

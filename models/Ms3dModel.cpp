@@ -341,7 +341,13 @@ ModelLoadResult LoadMs3dModel(const std::filesystem::path& path) {
         result.error = name + ": cannot be read: " + error;
         return result;
     }
-    const Ms3dParseResult parsed = ParseMs3d({bytes.data.get(), bytes.size});
+    return LoadMs3dModel(path, {bytes.data.get(), bytes.size});
+}
+
+ModelLoadResult LoadMs3dModel(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    ModelLoadResult result;
+    const std::string name = path.string();
+    const Ms3dParseResult parsed = ParseMs3d(bytes);
     if (!parsed.error.empty()) {
         result.error = name + ": " + parsed.error;
         return result;

@@ -6,7 +6,9 @@
 #include "ModelLoad.h"
 #include "Ms3dFile.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace host {
@@ -19,5 +21,8 @@ ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::p
 // Reads, parses and describes the model file at path; the error starts with
 // the path as given.
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path);
+
+// The same for the file's bytes, already read.
+ModelLoadResult LoadMs3dModel(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace host

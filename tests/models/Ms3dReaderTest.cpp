@@ -406,6 +406,16 @@ TEST(Ms3dModel, LoadReadsAFileOfUnknownSizeWhole) {
     ASSERT_EQ(piped.description.meshes.size(), 1u);
     EXPECT_EQ(piped.description.meshes[0].vertices.size(), 3002u);
     EXPECT_EQ(Dump(piped.description), Dump(plain.description));
+
+    // Without the extension, the file is read once to tell its format by its
+    // header and described from those bytes: a pipe gives them only once.
+    const std::filesystem::path unnamed = dir.path() / "pipe";
+    ASSERT_EQ(mkfifo(unnamed.c_str(), 0600), 0);
+    std::thread second([&] { WriteFile(unnamed, std::string(bytes.begin(), bytes.end())); });
+    const host::ModelLoadResult byContent = host::LoadModel(unnamed);
+    second.join();
+    ASSERT_EQ(byContent.error, "");
+    EXPECT_EQ(Dump(byContent.description), Dump(plain.description));
 }
 #endif
 

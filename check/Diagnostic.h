@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace check {
@@ -23,5 +24,24 @@ using Diagnostics = std::vector<Diagnostic>;
 std::string FormatDiagnostic(const Diagnostic& diagnostic);
 
 bool HasErrors(const Diagnostics& diagnostics);
+
+// Adds findings to a list, and remembers whether any was an error.
+class DiagnosticRecorder {
+public:
+    explicit DiagnosticRecorder(Diagnostics& diagnostics) : m_diagnostics(diagnostics) {}
+
+    void Error(const std::string& file, int line, std::string message) {
+        m_diagnostics.push_back({Severity::Error, file, line, std::move(message)});
+        m_refused = true;
+    }
+    void Warning(const std::string& file, int line, std::string message) {
+        m_diagnostics.push_back({Severity::Warning, file, line, std::move(message)});
+    }
+    bool Refused() const { return m_refused; }
+
+private:
+    Diagnostics& m_diagnostics;
+    bool m_refused = false;
+};
 
 }  // namespace check

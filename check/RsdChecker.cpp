@@ -10,21 +10,6 @@
 namespace check {
 namespace {
 
-class Findings {
-public:
-    explicit Findings(Diagnostics& diagnostics) : m_diagnostics(diagnostics) {}
-
-    void Error(const std::string& file, int line, std::string message) {
-        m_diagnostics.push_back({Severity::Error, file, line, std::move(message)});
-    }
-    void Warning(const std::string& file, int line, std::string message) {
-        m_diagnostics.push_back({Severity::Warning, file, line, std::move(message)});
-    }
-
-private:
-    Diagnostics& m_diagnostics;
-};
-
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -33,7 +18,7 @@ std::string Quoted(const std::string& text) {
 // within the page, the console samples what lies beside the image. A
 // coordinate equal to the width or height is the linker's to count.
 void CheckTexturePoints(const MatEntry& entry, const TextureReference& texture, int corners, const std::string& matPath,
-                        Findings& findings) {
+                        DiagnosticRecorder& findings) {
     const consoleformats::TimImage& image = *texture.image;
     // The image's texel offset in its page: what leaves 0 to 255 from
     // there, the linker refuses.
@@ -58,7 +43,7 @@ void CheckTexturePoints(const MatEntry& entry, const TextureReference& texture, 
 }
 
 // The corners of each textured material line that its polygons use.
-void CheckMaterialTextures(const RsdSet& set, Findings& findings) {
+void CheckMaterialTextures(const RsdSet& set, DiagnosticRecorder& findings) {
     if (!set.ply.complete) return;
     const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
     // quadrangles[i]: the number of quadrangles among polygons 0 to i - 1,
@@ -99,7 +84,7 @@ void AddAdvice(Diagnostic& diagnostic) {
 
 // The images are loaded into video memory at their own places, where the
 // linker points the polygons: two that overlap spoil each other.
-void CheckTexturePlaces(const RsdSet& set, Findings& findings) {
+void CheckTexturePlaces(const RsdSet& set, DiagnosticRecorder& findings) {
     std::vector<NamedTim> named;
     std::vector<const TextureReference*> references;
     for (const auto& [index, reference] : set.textures) {
@@ -113,7 +98,7 @@ void CheckTexturePlaces(const RsdSet& set, Findings& findings) {
     }
 }
 
-void CheckGroups(const RsdSet& set, Findings& findings) {
+void CheckGroups(const RsdSet& set, DiagnosticRecorder& findings) {
     if (!set.ply.complete) return;
     const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
     for (const Group& group : set.grp.groups) {
@@ -137,7 +122,7 @@ void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics) {
         AddAdvice(diagnostic);
         diagnostics.push_back(std::move(diagnostic));
     }
-    Findings findings(diagnostics);
+    DiagnosticRecorder findings(diagnostics);
     CheckMaterialTextures(set, findings);
     CheckTexturePlaces(set, findings);
     CheckGroups(set, findings);

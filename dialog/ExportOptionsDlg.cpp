@@ -1,19 +1,8 @@
 #include "ExportOptionsDlg.h"
 
+#include "OptionBoxes.h"
 #include "PathNames.h"
 #include "Resource.h"
-
-namespace {
-
-// The check boxes in the order their option bits are read.
-constexpr std::pair<int, ExportOptions> kOptionBoxes[] = {
-    {IDC_TEXTURES, OPT_TEXTURES},
-    {IDC_COLOURS, OPT_COLOURS},
-    {IDC_SMOOTH_SHADED, OPT_SMOOTH_SHADED},
-    {IDC_MAINTAIN_GROUPS, OPT_MAINTAIN_GROUPS},
-};
-
-}  // namespace
 
 // Browse runs the save-file dialog; the close box acts as Cancel. OK and
 // Cancel reach their handlers through the base class's map.

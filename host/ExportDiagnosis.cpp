@@ -2,6 +2,7 @@
 
 #include "ExportMessages.h"
 #include "ExportRun.h"
+#include "OptionBoxes.h"
 #include "PathNames.h"
 #include "Resource.h"
 #include "TextureTable.h"
@@ -131,13 +132,6 @@ std::string DescribeWriteFailure(const std::array<std::string, 4>& paths, const 
     }
     return paths[0] + ": the export failed and no file was written";
 }
-
-constexpr std::pair<int, ExportOptions> kOptionBoxes[] = {
-    {IDC_TEXTURES, OPT_TEXTURES},
-    {IDC_COLOURS, OPT_COLOURS},
-    {IDC_SMOOTH_SHADED, OPT_SMOOTH_SHADED},
-    {IDC_MAINTAIN_GROUPS, OPT_MAINTAIN_GROUPS},
-};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "DialogBackend.h"
 #include "ExportDiagnosis.h"
 #include "ModelLoad.h"
+#include "OptionBoxes.h"
 #include "PathNames.h"
 #include "PlugInLoader.h"
 #include "Report.h"
@@ -245,13 +246,7 @@ int ReportExportTims(const ExportRequest& request, const tim::TimSet& set) {
 std::vector<ws::ScriptAction> MakeDialogScript(const std::string& outputPath, ExportOptions options) {
     using ws::ScriptAction;
     std::vector<ScriptAction> script{ScriptAction::Type(outputPath)};
-    const std::pair<ExportOptions, int> boxes[] = {
-        {OPT_TEXTURES, IDC_TEXTURES},
-        {OPT_COLOURS, IDC_COLOURS},
-        {OPT_SMOOTH_SHADED, IDC_SMOOTH_SHADED},
-        {OPT_MAINTAIN_GROUPS, IDC_MAINTAIN_GROUPS},
-    };
-    for (const auto& [option, box] : boxes) {
+    for (const auto& [box, option] : kOptionBoxes) {
         if ((options & option) == 0) script.push_back(ScriptAction::Click(box));
     }
     script.push_back(ScriptAction::Click(ws::kIdOk));

@@ -23,24 +23,6 @@ using consoleformats::TmdVector;
 
 namespace {
 
-class Findings {
-public:
-    explicit Findings(Diagnostics& diagnostics) : m_diagnostics(diagnostics) {}
-
-    void Error(const std::string& file, int line, std::string message) {
-        m_diagnostics.push_back({Severity::Error, file, line, std::move(message)});
-        m_refused = true;
-    }
-    void Warning(const std::string& file, int line, std::string message) {
-        m_diagnostics.push_back({Severity::Warning, file, line, std::move(message)});
-    }
-    bool Refused() const { return m_refused; }
-
-private:
-    Diagnostics& m_diagnostics;
-    bool m_refused = false;
-};
-
 std::string PolygonRun(std::size_t first, std::size_t last) {
     return first == last ? "polygon " + std::to_string(first)
                          : "polygons " + std::to_string(first) + " to " + std::to_string(last);
@@ -632,7 +614,7 @@ private:
     EdgeUv m_edgeUv;
     TmdObject& m_object;
     ObjectSummary& m_summary;
-    Findings m_findings;
+    DiagnosticRecorder m_findings;
     std::vector<int> m_material;                  // per polygon: its entry, or -1
     std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
     std::set<int> m_unusableReported;

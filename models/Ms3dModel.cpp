@@ -1,15 +1,11 @@
 #include "Ms3dModel.h"
 
+#include "MappedFile.h"
 #include "TexturePath.h"
 
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <limits>
-#include <memory>
-#include <new>
 
 namespace host {
 namespace {
@@ -284,64 +280,14 @@ ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::p
     return result;
 }
 
-namespace {
-
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> data;  // left uninitialised: the read fills it
-    std::size_t size = 0;
-};
-
-// Reads the file in one call where its size is known beforehand; a file that
-// grows meanwhile, or one whose size cannot be told, is read on into room
-// twice as large each time. Room that cannot be had is a read error, not a
-// crash.
-std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
-    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
-    if (stream == nullptr) return std::strerror(errno);
-    std::error_code sizeError;
-    const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
-    // One byte more than expected, so that a single read also sees the end.
-    std::size_t capacity = 65536;
-    if (!sizeError && expected < std::numeric_limits<std::size_t>::max() / 2) {
-        capacity = static_cast<std::size_t>(expected) + 1;
-    }
-    int readError = 0;
-    try {
-        bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-        for (;;) {
-            bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
-            if (bytes.size < capacity) break;
-            if (capacity > std::numeric_limits<std::size_t>::max() / 2) {
-                readError = ENOMEM;
-                break;
-            }
-            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
-            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-            bytes.data = std::move(larger);
-            capacity *= 2;
-        }
-        if (readError == 0 && std::ferror(stream)) readError = errno;
-    } catch (const std::bad_alloc&) {
-        readError = ENOMEM;
-    }
-    std::fclose(stream);
-    if (readError != 0) return std::strerror(readError);
-    return {};
-}
-
-}  // namespace
-
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path) {
     ModelLoadResult result;
     const std::string name = path.string();
     // The parsed file refers to the bytes' triangles: they live until the
     // model is described.
-    FileBytes bytes;
-    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) {
-        result.error = name + ": cannot be read: " + error;
-        return result;
-    }
-    return LoadMs3dModel(path, {bytes.data.get(), bytes.size});
+    fileio::MappedFile file;
+    if (!file.Open(name, result.error)) return result;
+    return LoadMs3dModel(path, file.Bytes());
 }
 
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

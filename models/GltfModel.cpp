@@ -20,7 +20,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 namespace host {
 namespace {
@@ -200,12 +199,12 @@ bool ReadFile(std::vector<unsigned char>* out, std::string* error, const std::st
         if (error) *error = wrong;
         return false;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!(*static_cast<Files*>(data)->readFile)(relative, bytes)) {
+    // Read straight into tinygltf's vector, which becomes the buffer's data:
+    // a buffer's bytes are not copied.
+    if (!(*static_cast<Files*>(data)->readFile)(relative, *out)) {
         if (error) *error = "not found";
         return false;
     }
-    out->assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -395,28 +394,42 @@ const char* ImageExtension(const tinygltf::Image& image, std::span<const std::ui
     return nullptr;
 }
 
-// The bits of a value, mixed into one word for a hash table.
-struct BitsHash {
-    template <std::size_t N>
-    std::size_t operator()(const std::array<std::uint32_t, N>& bits) const {
-        std::uint64_t hash = 0;
-        for (std::uint32_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(hash ^ (hash >> 29));
-    }
-};
-
-// For each element, the index of the first element whose bits are the same.
+// The bits of a value, mixed into one word.
 template <std::size_t N>
-std::vector<std::uint32_t> FirstOfEachValue(const std::vector<std::array<float, N>>& values) {
-    std::unordered_map<std::array<std::uint32_t, N>, std::uint32_t, BitsHash> first;
-    first.reserve(values.size());
-    std::vector<std::uint32_t> indices(values.size());
+std::uint64_t HashOfBits(const std::array<float, N>& value) {
+    std::uint64_t hash = 0;
+    for (float component : value) hash = (hash ^ std::bit_cast<std::uint32_t>(component)) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+// Sets indices[i] to the index of the first element whose bits are those of
+// element i. An open-addressing table of element numbers, at most half full,
+// whose keys are the elements themselves: no allocation per element, and a
+// probe compares the bits in place. The table is the caller's, kept from call
+// to call.
+template <std::size_t N>
+void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vector<std::uint32_t>& table,
+                      std::vector<std::uint32_t>& indices) {
+    indices.resize(values.size());
+    if (values.empty()) return;
+    std::size_t capacity = 16;
+    while (capacity < 2 * values.size()) capacity *= 2;
+    table.assign(capacity, 0);  // element + 1, 0 for none
+    const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        std::array<std::uint32_t, N> bits;
-        for (std::size_t c = 0; c < N; ++c) bits[c] = std::bit_cast<std::uint32_t>(values[i][c]);
-        indices[i] = first.try_emplace(bits, std::uint32_t(i)).first->second;
+        for (std::size_t at = std::size_t(HashOfBits(values[i])) & mask;; at = (at + 1) & mask) {
+            if (table[at] == 0) {
+                table[at] = std::uint32_t(i + 1);
+                indices[i] = std::uint32_t(i);
+                break;
+            }
+            const std::uint32_t first = table[at] - 1;
+            if (std::memcmp(values[first].data(), values[i].data(), sizeof values[i]) == 0) {
+                indices[i] = first;
+                break;
+            }
+        }
     }
-    return indices;
 }
 
 class GltfBuilder {
@@ -545,16 +558,19 @@ private:
         }
         if (attribute("COLOR_0") >= 0) m_vertexColours = true;
 
-        std::vector<std::array<float, 3>> positions(count), normals(normalAccessor >= 0 ? count : 0);
-        std::vector<std::array<float, 2>> texcoords(texcoordAccessor >= 0 ? count : 0);
+        // The primitive's arrays, in memory kept from the last primitive.
+        Scratch& s = m_scratch;
+        s.positions.resize(count);
+        s.normals.resize(normalAccessor >= 0 ? count : 0);
+        s.texcoords.resize(texcoordAccessor >= 0 ? count : 0);
         for (std::size_t i = 0; i < count; ++i) {
             double p[3];
             for (int c = 0; c < 3; ++c) p[c] = ComponentAt(positionView, i, c);
             for (int row = 0; row < 3; ++row) {
-                positions[i][std::size_t(row)] =
+                s.positions[i][std::size_t(row)] =
                     float(world[row] * p[0] + world[4 + row] * p[1] + world[8 + row] * p[2] + world[12 + row]);
             }
-            if (!normals.empty()) {
+            if (!s.normals.empty()) {
                 double n[3], carried[3], length = 0;
                 for (int c = 0; c < 3; ++c) n[c] = ComponentAt(normalView, i, c);
                 for (int row = 0; row < 3; ++row) {
@@ -564,27 +580,29 @@ private:
                 }
                 length = std::sqrt(length);
                 for (int c = 0; c < 3; ++c) {
-                    normals[i][std::size_t(c)] =
+                    s.normals[i][std::size_t(c)] =
                         length > 0 && std::isfinite(length) ? float(carried[c] / length) : 0.0f;
                 }
             }
-            if (!texcoords.empty()) texcoords[i] = {ComponentAt(texcoordView, i, 0), ComponentAt(texcoordView, i, 1)};
+            if (!s.texcoords.empty()) {
+                s.texcoords[i] = {ComponentAt(texcoordView, i, 0), ComponentAt(texcoordView, i, 1)};
+            }
         }
 
-        std::vector<std::uint32_t> indices;
+        std::vector<std::uint32_t>& indices = s.indices;
         if (primitive.indices >= 0) {
             if (std::string wrong = ViewAccessor(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR, kIndex, indexView);
                 !wrong.empty()) {
                 return label + " indices: " + wrong;
             }
-            indices.reserve(indexView.count);
+            indices.resize(indexView.count);
             for (std::size_t i = 0; i < indexView.count; ++i) {
                 const std::uint32_t index = IndexAt(indexView, i);
                 if (index >= count) {
                     return label + " indices: index " + std::to_string(index) + " (entry " + std::to_string(i) +
                            ") out of range (" + std::to_string(count) + " vertices)";
                 }
-                indices.push_back(index);
+                indices[i] = index;
             }
         } else {
             indices.resize(count);
@@ -594,20 +612,9 @@ private:
         // glTF repeats a position for each normal and texture coordinate it
         // meets, so vertices, normals and made normals are shared where their
         // values agree bit for bit: each index stands for the first of its value.
-        const std::vector<std::uint32_t> samePosition = FirstOfEachValue(positions);
-        const std::vector<std::uint32_t> sameTexcoord = FirstOfEachValue(texcoords);
-        const std::vector<std::uint32_t> sameNormal = FirstOfEachValue(normals);
-        std::vector<MeshFace> faces;
-        const auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-            MeshFace face;
-            const std::uint32_t corners[3] = {a, mirrors ? c : b, mirrors ? b : c};
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t v = corners[k];
-                face[std::size_t(k)] = {samePosition[v], texcoords.empty() ? kNoIndex : sameTexcoord[v],
-                                        normals.empty() ? kNoIndex : sameNormal[v]};
-            }
-            faces.push_back(face);
-        };
+        FirstOfEachValue(s.positions, s.table, s.samePosition);
+        FirstOfEachValue(s.texcoords, s.table, s.sameTexcoord);
+        FirstOfEachValue(s.normals, s.table, s.sameNormal);
         const std::size_t n = indices.size();
         // A mesh that many nodes hold is read for each: the total is bounded,
         // so that a small file cannot claim more than memory holds.
@@ -617,23 +624,34 @@ private:
             return label + ": the scene's nodes hold more than " + std::to_string(kMaxModelTriangles) +
                    " triangles in all";
         }
+        std::vector<MeshFace>& faces = s.faces;
+        faces.resize(triangles);
+        const bool hasTexcoords = !s.texcoords.empty(), hasNormals = !s.normals.empty();
+        const auto set = [&](std::size_t f, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            const std::uint32_t corners[3] = {a, mirrors ? c : b, mirrors ? b : c};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t v = corners[k];
+                faces[f][k] = {s.samePosition[v], hasTexcoords ? s.sameTexcoord[v] : kNoIndex,
+                               hasNormals ? s.sameNormal[v] : kNoIndex};
+            }
+        };
         if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
-            for (std::size_t i = 0; i + 2 < n; i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
+            for (std::size_t f = 0; f < triangles; ++f) set(f, indices[3 * f], indices[3 * f + 1], indices[3 * f + 2]);
         } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
             // Every other triangle turned, so that all keep the first's winding.
-            for (std::size_t i = 0; i + 2 < n; ++i) {
+            for (std::size_t i = 0; i < triangles; ++i) {
                 if (i % 2 == 0)
-                    add(indices[i], indices[i + 1], indices[i + 2]);
+                    set(i, indices[i], indices[i + 1], indices[i + 2]);
                 else
-                    add(indices[i], indices[i + 2], indices[i + 1]);
+                    set(i, indices[i], indices[i + 2], indices[i + 1]);
             }
         } else {
-            for (std::size_t i = 1; i + 1 < n; ++i) add(indices[i], indices[i + 1], indices[0]);
+            for (std::size_t i = 0; i < triangles; ++i) set(i, indices[i + 1], indices[i + 2], indices[0]);
         }
 
         if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
-        const MeshSource source{positions, texcoords, normals};
-        return BuildMesh(source, faces, label, mesh);
+        const MeshSource source{s.positions, s.texcoords, s.normals};
+        return m_meshBuilder.Build(source, faces, label, mesh);
     }
 
     std::string SetMaterial(int index, const std::string& label, MeshDescription& mesh) {
@@ -702,6 +720,17 @@ private:
     std::set<int> m_embedded;
     std::set<std::string> m_ignored;
     std::vector<std::string> m_skipped;  // the meshes of points and lines
+
+    // The arrays of a primitive, kept from one to the next: a fresh page of
+    // memory costs more than filling it, and the meshes are of a size.
+    struct Scratch {
+        std::vector<std::array<float, 3>> positions, normals;
+        std::vector<std::array<float, 2>> texcoords;
+        std::vector<std::uint32_t> indices, samePosition, sameTexcoord, sameNormal, table;
+        std::vector<MeshFace> faces;
+    };
+    Scratch m_scratch;
+    MeshBuilder m_meshBuilder;
 
 public:
     bool m_vertexColours = false;

@@ -1,8 +1,10 @@
 #include "MeshBuilding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
+#include <limits>
+#include <utility>
 
 namespace host {
 namespace {
@@ -36,81 +38,151 @@ std::array<float, 3> Normalized(const Sum& sum) {
     return {float(sum[0] / length), float(sum[1] / length), float(sum[2] / length)};
 }
 
+// Keys are small indices side by side: mixed so that neighbours spread.
+std::size_t HashOfKey(std::uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xFF51AFD7ED558CCDull;
+    key ^= key >> 33;
+    return std::size_t(key);
+}
+
 }  // namespace
 
-std::string BuildMesh(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
-                      MeshDescription& mesh) {
+void KeyNumbers::Clear(std::size_t expected) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    m_slots.assign(std::max(capacity, m_slots.size()), Slot{});
+    m_count = 0;
+}
+
+std::pair<std::uint32_t, bool> KeyNumbers::Number(std::uint64_t key) {
+    Slot& slot = SlotOf(key);
+    if (slot.numberPlusOne != 0) return {slot.numberPlusOne - 1, false};
+    slot = {key, ++m_count};
+    if (2 * std::size_t(m_count) > m_slots.size()) Grow();
+    return {m_count - 1, true};
+}
+
+KeyNumbers::Slot& KeyNumbers::SlotOf(std::uint64_t key) {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = HashOfKey(key) & mask;; at = (at + 1) & mask) {
+        Slot& slot = m_slots[at];
+        if (slot.numberPlusOne == 0 || slot.key == key) return slot;
+    }
+}
+
+void KeyNumbers::Grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& slot : old) {
+        if (slot.numberPlusOne != 0) SlotOf(slot.key) = slot;
+    }
+}
+
+std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
+                               MeshDescription& mesh) {
     if (faces.size() > kMaxMeshElements) return TooMany(label, faces.size(), "triangles");
 
-    // The made normals' sums, for the positions of corners without a normal.
-    std::unordered_map<std::uint32_t, Sum> madeSums;
+    // The made normals' sums, one for each position of a corner without a
+    // normal, numbered by position.
+    m_madePositions.Clear(0);
     for (const MeshFace& face : faces) {
         for (const MeshCorner& corner : face) {
-            if (corner.normal == kNoIndex) madeSums.try_emplace(corner.position, Sum{});
+            if (corner.normal == kNoIndex) m_madePositions.Number(corner.position);
         }
     }
-    if (!madeSums.empty()) {
+    m_madeSums.assign(m_madePositions.Count(), Sum{});
+    if (!m_madeSums.empty()) {
         for (const MeshFace& face : faces) {
             const Sum area = AreaNormal(source.positions[face[0].position], source.positions[face[1].position],
                                         source.positions[face[2].position]);
             for (const MeshCorner& corner : face) {
-                auto found = madeSums.find(corner.position);
-                if (found == madeSums.end()) continue;
+                const std::uint32_t made = m_madePositions.Find(corner.position);
+                if (made == KeyNumbers::kAbsent) continue;
                 // A triangle that meets a position at two corners counts once.
                 if (&corner != &face[0] && corner.position == face[0].position) continue;
                 if (&corner == &face[2] && corner.position == face[1].position) continue;
-                for (int i = 0; i < 3; ++i) found->second[i] += area[i];
+                for (std::size_t i = 0; i < 3; ++i) m_madeSums[made][i] += area[i];
             }
         }
     }
 
-    // Hash tables sized for every corner up front: no rehash, and no ordered
-    // tree's rebalancing, for numbers that only need looking up.
-    std::unordered_map<std::uint64_t, std::uint32_t> vertexNumbers;
-    std::unordered_map<std::uint64_t, std::uint32_t> normalNumbers;  // file normals, then made ones above 2^32
-    vertexNumbers.reserve(3 * faces.size());
-    normalNumbers.reserve(3 * faces.size());
+    // The last corner met at each position, so that the tables are asked
+    // only where a corner differs from it: most corners at a position share
+    // its vertex and normal. Neighbouring corners have neighbouring
+    // positions, which this direct-mapped array keeps close in memory; it
+    // has a place for each position the mesh's range holds, up to two per
+    // triangle.
+    std::uint32_t lowest = kNoIndex, highest = 0;
+    for (const MeshFace& face : faces) {
+        for (const MeshCorner& corner : face) {
+            lowest = std::min(lowest, corner.position);
+            highest = std::max(highest, corner.position);
+        }
+    }
+    const std::size_t range = faces.empty() ? 1 : std::size_t(highest - lowest) + 1;
+    std::size_t recentSize = 16;
+    while (recentSize < std::min(range, 2 * faces.size())) recentSize *= 2;
+    m_recent.assign(recentSize, Recent{});
+    const std::size_t recentMask = recentSize - 1;
+
+    // A closed mesh has about half as many vertices as triangles.
+    m_vertexNumbers.Clear(faces.size() / 2 + 1);
+    m_normalNumbers.Clear(faces.size() / 2 + 1);  // file normals, then made ones above 2^32
+    const std::size_t most = std::min(3 * faces.size(), kMaxMeshElements + 1);
+    mesh.vertices.reserve(most);
+    mesh.normals.reserve(most);
     mesh.triangles.reserve(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (const MeshFace& face : faces) {
         MeshTriangle triangle;
         for (std::size_t c = 0; c < 3; ++c) {
-            const MeshCorner& corner = faces[f][c];
-            const std::uint64_t vertexKey = (std::uint64_t(corner.position) << 32) | corner.texcoord;
-            auto [vertexAt, newVertex] = vertexNumbers.try_emplace(vertexKey, std::uint32_t(mesh.vertices.size()));
-            if (newVertex) {
-                const std::array<float, 3>& position = source.positions[corner.position];
-                if (!IsFinite(position)) {
-                    return label + ": position " + std::to_string(corner.position) + " is not finite";
+            const MeshCorner& corner = face[c];
+            Recent& last = m_recent[(corner.position - lowest) & recentMask];
+            const bool samePosition = last.position == corner.position;
+            if (!samePosition || last.texcoord != corner.texcoord) {
+                const auto [vertex, newVertex] =
+                    m_vertexNumbers.Number((std::uint64_t(corner.position) << 32) | corner.texcoord);
+                if (newVertex) {
+                    const std::array<float, 3>& position = source.positions[corner.position];
+                    if (!IsFinite(position)) {
+                        return label + ": position " + std::to_string(corner.position) + " is not finite";
+                    }
+                    std::array<float, 2> st{0.0f, 0.0f};
+                    if (corner.texcoord != kNoIndex) {
+                        st = source.texcoords[corner.texcoord];
+                        if (!IsFinite(st)) {
+                            return label + ": texture coordinate " + std::to_string(corner.texcoord) + " is not finite";
+                        }
+                    }
+                    mesh.vertices.push_back({position[0], position[1], position[2], st[0], st[1]});
                 }
-                std::array<float, 2> st{0.0f, 0.0f};
-                if (corner.texcoord != kNoIndex) {
-                    st = source.texcoords[corner.texcoord];
-                    if (!IsFinite(st)) {
-                        return label + ": texture coordinate " + std::to_string(corner.texcoord) + " is not finite";
+                last.texcoord = corner.texcoord;
+                last.vertexNumber = static_cast<std::uint16_t>(vertex);
+            }
+            if (!samePosition || last.normal != corner.normal) {
+                const std::uint64_t normalKey =
+                    corner.normal == kNoIndex ? (std::uint64_t(1) << 32) | corner.position : corner.normal;
+                const auto [normal, newNormal] = m_normalNumbers.Number(normalKey);
+                if (newNormal) {
+                    if (corner.normal == kNoIndex) {
+                        mesh.normals.push_back(Normalized(m_madeSums[m_madePositions.Find(corner.position)]));
+                    } else {
+                        // A normal that is not finite carries no direction.
+                        const std::array<float, 3>& given = source.normals[corner.normal];
+                        mesh.normals.push_back(IsFinite(given) ? given : std::array<float, 3>{0.0f, 0.0f, 0.0f});
                     }
                 }
-                mesh.vertices.push_back({position[0], position[1], position[2], st[0], st[1]});
+                last.normal = corner.normal;
+                last.normalNumber = static_cast<std::uint16_t>(normal);
             }
-            const std::uint64_t normalKey =
-                corner.normal == kNoIndex ? (std::uint64_t(1) << 32) | corner.position : corner.normal;
-            auto [normalAt, newNormal] = normalNumbers.try_emplace(normalKey, std::uint32_t(mesh.normals.size()));
-            if (newNormal) {
-                std::array<float, 3> normal;
-                if (corner.normal == kNoIndex) {
-                    normal = Normalized(madeSums.at(corner.position));
-                } else {
-                    // A normal that is not finite carries no direction.
-                    normal = source.normals[corner.normal];
-                    if (!IsFinite(normal)) normal = {0.0f, 0.0f, 0.0f};
-                }
-                mesh.normals.push_back(normal);
-            }
-            triangle.vertexIndices[c] = static_cast<std::uint16_t>(vertexAt->second);
-            triangle.normalIndices[c] = static_cast<std::uint16_t>(normalAt->second);
+            last.position = corner.position;
+            // Until the end an index past 65535 is cut short, and the mesh
+            // refused there.
+            triangle.vertexIndices[c] = last.vertexNumber;
+            triangle.normalIndices[c] = last.normalNumber;
         }
         mesh.triangles.push_back(triangle);
     }
-    // Until here an index past 65535 is cut short, and the mesh refused.
     if (mesh.vertices.size() > kMaxMeshElements) return TooMany(label, mesh.vertices.size(), "vertices");
     if (mesh.normals.size() > kMaxMeshElements) return TooMany(label, mesh.normals.size(), "normals");
     return {};

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -33,16 +34,71 @@ struct MeshSource {
     std::span<const std::array<float, 3>> normals;
 };
 
-// Fills mesh's vertices, normals and triangles from faces, whose indices the
-// caller has checked. A vertex is one distinct (position, texture
-// coordinate) pair, a normal one distinct normal index, both in order of
-// first use. A corner without a normal gets the normalized sum of the
-// area-weighted face normals of the mesh's triangles at its position, one
-// such normal per position. Refuses positions and texture coordinates that
-// are not finite and meshes that hold more than a mesh can; the error starts
-// with label.
-std::string BuildMesh(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
+// Numbers 64-bit keys in order of first use. Open addressing with linear
+// probing over a power-of-two table kept at most half full: a lookup
+// allocates nothing and reads one or two cache lines, where a node-based map
+// allocates a node per key and follows a pointer per step.
+class KeyNumbers {
+public:
+    static constexpr std::uint32_t kAbsent = std::numeric_limits<std::uint32_t>::max();
+
+    KeyNumbers() { Clear(0); }
+
+    // Forgets every key, with room for about expected keys before the table
+    // grows; keeps the table's memory where it is large enough.
+    void Clear(std::size_t expected);
+
+    // The key's number, and whether the key is new (numbered Count() - 1).
+    std::pair<std::uint32_t, bool> Number(std::uint64_t key);
+
+    // The key's number, or kAbsent for a key not numbered.
+    std::uint32_t Find(std::uint64_t key) { return SlotOf(key).numberPlusOne - 1; }
+
+    std::uint32_t Count() const { return m_count; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t numberPlusOne = 0;  // 0: empty
+    };
+    Slot& SlotOf(std::uint64_t key);
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    std::uint32_t m_count = 0;
+};
+
+// Numbers the vertices and normals of meshes. One builder serves a model's
+// meshes in turn and keeps its working memory from one to the next, so that
+// the memory is touched once: on a large model a fresh page costs more than
+// the numbering done in it.
+class MeshBuilder {
+public:
+    // Fills mesh's vertices, normals and triangles from faces, whose indices
+    // the caller has checked. A vertex is one distinct (position, texture
+    // coordinate) pair, a normal one distinct normal index, both in order of
+    // first use. A corner without a normal gets the normalized sum of the
+    // area-weighted face normals of the mesh's triangles at its position, one
+    // such normal per position. Refuses positions and texture coordinates
+    // that are not finite and meshes that hold more than a mesh can; the
+    // error starts with label.
+    std::string Build(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
                       MeshDescription& mesh);
+
+private:
+    // The last corner met at a position, and the numbers it got.
+    struct Recent {
+        std::uint32_t position = kNoIndex;
+        std::uint32_t texcoord = kNoIndex;
+        std::uint32_t normal = kNoIndex;
+        std::uint16_t vertexNumber = 0;  // as a triangle holds it: cut to 16 bits
+        std::uint16_t normalNumber = 0;
+    };
+
+    KeyNumbers m_madePositions, m_vertexNumbers, m_normalNumbers;
+    std::vector<std::array<double, 3>> m_madeSums;
+    std::vector<Recent> m_recent;
+};
 
 // Refuses a texture path that holds a control character or is longer than
 // the plug-in reads; the error starts with label.

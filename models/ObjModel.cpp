@@ -387,13 +387,14 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
     }
 
     const MeshSource source{reading.positions, reading.texcoords, reading.normals};
+    MeshBuilder builder;
     for (std::size_t i = 0; i < meshKeys.size(); ++i) {
         const MeshKey& key = meshKeys[i];
         MeshDescription mesh;
         mesh.name = key.group == kNoIndex ? "default" : reading.names[key.group];
         if (groupMaterials[key.group] > 1 && key.material != kNoIndex) mesh.name += "_" + reading.names[key.material];
         mesh.materialIndex = key.material == kNoIndex ? -1 : materialNumbers[key.material];
-        const std::string wrong = BuildMesh(source, meshFaces[i], "mesh " + Quoted(mesh.name), mesh);
+        const std::string wrong = builder.Build(source, meshFaces[i], "mesh " + Quoted(mesh.name), mesh);
         if (!wrong.empty()) {
             result.error = wrong;
             return result;

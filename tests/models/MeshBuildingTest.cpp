@@ -1,0 +1,87 @@
+// The numbering of a mesh's vertices and normals from indexed corners, on
+// corners chosen to meet its shortcuts: a position met again with another
+// texture coordinate or normal, positions that share a place in the
+// builder's memory of the last corner at each, and one builder serving
+// meshes in turn.
+#include "MeshBuilding.h"
+#include "ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::kNoIndex;
+using host::MeshCorner;
+using host::MeshFace;
+
+// Positions 0, 1, 2 and 16 (the rest unused): with 16 places for the last
+// corners, 0 and 16 take the same one.
+std::vector<std::array<float, 3>> Positions() {
+    std::vector<std::array<float, 3>> positions(17, std::array<float, 3>{9, 9, 9});
+    positions[0] = {0, 0, 0};
+    positions[1] = {1, 0, 0};
+    positions[2] = {0, 1, 0};
+    positions[16] = {0, 0, 1};
+    return positions;
+}
+
+const std::vector<std::array<float, 2>> kTexcoords = {{0, 0}, {0.5f, 0.25f}};
+const std::vector<std::array<float, 3>> kNormals = {{0, 0, 1}, {1, 0, 0}};
+
+std::string DumpOf(const host::MeshDescription& mesh) {
+    return testing_support::Dump({{mesh}, {}});
+}
+
+// Corner by corner: (0, t0) is vertex 0, (1, t0) 1, (2, t0) 2, (16, t0) 3
+// and (0, t1) 4; normal 0 is file normal 0, 1 file normal 1, and 2 the
+// made normal of position 1, from the three triangles there: (0, 0, 1) +
+// (0, -1, 0) + (1, 1, 1), normalized.
+TEST(MeshBuilder, NumbersInFirstUseOrderAsPositionsChangeTheirCorners) {
+    const std::vector<std::array<float, 3>> positions = Positions();
+    const MeshFace faces[] = {
+        {MeshCorner{0, 0, 0}, MeshCorner{1, 0, 0}, MeshCorner{2, 0, 0}},
+        {MeshCorner{16, 0, 1}, MeshCorner{0, 1, 0}, MeshCorner{1, 0, kNoIndex}},
+        {MeshCorner{0, 0, 0}, MeshCorner{16, 0, 1}, MeshCorner{0, 1, 0}},
+        {MeshCorner{1, 0, kNoIndex}, MeshCorner{2, 0, 1}, MeshCorner{16, 0, 0}},
+    };
+    host::MeshBuilder builder;
+    host::MeshDescription mesh;
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, faces, "mesh", mesh), "");
+    EXPECT_EQ(DumpOf(mesh),
+              "mesh \"\" material -1\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  v 0 0 1 uv 0 0\n"
+              "  v 0 0 0 uv 0.5 0.25\n"
+              "  n 0 0 1\n"
+              "  n 1 0 0\n"
+              "  n 0.447214 0 0.894427\n"
+              "  t 0 1 2 / 0 0 0\n"
+              "  t 3 4 1 / 1 0 2\n"
+              "  t 0 3 4 / 0 1 0\n"
+              "  t 1 2 3 / 2 1 0\n");
+}
+
+// The second mesh meets the first one's corners in another order and with
+// other coordinates: it is numbered afresh, nothing of the first remembered.
+TEST(MeshBuilder, NumbersEachMeshAfresh) {
+    const std::vector<std::array<float, 3>> positions = Positions();
+    const MeshFace first[] = {{MeshCorner{0, 0, 0}, MeshCorner{1, 0, 0}, MeshCorner{2, 0, 0}}};
+    const MeshFace second[] = {{MeshCorner{2, 0, 0}, MeshCorner{0, 1, 1}, MeshCorner{1, 0, kNoIndex}}};
+    host::MeshBuilder builder;
+    host::MeshDescription a, b;
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, first, "a", a), "");
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, second, "b", b), "");
+    EXPECT_EQ(DumpOf(b),
+              "mesh \"\" material -1\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  v 0 0 0 uv 0.5 0.25\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  n 0 0 1\n"
+              "  n 1 0 0\n"
+              "  n 0 0 1\n"
+              "  t 0 1 2 / 0 1 2\n");
+}
+
+}  // namespace

@@ -589,33 +589,36 @@ private:
             }
         }
 
-        std::vector<std::uint32_t>& indices = s.indices;
-        if (primitive.indices >= 0) {
+        // Every index is checked before a triangle is made of any.
+        const bool indexed = primitive.indices >= 0;
+        std::size_t n = count;
+        if (indexed) {
             if (std::string wrong = ViewAccessor(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR, kIndex, indexView);
                 !wrong.empty()) {
                 return label + " indices: " + wrong;
             }
-            indices.resize(indexView.count);
-            for (std::size_t i = 0; i < indexView.count; ++i) {
-                const std::uint32_t index = IndexAt(indexView, i);
-                if (index >= count) {
+            n = indexView.count;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (const std::uint32_t index = IndexAt(indexView, i); index >= count) {
                     return label + " indices: index " + std::to_string(index) + " (entry " + std::to_string(i) +
                            ") out of range (" + std::to_string(count) + " vertices)";
                 }
-                indices[i] = index;
             }
-        } else {
-            indices.resize(count);
-            for (std::size_t i = 0; i < count; ++i) indices[i] = std::uint32_t(i);
         }
 
         // glTF repeats a position for each normal and texture coordinate it
         // meets, so vertices, normals and made normals are shared where their
-        // values agree bit for bit: each index stands for the first of its value.
+        // values agree bit for bit: each of a vertex's indices stands for the
+        // first of its value.
         FirstOfEachValue(s.positions, s.table, s.samePosition);
         FirstOfEachValue(s.texcoords, s.table, s.sameTexcoord);
         FirstOfEachValue(s.normals, s.table, s.sameNormal);
-        const std::size_t n = indices.size();
+        s.corners.resize(count);
+        for (std::size_t v = 0; v < count; ++v) {
+            s.corners[v] = {s.samePosition[v], s.texcoords.empty() ? kNoIndex : s.sameTexcoord[v],
+                            s.normals.empty() ? kNoIndex : s.sameNormal[v]};
+        }
+
         // A mesh that many nodes hold is read for each: the total is bounded,
         // so that a small file cannot claim more than memory holds.
         const std::size_t triangles = primitive.mode == TINYGLTF_MODE_TRIANGLES ? n / 3 : (n < 3 ? 0 : n - 2);
@@ -624,34 +627,33 @@ private:
             return label + ": the scene's nodes hold more than " + std::to_string(kMaxModelTriangles) +
                    " triangles in all";
         }
-        std::vector<MeshFace>& faces = s.faces;
-        faces.resize(triangles);
-        const bool hasTexcoords = !s.texcoords.empty(), hasNormals = !s.normals.empty();
-        const auto set = [&](std::size_t f, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-            const std::uint32_t corners[3] = {a, mirrors ? c : b, mirrors ? b : c};
-            for (std::size_t k = 0; k < 3; ++k) {
-                const std::uint32_t v = corners[k];
-                faces[f][k] = {s.samePosition[v], hasTexcoords ? s.sameTexcoord[v] : kNoIndex,
-                               hasNormals ? s.sameNormal[v] : kNoIndex};
-            }
+        const auto vertexAt = [&](std::size_t i) { return indexed ? IndexAt(indexView, i) : std::uint32_t(i); };
+        std::vector<std::uint32_t>& corners = s.triangles;
+        corners.resize(3 * triangles);
+        const auto set = [&](std::size_t t, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            corners[3 * t] = a;
+            corners[3 * t + 1] = mirrors ? c : b;
+            corners[3 * t + 2] = mirrors ? b : c;
         };
         if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
-            for (std::size_t f = 0; f < triangles; ++f) set(f, indices[3 * f], indices[3 * f + 1], indices[3 * f + 2]);
+            for (std::size_t t = 0; t < triangles; ++t)
+                set(t, vertexAt(3 * t), vertexAt(3 * t + 1), vertexAt(3 * t + 2));
         } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
             // Every other triangle turned, so that all keep the first's winding.
-            for (std::size_t i = 0; i < triangles; ++i) {
-                if (i % 2 == 0)
-                    set(i, indices[i], indices[i + 1], indices[i + 2]);
+            for (std::size_t t = 0; t < triangles; ++t) {
+                if (t % 2 == 0)
+                    set(t, vertexAt(t), vertexAt(t + 1), vertexAt(t + 2));
                 else
-                    set(i, indices[i], indices[i + 2], indices[i + 1]);
+                    set(t, vertexAt(t), vertexAt(t + 2), vertexAt(t + 1));
             }
         } else {
-            for (std::size_t i = 0; i < triangles; ++i) set(i, indices[i + 1], indices[i + 2], indices[0]);
+            const std::uint32_t first = vertexAt(0);
+            for (std::size_t t = 0; t < triangles; ++t) set(t, vertexAt(t + 1), vertexAt(t + 2), first);
         }
 
         if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
         const MeshSource source{s.positions, s.texcoords, s.normals};
-        return m_meshBuilder.Build(source, faces, label, mesh);
+        return m_meshBuilder.Build(source, s.corners, corners, label, mesh);
     }
 
     std::string SetMaterial(int index, const std::string& label, MeshDescription& mesh) {
@@ -726,8 +728,9 @@ private:
     struct Scratch {
         std::vector<std::array<float, 3>> positions, normals;
         std::vector<std::array<float, 2>> texcoords;
-        std::vector<std::uint32_t> indices, samePosition, sameTexcoord, sameNormal, table;
-        std::vector<MeshFace> faces;
+        std::vector<std::uint32_t> samePosition, sameTexcoord, sameNormal, table;
+        std::vector<MeshCorner> corners;       // one for each of the primitive's vertices
+        std::vector<std::uint32_t> triangles;  // three corners each
     };
     Scratch m_scratch;
     MeshBuilder m_meshBuilder;

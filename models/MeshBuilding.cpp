@@ -51,57 +51,73 @@ std::size_t HashOfKey(std::uint64_t key) {
 void KeyNumbers::Clear(std::size_t expected) {
     std::size_t capacity = 16;
     while (capacity < 2 * expected) capacity *= 2;
-    m_slots.assign(std::max(capacity, m_slots.size()), Slot{});
-    m_count = 0;
+    m_slots.assign(std::max(capacity, m_slots.size()), 0);
+    m_keys.clear();
 }
 
 std::pair<std::uint32_t, bool> KeyNumbers::Number(std::uint64_t key) {
-    Slot& slot = SlotOf(key);
-    if (slot.numberPlusOne != 0) return {slot.numberPlusOne - 1, false};
-    slot = {key, ++m_count};
-    if (2 * std::size_t(m_count) > m_slots.size()) Grow();
-    return {m_count - 1, true};
+    std::uint32_t& slot = m_slots[SlotOf(key)];
+    if (slot != 0) return {slot - 1, false};
+    m_keys.push_back(key);
+    const std::uint32_t number = std::uint32_t(m_keys.size() - 1);
+    slot = number + 1;
+    if (2 * m_keys.size() > m_slots.size()) Grow();
+    return {number, true};
 }
 
-KeyNumbers::Slot& KeyNumbers::SlotOf(std::uint64_t key) {
+std::size_t KeyNumbers::SlotOf(std::uint64_t key) const {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = HashOfKey(key) & mask;; at = (at + 1) & mask) {
-        Slot& slot = m_slots[at];
-        if (slot.numberPlusOne == 0 || slot.key == key) return slot;
+        if (m_slots[at] == 0 || m_keys[m_slots[at] - 1] == key) return at;
     }
 }
 
 void KeyNumbers::Grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    for (const Slot& slot : old) {
-        if (slot.numberPlusOne != 0) SlotOf(slot.key) = slot;
+    m_slots.assign(m_slots.size() * 2, 0);
+    for (std::size_t number = 0; number < m_keys.size(); ++number) {
+        m_slots[SlotOf(m_keys[number])] = std::uint32_t(number + 1);
     }
 }
 
-std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
+std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCorner> corners,
+                               std::span<const std::uint32_t> triangles, const std::string& label,
                                MeshDescription& mesh) {
-    if (faces.size() > kMaxMeshElements) return TooMany(label, faces.size(), "triangles");
+    const std::size_t triangleCount = triangles.size() / 3;
+    if (triangleCount > kMaxMeshElements) return TooMany(label, triangleCount, "triangles");
+    const auto cornerAt = [&](std::size_t triangle, std::size_t k) -> const MeshCorner& {
+        return corners[triangles[3 * triangle + k]];
+    };
 
-    // The made normals' sums, one for each position of a corner without a
-    // normal, numbered by position.
+    // The positions of corners without a normal, numbered, each to get a
+    // made normal's sum; and the range of the positions used. Where the
+    // triangles share corners the table is the shorter to read, and a corner
+    // it holds that no triangle uses changes no output.
+    const bool sharedCorners = corners.size() < triangles.size();
     m_madePositions.Clear(0);
-    for (const MeshFace& face : faces) {
-        for (const MeshCorner& corner : face) {
-            if (corner.normal == kNoIndex) m_madePositions.Number(corner.position);
-        }
+    std::uint32_t lowest = kNoIndex, highest = 0;
+    const auto survey = [&](const MeshCorner& corner) {
+        if (corner.normal == kNoIndex) m_madePositions.Number(corner.position);
+        lowest = std::min(lowest, corner.position);
+        highest = std::max(highest, corner.position);
+    };
+    if (sharedCorners) {
+        for (const MeshCorner& corner : corners) survey(corner);
+    } else {
+        for (std::size_t i = 0; i < 3 * triangleCount; ++i) survey(corners[triangles[i]]);
     }
     m_madeSums.assign(m_madePositions.Count(), Sum{});
     if (!m_madeSums.empty()) {
-        for (const MeshFace& face : faces) {
-            const Sum area = AreaNormal(source.positions[face[0].position], source.positions[face[1].position],
-                                        source.positions[face[2].position]);
-            for (const MeshCorner& corner : face) {
-                const std::uint32_t made = m_madePositions.Find(corner.position);
+        for (std::size_t t = 0; t < triangleCount; ++t) {
+            const MeshCorner* face[3] = {&cornerAt(t, 0), &cornerAt(t, 1), &cornerAt(t, 2)};
+            const Sum area = AreaNormal(source.positions[face[0]->position], source.positions[face[1]->position],
+                                        source.positions[face[2]->position]);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t position = face[k]->position;
+                const std::uint32_t made = m_madePositions.Find(position);
                 if (made == KeyNumbers::kAbsent) continue;
                 // A triangle that meets a position at two corners counts once.
-                if (&corner != &face[0] && corner.position == face[0].position) continue;
-                if (&corner == &face[2] && corner.position == face[1].position) continue;
+                if (k != 0 && position == face[0]->position) continue;
+                if (k == 2 && position == face[1]->position) continue;
                 for (std::size_t i = 0; i < 3; ++i) m_madeSums[made][i] += area[i];
             }
         }
@@ -113,30 +129,37 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshFac
     // positions, which this direct-mapped array keeps close in memory; it
     // has a place for each position the mesh's range holds, up to two per
     // triangle.
-    std::uint32_t lowest = kNoIndex, highest = 0;
-    for (const MeshFace& face : faces) {
-        for (const MeshCorner& corner : face) {
-            lowest = std::min(lowest, corner.position);
-            highest = std::max(highest, corner.position);
-        }
-    }
-    const std::size_t range = faces.empty() ? 1 : std::size_t(highest - lowest) + 1;
+    const std::size_t range = lowest > highest ? 1 : std::size_t(highest - lowest) + 1;
     std::size_t recentSize = 16;
-    while (recentSize < std::min(range, 2 * faces.size())) recentSize *= 2;
+    while (recentSize < std::min(range, 2 * triangleCount)) recentSize *= 2;
     m_recent.assign(recentSize, Recent{});
     const std::size_t recentMask = recentSize - 1;
 
     // A closed mesh has about half as many vertices as triangles.
-    m_vertexNumbers.Clear(faces.size() / 2 + 1);
-    m_normalNumbers.Clear(faces.size() / 2 + 1);  // file normals, then made ones above 2^32
-    const std::size_t most = std::min(3 * faces.size(), kMaxMeshElements + 1);
+    m_vertexNumbers.Clear(triangleCount / 2 + 1);
+    m_normalNumbers.Clear(triangleCount / 2 + 1);  // file normals, then made ones above 2^32
+    const std::size_t most = std::min(3 * triangleCount, kMaxMeshElements + 1);
     mesh.vertices.reserve(most);
     mesh.normals.reserve(most);
-    mesh.triangles.reserve(faces.size());
-    for (const MeshFace& face : faces) {
-        MeshTriangle triangle;
+    mesh.triangles.reserve(triangleCount);
+    // Where the triangles share corners, as an indexed mesh's do, each
+    // corner's numbers are kept by its index: a corner met again costs one
+    // read of a small array. Every number is kept for good once given, so
+    // any of them may be remembered.
+    m_cornerNumbers.assign(sharedCorners ? corners.size() : 0, kNoIndex);
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        // Written in place: a triangle put together on the stack and copied
+        // in costs a stall per triangle, its halves stored in pieces but
+        // loaded whole.
+        MeshTriangle& triangle = mesh.triangles.emplace_back();
         for (std::size_t c = 0; c < 3; ++c) {
-            const MeshCorner& corner = face[c];
+            const std::uint32_t index = triangles[3 * t + c];
+            if (sharedCorners && m_cornerNumbers[index] != kNoIndex) {
+                triangle.vertexIndices[c] = static_cast<std::uint16_t>(m_cornerNumbers[index]);
+                triangle.normalIndices[c] = static_cast<std::uint16_t>(m_cornerNumbers[index] >> 16);
+                continue;
+            }
+            const MeshCorner& corner = corners[index];
             Recent& last = m_recent[(corner.position - lowest) & recentMask];
             const bool samePosition = last.position == corner.position;
             if (!samePosition || last.texcoord != corner.texcoord) {
@@ -180,8 +203,9 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshFac
             // refused there.
             triangle.vertexIndices[c] = last.vertexNumber;
             triangle.normalIndices[c] = last.normalNumber;
+            // Both at 65535 reads as not kept: looked up again, no harm.
+            if (sharedCorners) m_cornerNumbers[index] = last.vertexNumber | (std::uint32_t(last.normalNumber) << 16);
         }
-        mesh.triangles.push_back(triangle);
     }
     if (mesh.vertices.size() > kMaxMeshElements) return TooMany(label, mesh.vertices.size(), "vertices");
     if (mesh.normals.size() > kMaxMeshElements) return TooMany(label, mesh.normals.size(), "normals");

@@ -26,7 +26,6 @@ struct MeshCorner {
     std::uint32_t texcoord = kNoIndex;
     std::uint32_t normal = kNoIndex;
 };
-using MeshFace = std::array<MeshCorner, 3>;
 
 struct MeshSource {
     std::span<const std::array<float, 3>> positions;
@@ -35,9 +34,10 @@ struct MeshSource {
 };
 
 // Numbers 64-bit keys in order of first use. Open addressing with linear
-// probing over a power-of-two table kept at most half full: a lookup
-// allocates nothing and reads one or two cache lines, where a node-based map
-// allocates a node per key and follows a pointer per step.
+// probing over a power-of-two table kept at most half full, which holds
+// only numbers, the keys kept once in order of number: a lookup allocates
+// nothing and reads a table small enough to stay in the cache, where a
+// node-based map allocates a node per key and follows a pointer per step.
 class KeyNumbers {
 public:
     static constexpr std::uint32_t kAbsent = std::numeric_limits<std::uint32_t>::max();
@@ -52,20 +52,16 @@ public:
     std::pair<std::uint32_t, bool> Number(std::uint64_t key);
 
     // The key's number, or kAbsent for a key not numbered.
-    std::uint32_t Find(std::uint64_t key) { return SlotOf(key).numberPlusOne - 1; }
+    std::uint32_t Find(std::uint64_t key) const { return m_slots[SlotOf(key)] - 1; }
 
-    std::uint32_t Count() const { return m_count; }
+    std::uint32_t Count() const { return std::uint32_t(m_keys.size()); }
 
 private:
-    struct Slot {
-        std::uint64_t key = 0;
-        std::uint32_t numberPlusOne = 0;  // 0: empty
-    };
-    Slot& SlotOf(std::uint64_t key);
+    std::size_t SlotOf(std::uint64_t key) const;
     void Grow();
 
-    std::vector<Slot> m_slots;
-    std::uint32_t m_count = 0;
+    std::vector<std::uint32_t> m_slots;  // a number + 1, 0 for an empty slot
+    std::vector<std::uint64_t> m_keys;   // by number
 };
 
 // Numbers the vertices and normals of meshes. One builder serves a model's
@@ -74,16 +70,16 @@ private:
 // the numbering done in it.
 class MeshBuilder {
 public:
-    // Fills mesh's vertices, normals and triangles from faces, whose indices
-    // the caller has checked. A vertex is one distinct (position, texture
-    // coordinate) pair, a normal one distinct normal index, both in order of
-    // first use. A corner without a normal gets the normalized sum of the
-    // area-weighted face normals of the mesh's triangles at its position, one
-    // such normal per position. Refuses positions and texture coordinates
-    // that are not finite and meshes that hold more than a mesh can; the
-    // error starts with label.
-    std::string Build(const MeshSource& source, std::span<const MeshFace> faces, const std::string& label,
-                      MeshDescription& mesh);
+    // Fills mesh's vertices, normals and triangles from triangles, three
+    // indices into corners for each, whose indices the caller has checked. A
+    // vertex is one distinct (position, texture coordinate) pair, a normal one
+    // distinct normal index, both in order of first use. A corner without a
+    // normal gets the normalized sum of the area-weighted face normals of the
+    // mesh's triangles at its position, one such normal per position. Refuses
+    // positions and texture coordinates that are not finite and meshes that
+    // hold more than a mesh can; the error starts with label.
+    std::string Build(const MeshSource& source, std::span<const MeshCorner> corners,
+                      std::span<const std::uint32_t> triangles, const std::string& label, MeshDescription& mesh);
 
 private:
     // The last corner met at a position, and the numbers it got.
@@ -98,6 +94,7 @@ private:
     KeyNumbers m_madePositions, m_vertexNumbers, m_normalNumbers;
     std::vector<std::array<double, 3>> m_madeSums;
     std::vector<Recent> m_recent;
+    std::vector<std::uint32_t> m_cornerNumbers;  // by corner: vertex number, normal number above it
 };
 
 // Refuses a texture path that holds a control character or is longer than

@@ -337,21 +337,21 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
     };
     std::map<MeshKey, std::size_t> meshNumbers;
     std::vector<MeshKey> meshKeys;
-    std::vector<std::vector<MeshFace>> meshFaces;
-    std::map<std::uint32_t, std::size_t> groupMaterials;  // materials per group
+    std::vector<std::vector<std::uint32_t>> meshTriangles;  // three corners each
+    std::map<std::uint32_t, std::size_t> groupMaterials;    // materials per group
     for (const ObjFace& face : reading.faces) {
         const std::uint32_t group = reading.hasGroups ? face.group : face.object;
         const MeshKey key{group, face.material};
         auto [at, added] = meshNumbers.try_emplace(key, meshKeys.size());
         if (added) {
             meshKeys.push_back(key);
-            meshFaces.emplace_back();
+            meshTriangles.emplace_back();
             ++groupMaterials[group];
         }
         // A fan from the first corner.
-        const MeshCorner* corners = &reading.corners[face.firstCorner];
+        std::vector<std::uint32_t>& triangles = meshTriangles[at->second];
         for (std::uint32_t i = 1; i + 1 < face.cornerCount; ++i) {
-            meshFaces[at->second].push_back({corners[0], corners[i], corners[i + 1]});
+            triangles.insert(triangles.end(), {face.firstCorner, face.firstCorner + i, face.firstCorner + i + 1});
         }
     }
 
@@ -394,7 +394,8 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
         mesh.name = key.group == kNoIndex ? "default" : reading.names[key.group];
         if (groupMaterials[key.group] > 1 && key.material != kNoIndex) mesh.name += "_" + reading.names[key.material];
         mesh.materialIndex = key.material == kNoIndex ? -1 : materialNumbers[key.material];
-        const std::string wrong = builder.Build(source, meshFaces[i], "mesh " + Quoted(mesh.name), mesh);
+        const std::string wrong =
+            builder.Build(source, reading.corners, meshTriangles[i], "mesh " + Quoted(mesh.name), mesh);
         if (!wrong.empty()) {
             result.error = wrong;
             return result;

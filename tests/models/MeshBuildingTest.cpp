@@ -12,7 +12,6 @@ namespace {
 
 using host::kNoIndex;
 using host::MeshCorner;
-using host::MeshFace;
 
 // Positions 0, 1, 2 and 16 (the rest unused): with 16 places for the last
 // corners, 0 and 16 take the same one.
@@ -38,15 +37,12 @@ std::string DumpOf(const host::MeshDescription& mesh) {
 // (0, -1, 0) + (1, 1, 1), normalized.
 TEST(MeshBuilder, NumbersInFirstUseOrderAsPositionsChangeTheirCorners) {
     const std::vector<std::array<float, 3>> positions = Positions();
-    const MeshFace faces[] = {
-        {MeshCorner{0, 0, 0}, MeshCorner{1, 0, 0}, MeshCorner{2, 0, 0}},
-        {MeshCorner{16, 0, 1}, MeshCorner{0, 1, 0}, MeshCorner{1, 0, kNoIndex}},
-        {MeshCorner{0, 0, 0}, MeshCorner{16, 0, 1}, MeshCorner{0, 1, 0}},
-        {MeshCorner{1, 0, kNoIndex}, MeshCorner{2, 0, 1}, MeshCorner{16, 0, 0}},
-    };
+    const MeshCorner corners[] = {{0, 0, 0}, {1, 0, 0},        {2, 0, 0}, {16, 0, 1},
+                                  {0, 1, 0}, {1, 0, kNoIndex}, {2, 0, 1}, {16, 0, 0}};
+    const std::uint32_t triangles[] = {0, 1, 2, 3, 4, 5, 0, 3, 4, 5, 6, 7};
     host::MeshBuilder builder;
     host::MeshDescription mesh;
-    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, faces, "mesh", mesh), "");
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, corners, triangles, "mesh", mesh), "");
     EXPECT_EQ(DumpOf(mesh),
               "mesh \"\" material -1\n"
               "  v 0 0 0 uv 0 0\n"
@@ -67,12 +63,13 @@ TEST(MeshBuilder, NumbersInFirstUseOrderAsPositionsChangeTheirCorners) {
 // other coordinates: it is numbered afresh, nothing of the first remembered.
 TEST(MeshBuilder, NumbersEachMeshAfresh) {
     const std::vector<std::array<float, 3>> positions = Positions();
-    const MeshFace first[] = {{MeshCorner{0, 0, 0}, MeshCorner{1, 0, 0}, MeshCorner{2, 0, 0}}};
-    const MeshFace second[] = {{MeshCorner{2, 0, 0}, MeshCorner{0, 1, 1}, MeshCorner{1, 0, kNoIndex}}};
+    const MeshCorner first[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    const MeshCorner second[] = {{2, 0, 0}, {0, 1, 1}, {1, 0, kNoIndex}};
+    const std::uint32_t triangle[] = {0, 1, 2};
     host::MeshBuilder builder;
     host::MeshDescription a, b;
-    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, first, "a", a), "");
-    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, second, "b", b), "");
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, first, triangle, "a", a), "");
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, second, triangle, "b", b), "");
     EXPECT_EQ(DumpOf(b),
               "mesh \"\" material -1\n"
               "  v 0 1 0 uv 0 0\n"

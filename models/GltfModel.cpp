@@ -373,16 +373,28 @@ float ComponentAt(const AccessorView& view, std::size_t element, int component) 
     }
 }
 
-std::uint32_t IndexAt(const AccessorView& view, std::size_t element) {
-    const std::uint8_t* p = view.data + element * view.stride;
+// Reads an index accessor's elements into indices, its component type
+// chosen once rather than for each; stops at the first that is not below
+// count and gives its entry, or the count of elements when all are.
+std::size_t ReadIndices(const AccessorView& view, std::size_t count, std::vector<std::uint32_t>& indices) {
+    indices.resize(view.count);
+    const auto readEach = [&](auto indexAt) {
+        for (std::size_t i = 0; i < view.count; ++i) {
+            indices[i] = indexAt(view.data + i * view.stride);
+            if (indices[i] >= count) return i;
+        }
+        return view.count;
+    };
     switch (view.componentType) {
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return p[0];
+            return readEach([](const std::uint8_t* p) { return std::uint32_t(p[0]); });
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return std::uint32_t(p[0] | (p[1] << 8));
+            return readEach([](const std::uint8_t* p) { return std::uint32_t(p[0] | (p[1] << 8)); });
         default:
-            return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                   (std::uint32_t(p[3]) << 24);
+            return readEach([](const std::uint8_t* p) {
+                return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                       (std::uint32_t(p[3]) << 24);
+            });
     }
 }
 
@@ -402,15 +414,14 @@ std::uint64_t HashOfBits(const std::array<float, N>& value) {
     return hash ^ (hash >> 29);
 }
 
-// Sets indices[i] to the index of the first element whose bits are those of
-// element i. An open-addressing table of element numbers, at most half full,
-// whose keys are the elements themselves: no allocation per element, and a
-// probe compares the bits in place. The table is the caller's, kept from call
-// to call.
-template <std::size_t N>
+// Calls keep(i, first) for each element i with the index of the first
+// element whose bits are those of element i. An open-addressing table of
+// element numbers, at most half full, whose keys are the elements
+// themselves: no allocation per element, and a probe compares the bits in
+// place. The table is the caller's, kept from call to call.
+template <std::size_t N, typename Keep>
 void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vector<std::uint32_t>& table,
-                      std::vector<std::uint32_t>& indices) {
-    indices.resize(values.size());
+                      const Keep& keep) {
     if (values.empty()) return;
     std::size_t capacity = 16;
     while (capacity < 2 * values.size()) capacity *= 2;
@@ -420,12 +431,12 @@ void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vect
         for (std::size_t at = std::size_t(HashOfBits(values[i])) & mask;; at = (at + 1) & mask) {
             if (table[at] == 0) {
                 table[at] = std::uint32_t(i + 1);
-                indices[i] = std::uint32_t(i);
+                keep(i, std::uint32_t(i));
                 break;
             }
             const std::uint32_t first = table[at] - 1;
             if (std::memcmp(values[first].data(), values[i].data(), sizeof values[i]) == 0) {
-                indices[i] = first;
+                keep(i, first);
                 break;
             }
         }
@@ -589,35 +600,34 @@ private:
             }
         }
 
-        // Every index is checked before a triangle is made of any.
-        const bool indexed = primitive.indices >= 0;
-        std::size_t n = count;
-        if (indexed) {
+        // The vertices in the order the primitive takes them, every index
+        // checked before a triangle is made of any.
+        std::vector<std::uint32_t>& order = s.order;
+        if (primitive.indices >= 0) {
             if (std::string wrong = ViewAccessor(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR, kIndex, indexView);
                 !wrong.empty()) {
                 return label + " indices: " + wrong;
             }
-            n = indexView.count;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (const std::uint32_t index = IndexAt(indexView, i); index >= count) {
-                    return label + " indices: index " + std::to_string(index) + " (entry " + std::to_string(i) +
-                           ") out of range (" + std::to_string(count) + " vertices)";
-                }
+            if (const std::size_t entry = ReadIndices(indexView, count, order); entry < order.size()) {
+                return label + " indices: index " + std::to_string(order[entry]) + " (entry " + std::to_string(entry) +
+                       ") out of range (" + std::to_string(count) + " vertices)";
             }
+        } else {
+            order.resize(count);
+            for (std::size_t i = 0; i < count; ++i) order[i] = std::uint32_t(i);
         }
+        const std::size_t n = order.size();
 
         // glTF repeats a position for each normal and texture coordinate it
         // meets, so vertices, normals and made normals are shared where their
         // values agree bit for bit: each of a vertex's indices stands for the
         // first of its value.
-        FirstOfEachValue(s.positions, s.table, s.samePosition);
-        FirstOfEachValue(s.texcoords, s.table, s.sameTexcoord);
-        FirstOfEachValue(s.normals, s.table, s.sameNormal);
-        s.corners.resize(count);
-        for (std::size_t v = 0; v < count; ++v) {
-            s.corners[v] = {s.samePosition[v], s.texcoords.empty() ? kNoIndex : s.sameTexcoord[v],
-                            s.normals.empty() ? kNoIndex : s.sameNormal[v]};
-        }
+        s.corners.assign(count, MeshCorner{});
+        FirstOfEachValue(s.positions, s.table,
+                         [&s](std::size_t v, std::uint32_t first) { s.corners[v].position = first; });
+        FirstOfEachValue(s.texcoords, s.table,
+                         [&s](std::size_t v, std::uint32_t first) { s.corners[v].texcoord = first; });
+        FirstOfEachValue(s.normals, s.table, [&s](std::size_t v, std::uint32_t first) { s.corners[v].normal = first; });
 
         // A mesh that many nodes hold is read for each: the total is bounded,
         // so that a small file cannot claim more than memory holds.
@@ -627,28 +637,33 @@ private:
             return label + ": the scene's nodes hold more than " + std::to_string(kMaxModelTriangles) +
                    " triangles in all";
         }
-        const auto vertexAt = [&](std::size_t i) { return indexed ? IndexAt(indexView, i) : std::uint32_t(i); };
-        std::vector<std::uint32_t>& corners = s.triangles;
-        corners.resize(3 * triangles);
-        const auto set = [&](std::size_t t, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-            corners[3 * t] = a;
-            corners[3 * t + 1] = mirrors ? c : b;
-            corners[3 * t + 2] = mirrors ? b : c;
-        };
+        // Three corners for each triangle, turned where the node mirrors. A
+        // list of triangles is its own, turned in place.
+        std::span<const std::uint32_t> corners;
         if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
-            for (std::size_t t = 0; t < triangles; ++t)
-                set(t, vertexAt(3 * t), vertexAt(3 * t + 1), vertexAt(3 * t + 2));
-        } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
-            // Every other triangle turned, so that all keep the first's winding.
-            for (std::size_t t = 0; t < triangles; ++t) {
-                if (t % 2 == 0)
-                    set(t, vertexAt(t), vertexAt(t + 1), vertexAt(t + 2));
-                else
-                    set(t, vertexAt(t), vertexAt(t + 2), vertexAt(t + 1));
+            if (mirrors) {
+                for (std::size_t t = 0; t < triangles; ++t) std::swap(order[3 * t + 1], order[3 * t + 2]);
             }
+            corners = std::span(order).first(3 * triangles);
         } else {
-            const std::uint32_t first = vertexAt(0);
-            for (std::size_t t = 0; t < triangles; ++t) set(t, vertexAt(t + 1), vertexAt(t + 2), first);
+            s.triangles.resize(3 * triangles);
+            const auto set = [&](std::size_t t, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                s.triangles[3 * t] = a;
+                s.triangles[3 * t + 1] = mirrors ? c : b;
+                s.triangles[3 * t + 2] = mirrors ? b : c;
+            };
+            if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+                // Every other triangle turned, so that all keep the first's winding.
+                for (std::size_t t = 0; t < triangles; ++t) {
+                    if (t % 2 == 0)
+                        set(t, order[t], order[t + 1], order[t + 2]);
+                    else
+                        set(t, order[t], order[t + 2], order[t + 1]);
+                }
+            } else {
+                for (std::size_t t = 0; t < triangles; ++t) set(t, order[t + 1], order[t + 2], order[0]);
+            }
+            corners = s.triangles;
         }
 
         if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
@@ -728,7 +743,8 @@ private:
     struct Scratch {
         std::vector<std::array<float, 3>> positions, normals;
         std::vector<std::array<float, 2>> texcoords;
-        std::vector<std::uint32_t> samePosition, sameTexcoord, sameNormal, table;
+        std::vector<std::uint32_t> table;
+        std::vector<std::uint32_t> order;      // the vertices in the order the primitive takes them
         std::vector<MeshCorner> corners;       // one for each of the primitive's vertices
         std::vector<std::uint32_t> triangles;  // three corners each
     };

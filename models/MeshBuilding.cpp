@@ -128,10 +128,14 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
     // its vertex and normal. Neighbouring corners have neighbouring
     // positions, which this direct-mapped array keeps close in memory; it
     // has a place for each position the mesh's range holds, up to two per
-    // triangle.
+    // triangle. Where the triangles share corners, the numbers kept by
+    // corner below take its place, and one place is enough.
     const std::size_t range = lowest > highest ? 1 : std::size_t(highest - lowest) + 1;
-    std::size_t recentSize = 16;
-    while (recentSize < std::min(range, 2 * triangleCount)) recentSize *= 2;
+    std::size_t recentSize = 1;
+    if (!sharedCorners) {
+        recentSize = 16;
+        while (recentSize < std::min(range, 2 * triangleCount)) recentSize *= 2;
+    }
     m_recent.assign(recentSize, Recent{});
     const std::size_t recentMask = recentSize - 1;
 

@@ -34,29 +34,41 @@ std::string DumpOf(const host::MeshDescription& mesh) {
 // Corner by corner: (0, t0) is vertex 0, (1, t0) 1, (2, t0) 2, (16, t0) 3
 // and (0, t1) 4; normal 0 is file normal 0, 1 file normal 1, and 2 the
 // made normal of position 1, from the three triangles there: (0, 0, 1) +
-// (0, -1, 0) + (1, 1, 1), normalized.
+// (0, -1, 0) + (1, 1, 1), normalized. The same whether the triangles share
+// a table of corners (an indexed mesh) or have a corner each (an OBJ file).
 TEST(MeshBuilder, NumbersInFirstUseOrderAsPositionsChangeTheirCorners) {
     const std::vector<std::array<float, 3>> positions = Positions();
-    const MeshCorner corners[] = {{0, 0, 0}, {1, 0, 0},        {2, 0, 0}, {16, 0, 1},
-                                  {0, 1, 0}, {1, 0, kNoIndex}, {2, 0, 1}, {16, 0, 0}};
-    const std::uint32_t triangles[] = {0, 1, 2, 3, 4, 5, 0, 3, 4, 5, 6, 7};
-    host::MeshBuilder builder;
-    host::MeshDescription mesh;
-    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, corners, triangles, "mesh", mesh), "");
-    EXPECT_EQ(DumpOf(mesh),
-              "mesh \"\" material -1\n"
-              "  v 0 0 0 uv 0 0\n"
-              "  v 1 0 0 uv 0 0\n"
-              "  v 0 1 0 uv 0 0\n"
-              "  v 0 0 1 uv 0 0\n"
-              "  v 0 0 0 uv 0.5 0.25\n"
-              "  n 0 0 1\n"
-              "  n 1 0 0\n"
-              "  n 0.447214 0 0.894427\n"
-              "  t 0 1 2 / 0 0 0\n"
-              "  t 3 4 1 / 1 0 2\n"
-              "  t 0 3 4 / 0 1 0\n"
-              "  t 1 2 3 / 2 1 0\n");
+    const std::vector<MeshCorner> shared = {{0, 0, 0}, {1, 0, 0},        {2, 0, 0}, {16, 0, 1},
+                                            {0, 1, 0}, {1, 0, kNoIndex}, {2, 0, 1}, {16, 0, 0}};
+    const std::vector<std::uint32_t> sharedTriangles = {0, 1, 2, 3, 4, 5, 0, 3, 4, 5, 6, 7};
+    std::vector<MeshCorner> unshared;
+    std::vector<std::uint32_t> unsharedTriangles;
+    for (const std::uint32_t corner : sharedTriangles) {
+        unsharedTriangles.push_back(std::uint32_t(unshared.size()));
+        unshared.push_back(shared[corner]);
+    }
+    const std::pair<const std::vector<MeshCorner>*, const std::vector<std::uint32_t>*> layouts[] = {
+        {&shared, &sharedTriangles}, {&unshared, &unsharedTriangles}};
+    for (const auto& [corners, triangles] : layouts) {
+        host::MeshBuilder builder;
+        host::MeshDescription mesh;
+        ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, *corners, *triangles, "mesh", mesh), "");
+        EXPECT_EQ(DumpOf(mesh),
+                  "mesh \"\" material -1\n"
+                  "  v 0 0 0 uv 0 0\n"
+                  "  v 1 0 0 uv 0 0\n"
+                  "  v 0 1 0 uv 0 0\n"
+                  "  v 0 0 1 uv 0 0\n"
+                  "  v 0 0 0 uv 0.5 0.25\n"
+                  "  n 0 0 1\n"
+                  "  n 1 0 0\n"
+                  "  n 0.447214 0 0.894427\n"
+                  "  t 0 1 2 / 0 0 0\n"
+                  "  t 3 4 1 / 1 0 2\n"
+                  "  t 0 3 4 / 0 1 0\n"
+                  "  t 1 2 3 / 2 1 0\n")
+            << corners->size() << " corners";
+    }
 }
 
 // The second mesh meets the first one's corners in another order and with

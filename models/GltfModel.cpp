@@ -458,7 +458,8 @@ void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vect
 // A primitive as the scene holds it, checked, whose mesh is yet to be read
 // and numbered; that is done apart from the scene's walk, several at once.
 struct PrimitiveRead {
-    AccessorView positions, normals, texcoords, indices;  // data null: none
+    AccessorView positions, normals, texcoords, indices;
+    bool hasNormals = false, hasTexcoords = false, indexed = false;
     int mode = TINYGLTF_MODE_TRIANGLES;
     Matrix world{};
     NormalMatrix normalMatrix;
@@ -484,8 +485,8 @@ std::string ReadPrimitive(const PrimitiveRead& read, PrimitiveScratch& s, MeshDe
     const std::size_t count = read.positions.count;
     const Matrix& world = read.world;
     s.positions.resize(count);
-    s.normals.resize(read.normals.data != nullptr ? count : 0);
-    s.texcoords.resize(read.texcoords.data != nullptr ? count : 0);
+    s.normals.resize(read.hasNormals ? count : 0);
+    s.texcoords.resize(read.hasTexcoords ? count : 0);
     for (std::size_t i = 0; i < count; ++i) {
         double p[3];
         for (int c = 0; c < 3; ++c) p[c] = ComponentAt(read.positions, i, c);
@@ -512,7 +513,7 @@ std::string ReadPrimitive(const PrimitiveRead& read, PrimitiveScratch& s, MeshDe
     }
 
     std::vector<std::uint32_t>& order = s.order;
-    if (read.indices.data != nullptr) {
+    if (read.indexed) {
         order.resize(read.indices.count);
         ForEachIndex(read.indices, [&order](std::size_t i, std::uint32_t index) {
             order[i] = index;
@@ -736,6 +737,7 @@ private:
                 return label + " NORMAL: " + wrong;
             }
             if (read.normals.count != count) return label + " NORMAL: its count differs from POSITION's";
+            read.hasNormals = true;
         }
         if (texcoordAccessor >= 0) {
             if (std::string wrong =
@@ -744,6 +746,7 @@ private:
                 return label + " TEXCOORD_0: " + wrong;
             }
             if (read.texcoords.count != count) return label + " TEXCOORD_0: its count differs from POSITION's";
+            read.hasTexcoords = true;
         }
         if (attribute("COLOR_0") >= 0) m_vertexColours = true;
 
@@ -765,6 +768,7 @@ private:
                        ") out of range (" + std::to_string(count) + " vertices)";
             }
             n = read.indices.count;
+            read.indexed = true;
         }
 
         // A mesh that many nodes hold is read for each: the total is bounded,

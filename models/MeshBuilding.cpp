@@ -142,7 +142,9 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
     // A closed mesh has about half as many vertices as triangles.
     m_vertexNumbers.Clear(triangleCount / 2 + 1);
     m_normalNumbers.Clear(triangleCount / 2 + 1);  // file normals, then made ones above 2^32
-    const std::size_t most = std::min(3 * triangleCount, kMaxMeshElements + 1);
+    // No more vertices or normals than corners met: room for those once.
+    const std::size_t most =
+        std::min({3 * triangleCount, sharedCorners ? corners.size() : 3 * triangleCount, kMaxMeshElements + 1});
     mesh.vertices.reserve(most);
     mesh.normals.reserve(most);
     mesh.triangles.reserve(triangleCount);

@@ -297,6 +297,11 @@ TEST(TimConvert, DescribesWhereItStands) {
     const tim::TimConversion direct = tim::ConvertPicture(MakePicture(2, 1, {{1, 1, 1}, {1, 1, 1}}), settings);
     EXPECT_EQ(tim::DescribeTim(direct),
               "2 x 1 pixels, 24-bit, pixels at 448,256, no TPage (display only), no palette, 1 colour");
+    // Direct colours are counted as stored: 8 and 9 are one 5-bit value.
+    const Picture near = MakePicture(2, 2, {{8, 8, 8}, {255, 0, 0}, {9, 9, 9}, {255, 0, 0}});
+    EXPECT_EQ(tim::ConvertPicture(near, settings).coloursUsed, 3);
+    settings.bitsPerPixel = 16;
+    EXPECT_EQ(tim::ConvertPicture(near, settings).coloursUsed, 2);
 }
 
 // A natural-looking picture of many colours: smooth gradients, a ring, noise.

@@ -2,8 +2,9 @@
 // libimagequant alone reduces it to 256 colours of the console's 5-bit
 // channels and remaps it, and nothing is done with the result. The library
 // is asked for what kestrix tim asks of it by default: a map in which every
-// pixel counts, the remap dithered, and its OpenMP loops on one thread; so
-// the figure measures what kestrix does beyond the library's work.
+// pixel counts, the remap dithered, and its OpenMP loops on one thread
+// unless OMP_NUM_THREADS says how many; so the figure measures what kestrix
+// does beyond the library's work. Its indices are those of kestrix's image.
 //
 //   kestrix_bench_quantize PICTURE.png
 //   kestrix_bench_quantize --library-defaults PICTURE.png
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -59,9 +61,12 @@ bool Quantize(const char* path, Settings settings) {
 
     const bool asKestrix = settings == Settings::AsKestrix;
     if (asKestrix) {
-        // The OpenMP runtime that the library loaded, as kestrix finds it.
+        // One thread unless OMP_NUM_THREADS says, in the OpenMP runtime that
+        // the library loaded, as kestrix does.
         using SetThreads = void (*)(int);
-        if (void* found = dlsym(RTLD_DEFAULT, "omp_set_num_threads")) reinterpret_cast<SetThreads>(found)(1);
+        const char* asked = std::getenv("OMP_NUM_THREADS");
+        void* found = dlsym(RTLD_DEFAULT, "omp_set_num_threads");
+        if (found != nullptr && (asked == nullptr || *asked == '\0')) reinterpret_cast<SetThreads>(found)(1);
     }
     liq_attr* attr = liq_attr_create();
     liq_set_max_colors(attr, 256);

@@ -185,7 +185,7 @@ void LargeModelGltf(const host::ModelDescription& large, std::string& gltf, std:
         for (const auto& n : mesh.normals) normals.insert(normals.end(), n.begin(), n.end());
         std::vector<std::uint16_t> indices;
         for (const host::MeshTriangle& triangle : mesh.triangles) {
-            indices.insert(indices.end(), triangle.vertexIndices.begin(), triangle.vertexIndices.end());
+            indices.insert(indices.end(), std::begin(triangle.vertexIndices), std::end(triangle.vertexIndices));
         }
         const std::string bounds = ",\"min\":[" + Number(low[0]) + "," + Number(low[1]) + "," + Number(low[2]) +
                                    "],\"max\":[" + Number(high[0]) + "," + Number(high[1]) + "," + Number(high[2]) +

@@ -72,7 +72,7 @@ std::string BuildMesh(const MeshSource& source, std::span<const MeshFace> faces,
     normalNumbers.reserve(3 * faces.size());
     mesh.triangles.reserve(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) {
-        MeshTriangle triangle;
+        MeshTriangle triangle{};
         for (std::size_t c = 0; c < 3; ++c) {
             const MeshCorner& corner = faces[f][c];
             const std::uint64_t vertexKey = (std::uint64_t(corner.position) << 32) | corner.texcoord;

@@ -1,6 +1,7 @@
 #include "ModelLoad.h"
 
 #include "GltfModel.h"
+#include "MappedFile.h"
 #include "Ms3dModel.h"
 #include "ObjModel.h"
 #include "WholeFile.h"
@@ -51,13 +52,9 @@ ModelLoadResult LoadModel(const fs::path& path, const ModelLoadOptions& options)
     const std::string name = path.string();
     const ModelFormat format = FormatOfPath(path);
     ModelLoadResult result;
-    std::vector<std::uint8_t> bytes;
-    if (format != ModelFormat::Ms3d) {
-        if (std::string error; !fileio::ReadWholeFile(name, bytes, error)) {
-            result.error = error;
-            return result;
-        }
-    }
+    fileio::MappedFile file;
+    if (format != ModelFormat::Ms3d && !file.Open(name, result.error)) return result;
+    const std::span<const std::uint8_t> bytes = file.Bytes();
     // A file of another name is read as .ms3d, as it always was, when its
     // header says it is one.
     constexpr std::string_view kMs3dMagic = "MS3D000000";

@@ -1,15 +1,17 @@
 #include "Ms3dModel.h"
 
+#include "MappedFile.h"
 #include "TexturePath.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <limits>
-#include <memory>
-#include <new>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace host {
 namespace {
@@ -37,21 +39,93 @@ std::string TooMany(const std::string& group, std::size_t count, const char* wha
     return group + ": needs " + std::to_string(count) + " " + what + ", more than the 65535 a mesh can hold";
 }
 
+using Key = std::array<std::uint32_t, 3>;  // vertex: file vertex, bits of s and t; normal: bits of x, y, z
+
+// Field by field: std::array's own comparison may call memcmp.
+bool Same(const Key& a, const Key& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+// An open-addressing table of numbers whose keys are kept by the caller, in
+// an array indexed by number. It is kept at most half full, so that probes
+// stay short.
+class NumberTable {
+public:
+    // Empties the table, with room for about expected numbers.
+    void Start(std::size_t expected) {
+        std::size_t size = kFirstSize;
+        while (size < 2 * expected) size *= 2;
+        m_count = 0;
+        m_mask = size - 1;
+        m_slots.assign(size, kNone);
+    }
+
+    // The number whose key is key, or kNone.
+    std::uint32_t Find(const Key& key, const std::vector<Key>& keys) const {
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & m_mask) {
+            const std::uint32_t number = m_slots[slot];
+            if (number == kNone || Same(keys[number], key)) return number;
+        }
+    }
+
+    // Adds a number not yet in the table; keys[number] is its key.
+    void Insert(std::uint32_t number, const std::vector<Key>& keys) {
+        if (2 * (m_count + 1) > m_slots.size()) Grow(keys);
+        Place(number, keys);
+        ++m_count;
+    }
+
+private:
+    static constexpr std::size_t kFirstSize = 1024;
+
+    // A 64-bit finaliser over the key: every bit of it moves the slot,
+    // which texture coordinates on a grid would otherwise leave alike.
+    std::size_t SlotOf(const Key& key) const {
+        std::uint64_t mixed = (static_cast<std::uint64_t>(key[0]) << 32 | key[1]) ^
+                              (static_cast<std::uint64_t>(key[2]) * 0x9E3779B97F4A7C15ull);
+        mixed ^= mixed >> 33;
+        mixed *= 0xFF51AFD7ED558CCDull;
+        mixed ^= mixed >> 33;
+        mixed *= 0xC4CEB9FE1A85EC53ull;
+        mixed ^= mixed >> 33;
+        return static_cast<std::size_t>(mixed) & m_mask;
+    }
+
+    void Place(std::uint32_t number, const std::vector<Key>& keys) {
+        std::size_t slot = SlotOf(keys[number]);
+        while (m_slots[slot] != kNone) slot = (slot + 1) & m_mask;
+        m_slots[slot] = number;
+    }
+
+    void Grow(const std::vector<Key>& keys) {
+        std::vector<std::uint32_t> old(2 * m_slots.size(), kNone);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const std::uint32_t number : old) {
+            if (number != kNone) Place(number, keys);
+        }
+    }
+
+    std::size_t m_count = 0;
+    std::size_t m_mask = 0;
+    std::vector<std::uint32_t> m_slots;
+};
+
 // Numbers the distinct corners of one group: vertices by (file vertex, s, t)
 // and normals by their three floats, all compared as bits, each numbered when
-// first seen. Each kind has an open-addressing table of numbers, kept at
-// most half full so that probes stay short, and its keys in an array indexed
-// by number. The tables start at room for a quarter of the group's corners,
-// which mostly share their keys, grow with the distinct keys, and are kept
-// from group to group.
+// first seen.
 //
 // Most corners of a file vertex agree with the corner before them at that
-// vertex, so each file vertex also remembers the vertex and normal it was
-// last given in this group, and the tables are asked only when those differ.
+// vertex, so each file vertex remembers the vertex and normal it was last
+// given, and the first vertex it was given. A vertex is looked up in a table
+// only where a file vertex has more than one pair of texture coordinates (a
+// seam), and a normal only where it differs from the one before it at that
+// file vertex. That memory covers only the span of file vertices the group
+// uses, so that a group of a large file costs no more than its own vertices.
 class CornerNumbering {
 public:
-    using Key = std::array<std::uint32_t, 3>;  // vertex: file vertex, bits of s and t; normal: bits of x, y, z
-
     // Four words rather than two words and two bools, which the compiler
     // would pack and unpack through memory.
     struct Numbers {
@@ -61,112 +135,66 @@ public:
         std::uint32_t newNormal;
     };
 
-    explicit CornerNumbering(std::size_t fileVertexCount) : m_recent(fileVertexCount) {}
-
-    void Start(std::size_t cornerCount) {
-        ++m_group;
-        m_vertices.Start(cornerCount);
-        m_normals.Start(cornerCount);
+    // A group of cornerCount corners at file vertices from firstVertex to
+    // lastVertex.
+    void Start(std::size_t cornerCount, std::uint16_t firstVertex, std::uint16_t lastVertex) {
+        const std::size_t span = static_cast<std::size_t>(lastVertex - firstVertex) + 1;
+        m_firstVertex = firstVertex;
+        m_recent.assign(span, Recent{});
+        m_vertexKeys.clear();
+        m_vertexKeys.reserve(cornerCount);
+        m_normalKeys.clear();
+        m_normalKeys.reserve(cornerCount);
+        m_seams.Start(0);
+        m_normals.Start(span);  // a smooth surface has a normal per file vertex
     }
 
-    // The numbers of a corner at a file vertex already checked to be in range.
+    // The numbers of a corner at a file vertex within the group's span.
     Numbers Number(std::uint16_t fileVertex, std::uint32_t s, std::uint32_t t, const Key& normal) {
-        Recent& recent = m_recent[fileVertex];
-        if (recent.group != m_group) recent = {m_group, kNone, 0, 0, kNone};
+        Recent& recent = m_recent[fileVertex - m_firstVertex];
         Numbers numbers{recent.vertex, recent.normal, 0, 0};
-        if (recent.vertex == kNone || recent.s != s || recent.t != t) {
-            const auto [number, isNew] = m_vertices.Number({fileVertex, s, t});
+        const Key vertex{fileVertex, s, t};
+        if (recent.vertex == kNone) {
+            m_vertexKeys.push_back(vertex);
+            numbers.vertex = recent.vertex = recent.first = static_cast<std::uint32_t>(m_vertexKeys.size() - 1);
+            numbers.newVertex = 1;
+        } else if (!Same(m_vertexKeys[recent.vertex], vertex)) {
+            std::uint32_t number =
+                Same(m_vertexKeys[recent.first], vertex) ? recent.first : m_seams.Find(vertex, m_vertexKeys);
+            if (number == kNone) {
+                m_vertexKeys.push_back(vertex);
+                number = static_cast<std::uint32_t>(m_vertexKeys.size() - 1);
+                m_seams.Insert(number, m_vertexKeys);
+                numbers.newVertex = 1;
+            }
             numbers.vertex = recent.vertex = number;
-            numbers.newVertex = isNew;
-            recent.s = s;
-            recent.t = t;
         }
-        if (recent.normal == kNone || !Same(m_normals.KeyOf(recent.normal), normal)) {
-            const auto [number, isNew] = m_normals.Number(normal);
+        if (recent.normal == kNone || !Same(m_normalKeys[recent.normal], normal)) {
+            std::uint32_t number = m_normals.Find(normal, m_normalKeys);
+            if (number == kNone) {
+                m_normalKeys.push_back(normal);
+                number = static_cast<std::uint32_t>(m_normalKeys.size() - 1);
+                m_normals.Insert(number, m_normalKeys);
+                numbers.newNormal = 1;
+            }
             numbers.normal = recent.normal = number;
-            numbers.newNormal = isNew;
         }
         return numbers;
     }
 
 private:
-    // Field by field: std::array's own comparison may call memcmp.
-    static bool Same(const Key& a, const Key& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-    class Table {
-    public:
-        void Start(std::size_t cornerCount) {
-            m_keys.clear();
-            m_keys.reserve(cornerCount);
-            // A closed surface has about one distinct key per six corners,
-            // so the table starts at room for one per four and seldom grows.
-            std::size_t size = kFirstSize;
-            while (size < cornerCount / 2) size *= 2;
-            Resize(size);
-        }
-
-        std::pair<std::uint32_t, bool> Number(const Key& key) {
-            std::size_t slot = SlotOf(key);
-            while (m_slots[slot] != kEmpty) {
-                const std::uint32_t number = m_slots[slot];
-                if (Same(m_keys[number], key)) return {number, false};
-                slot = (slot + 1) & m_mask;
-            }
-            const auto number = static_cast<std::uint32_t>(m_keys.size());
-            m_keys.push_back(key);
-            m_slots[slot] = number;
-            if (2 * m_keys.size() > m_slots.size()) Resize(2 * m_slots.size());
-            return {number, true};
-        }
-
-        const Key& KeyOf(std::uint32_t number) const { return m_keys[number]; }
-
-    private:
-        static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-        static constexpr std::size_t kFirstSize = 1024;
-
-        // A 64-bit finaliser over the key: every bit of it moves the slot,
-        // which texture coordinates on a grid would otherwise leave alike.
-        std::size_t SlotOf(const Key& key) const {
-            std::uint64_t mixed = (static_cast<std::uint64_t>(key[0]) << 32 | key[1]) ^
-                                  (static_cast<std::uint64_t>(key[2]) * 0x9E3779B97F4A7C15ull);
-            mixed ^= mixed >> 33;
-            mixed *= 0xFF51AFD7ED558CCDull;
-            mixed ^= mixed >> 33;
-            mixed *= 0xC4CEB9FE1A85EC53ull;
-            mixed ^= mixed >> 33;
-            return static_cast<std::size_t>(mixed) & m_mask;
-        }
-
-        void Resize(std::size_t size) {
-            m_mask = size - 1;
-            m_slots.assign(size, kEmpty);
-            for (std::size_t number = 0; number < m_keys.size(); ++number) {
-                std::size_t slot = SlotOf(m_keys[number]);
-                while (m_slots[slot] != kEmpty) slot = (slot + 1) & m_mask;
-                m_slots[slot] = static_cast<std::uint32_t>(number);
-            }
-        }
-
-        std::size_t m_mask = 0;
-        std::vector<std::uint32_t> m_slots;
-        std::vector<Key> m_keys;
-    };
-
-    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-
     struct Recent {
-        std::uint32_t group = 0;
-        std::uint32_t vertex = kNone;
-        std::uint32_t s = 0;
-        std::uint32_t t = 0;
-        std::uint32_t normal = kNone;
+        std::uint32_t vertex = kNone;  // the vertex last given here
+        std::uint32_t first = kNone;   // the first vertex given here, which the seam table does not hold
+        std::uint32_t normal = kNone;  // the normal last given here
     };
 
-    std::vector<Recent> m_recent;  // one per file vertex
-    std::uint32_t m_group = 0;
-    Table m_vertices;
-    Table m_normals;
+    std::vector<Recent> m_recent;  // one per file vertex of the group's span
+    std::uint16_t m_firstVertex = 0;
+    std::vector<Key> m_vertexKeys;  // by vertex number
+    std::vector<Key> m_normalKeys;  // by normal number
+    NumberTable m_seams;            // each vertex but the first at its file vertex
+    NumberTable m_normals;
 };
 
 // One mesh from one group. A vertex is a file vertex with the texture
@@ -182,20 +210,31 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                " is neither -1 nor one of the " + std::to_string(file.materials.size()) + " materials";
     }
 
-    const std::size_t cornerCount = 3 * group.triangleIndices.size();
-    numbering.Start(cornerCount);
+    // The span of file vertices the group uses, up to its first triangle
+    // index out of range: the triangles before it are numbered first, so that
+    // a fault among them is the one reported, as when they are taken in turn.
+    std::size_t numbered = 0;
+    std::uint16_t firstVertex = 0xFFFF;
+    std::uint16_t lastVertex = 0;
+    for (; numbered < group.triangleIndices.size(); ++numbered) {
+        const std::uint16_t triangleIndex = group.triangleIndices[numbered];
+        if (triangleIndex >= file.TriangleCount()) break;
+        for (const std::uint16_t vertexIndex : file.TriangleVertexIndices(triangleIndex)) {
+            firstVertex = std::min(firstVertex, vertexIndex);
+            lastVertex = std::max(lastVertex, vertexIndex);
+        }
+    }
+
+    const std::size_t cornerCount = 3 * numbered;
+    numbering.Start(cornerCount, std::min(firstVertex, lastVertex), lastVertex);
     mesh.vertices.reserve(cornerCount);
     mesh.normals.reserve(cornerCount);
-    mesh.triangles.resize(group.triangleIndices.size());
+    mesh.triangles.resize(numbered);
 
     // Past 65535 the numbers no longer fit a triangle's fields; the count goes
     // on so that the refusal can say how many the group needs.
-    for (std::size_t i = 0; i < group.triangleIndices.size(); ++i) {
+    for (std::size_t i = 0; i < numbered; ++i) {
         const std::uint16_t triangleIndex = group.triangleIndices[i];
-        if (triangleIndex >= file.TriangleCount()) {
-            return GroupLabel(groupIndex, group) + ": triangle index " + std::to_string(triangleIndex) + " (entry " +
-                   std::to_string(i) + ") out of range (" + std::to_string(file.TriangleCount()) + " triangles)";
-        }
         const Ms3dTriangle triangle = file.Triangle(triangleIndex);
         MeshTriangle& numbers = mesh.triangles[i];
         for (std::size_t corner = 0; corner < 3; ++corner) {
@@ -228,9 +267,67 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
             numbers.normalIndices[corner] = static_cast<std::uint16_t>(corners.normal);
         }
     }
+    if (numbered < group.triangleIndices.size()) {
+        return GroupLabel(groupIndex, group) + ": triangle index " + std::to_string(group.triangleIndices[numbered]) +
+               " (entry " + std::to_string(numbered) + ") out of range (" + std::to_string(file.TriangleCount()) +
+               " triangles)";
+    }
     const std::string label = GroupLabel(groupIndex, group);
     if (mesh.vertices.size() > kMaxMeshElements) return TooMany(label, mesh.vertices.size(), "vertices");
     if (mesh.normals.size() > kMaxMeshElements) return TooMany(label, mesh.normals.size(), "normals");
+    return {};
+}
+
+// How many threads beside the caller's describe a file's groups: one for
+// each further group, as the machine's cores allow, where the groups hold
+// enough triangles to pay for starting a thread.
+std::size_t HelperCount(const Ms3dFile& file) {
+    constexpr std::size_t kTrianglesPerThread = 8192;
+    constexpr std::size_t kMostThreads = 8;
+    std::size_t triangles = 0;
+    for (const Ms3dGroup& group : file.groups) triangles += group.triangleIndices.size();
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::min({cores, file.groups.size(), kMostThreads, std::max<std::size_t>(1, triangles / kTrianglesPerThread)});
+    return threads - 1;
+}
+
+// Describes every group's mesh, several groups at once where the machine
+// has the cores. Each group is numbered on its own, so the meshes are those
+// of one group after another, and so is the fault reported: the first
+// group's in order.
+std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& meshes) {
+    const std::size_t groupCount = file.groups.size();
+    std::vector<std::string> errors(groupCount);
+    std::atomic<std::size_t> next{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;  // what a thread threw (no room), thrown again here
+    const auto describe = [&] {
+        try {
+            CornerNumbering numbering;
+            for (std::size_t i = next++; i < groupCount; i = next++) {
+                errors[i] = DescribeMesh(file, i, numbering, meshes[i]);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = groupCount;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = HelperCount(file); i > 0; --i) {
+        try {
+            helpers.emplace_back(describe);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones started do the rest
+        }
+    }
+    describe();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    for (std::string& error : errors) {
+        if (!error.empty()) return std::move(error);
+    }
     return {};
 }
 
@@ -276,72 +373,18 @@ ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::p
         if (!result.error.empty()) return result;
     }
     description.meshes.resize(file.groups.size());
-    CornerNumbering numbering(file.vertices.size());
-    for (std::size_t i = 0; i < file.groups.size(); ++i) {
-        result.error = DescribeMesh(file, i, numbering, description.meshes[i]);
-        if (!result.error.empty()) return result;
-    }
+    result.error = DescribeMeshes(file, description.meshes);
     return result;
 }
-
-namespace {
-
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> data;  // left uninitialised: the read fills it
-    std::size_t size = 0;
-};
-
-// Reads the file in one call where its size is known beforehand; a file that
-// grows meanwhile, or one whose size cannot be told, is read on into room
-// twice as large each time. Room that cannot be had is a read error, not a
-// crash.
-std::string ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
-    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
-    if (stream == nullptr) return std::strerror(errno);
-    std::error_code sizeError;
-    const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
-    // One byte more than expected, so that a single read also sees the end.
-    std::size_t capacity = 65536;
-    if (!sizeError && expected < std::numeric_limits<std::size_t>::max() / 2) {
-        capacity = static_cast<std::size_t>(expected) + 1;
-    }
-    int readError = 0;
-    try {
-        bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-        for (;;) {
-            bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, stream);
-            if (bytes.size < capacity) break;
-            if (capacity > std::numeric_limits<std::size_t>::max() / 2) {
-                readError = ENOMEM;
-                break;
-            }
-            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
-            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-            bytes.data = std::move(larger);
-            capacity *= 2;
-        }
-        if (readError == 0 && std::ferror(stream)) readError = errno;
-    } catch (const std::bad_alloc&) {
-        readError = ENOMEM;
-    }
-    std::fclose(stream);
-    if (readError != 0) return std::strerror(readError);
-    return {};
-}
-
-}  // namespace
 
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path) {
     ModelLoadResult result;
     const std::string name = path.string();
     // The parsed file refers to the bytes' triangles: they live until the
     // model is described.
-    FileBytes bytes;
-    if (std::string error = ReadWholeFile(path, bytes); !error.empty()) {
-        result.error = name + ": cannot be read: " + error;
-        return result;
-    }
-    return LoadMs3dModel(path, {bytes.data.get(), bytes.size});
+    fileio::MappedFile file;
+    if (!file.Open(name, result.error)) return result;
+    return LoadMs3dModel(path, file.Bytes());
 }
 
 ModelLoadResult LoadMs3dModel(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

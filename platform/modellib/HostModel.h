@@ -17,10 +17,9 @@ namespace host {
 // counts them in 16 bits.
 inline constexpr std::size_t kMaxMeshElements = 65535;
 
-struct MeshTriangle {
-    std::array<std::uint16_t, 3> vertexIndices{};
-    std::array<std::uint16_t, 3> normalIndices{};
-};
+// A triangle is described in the record the plug-in reads, so that the
+// model takes a description's triangles as they are, without a copy.
+using MeshTriangle = msTriangle;
 
 struct MeshDescription {
     std::string name;

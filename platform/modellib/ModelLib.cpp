@@ -101,15 +101,7 @@ BuildResult BuildModel(ModelDescription description) {
         mesh->name = std::move(source.name);
         mesh->vertices = std::move(source.vertices);
         mesh->normals = std::move(source.normals);
-        mesh->triangles.reserve(source.triangles.size());
-        for (const MeshTriangle& triangle : source.triangles) {
-            msTriangle record{};
-            for (int corner = 0; corner < 3; ++corner) {
-                record.vertexIndices[corner] = triangle.vertexIndices[corner];
-                record.normalIndices[corner] = triangle.normalIndices[corner];
-            }
-            mesh->triangles.push_back(record);
-        }
+        mesh->triangles = std::move(source.triangles);
         model->meshes.push_back(std::move(mesh));
     }
     for (MaterialDescription& source : description.materials) {

@@ -723,13 +723,15 @@ std::filesystem::path FolderOf(const std::string& path) {
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
     RsdSet set;
     set.path = path;
-    std::string text;
     std::string error;
-    if (!ReadWholeFile(path, text, error)) {
-        diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
-        return set;
+    {
+        fileio::MappedFile file;
+        if (!MapWholeFile(path, file, error)) {
+            diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
+            return set;
+        }
+        ParseRsdText(TextOf(file), set, diagnostics, reading);
     }
-    ParseRsdText(text, set, diagnostics, reading);
 
     // The linker finds each companion by its base name alone, letter case
     // ignored, beside the descriptor. One found only by the path as written
@@ -752,11 +754,12 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
                                        " beside the .rsd file only"});
         }
         companion.path = found->string();
-        if (!ReadWholeFile(*found, text, error)) {
+        fileio::MappedFile file;
+        if (!MapWholeFile(*found, file, error)) {
             diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
             return;
         }
-        parse(text, companion, diagnostics);
+        parse(TextOf(file), companion, diagnostics);
     };
     readCompanion(set.ply, ParsePlyText);
     readCompanion(set.mat, ParseMatText);

@@ -429,6 +429,7 @@ private:
 
     void BuildPrimitives() {
         const MatEntry fallback = DefaultMaterial();
+        m_object.primitives.reserve(Ply().polygons.size());
         for (std::size_t p = 0; p < Ply().polygons.size(); ++p) {
             const PlyPolygon& polygon = Ply().polygons[p];
             int which = m_material[p];

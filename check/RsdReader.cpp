@@ -146,7 +146,24 @@ public:
     }
     bool Integer(std::int64_t& value) {
         SkipBlanks();
+        // A few digits, the usual case, are read directly; anything else by
+        // from_chars, which decides alike.
+        const char* at = m_at;
+        std::int64_t digits = 0;
+        while (at != m_end && at - m_at < 18 && *at >= '0' && *at <= '9') digits = digits * 10 + (*at++ - '0');
+        if (at != m_at && (at == m_end || IsBlank(*at))) {
+            value = digits;
+            m_at = at;
+            return true;
+        }
         return Ended(std::from_chars(m_at, m_end, value));
+    }
+    // The next field whatever it holds, empty where none is left.
+    std::string_view Field() {
+        SkipBlanks();
+        const char* start = m_at;
+        while (m_at != m_end && !IsBlank(*m_at)) ++m_at;
+        return {start, static_cast<std::size_t>(m_at - start)};
     }
     bool Flag(std::uint32_t& value) {
         SkipBlanks();
@@ -174,7 +191,8 @@ private:
 
 // Polygon numbers: a list of items separated by commas, each a number or an
 // inclusive range "first-last".
-bool ParsePolygonList(std::string_view text, int line, std::vector<PolygonSpan>& spans, std::string& error) {
+template <typename Spans>
+bool ParsePolygonList(std::string_view text, int line, Spans& spans, std::string& error) {
     spans.clear();
     while (true) {
         std::size_t comma = text.find(',');
@@ -523,7 +541,56 @@ constexpr MaterialShape kMaterialShapes[] = {
     {'H', 21, true, 4, "a texture number, U V for each of four corners, then R G B for each corner"},
 };
 
+using MaterialValues = std::array<std::int64_t, 21>;  // H, the longest, takes 21
+
+// The values of a line, each checked to fit 32 bits, into the entry.
+void TakeValues(const MaterialShape& shape, const MaterialValues& numbers, MatEntry& entry) {
+    std::size_t next = 0;
+    auto take = [&numbers, &next] { return static_cast<int>(numbers[next++]); };
+    if (shape.textured) {
+        entry.texture = take();
+        for (TexturePoint& point : entry.points) {
+            point.u = take();
+            point.v = take();
+        }
+    }
+    for (int k = 0; k < shape.colours; ++k) {
+        entry.colours[static_cast<std::size_t>(k)] = {take(), take(), take()};
+    }
+    // One colour serves all four corners.
+    if (shape.colours == 1) entry.colours.fill(entry.colours[0]);
+}
+
+// A material line without a fault, read in one pass over its characters:
+// polygon numbers, a flag of bits 0 to 5, F or G, a type letter and exactly
+// its values. false for anything else, which the field-by-field reading
+// then tells.
+bool ReadMaterial(const DataLine& line, MatEntry& entry) {
+    NumberRun run(line.text);
+    std::string error;
+    if (!ParsePolygonList(run.Field(), line.number, entry.polygons, error)) return false;
+    if (!run.Flag(entry.flag) || entry.flag > 0x3Fu) return false;
+    std::string_view shading = run.Field();
+    if (shading != "F" && shading != "G") return false;
+    entry.shading = shading[0];
+    std::string_view type = run.Field();
+    const MaterialShape* shape = nullptr;
+    for (const MaterialShape& candidate : kMaterialShapes) {
+        if (type.size() == 1 && type[0] == candidate.type) shape = &candidate;
+    }
+    if (shape == nullptr) return false;
+    entry.type = shape->type;
+    MaterialValues numbers{};
+    for (std::size_t k = 0; k < shape->values; ++k) {
+        if (!run.Integer(numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) return false;
+    }
+    if (!run.AtEnd()) return false;
+    TakeValues(*shape, numbers, entry);
+    return true;
+}
+
 }  // namespace
+
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
     FileParser parser(mat.path, diagnostics);
     DataLineReader reader(text);
@@ -541,9 +608,15 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     std::int64_t following = 0;
     DataLine line;
     for (; following < count && reader.Next(line); ++following) {
-        std::span<const std::string_view> fields = SplitFields(line, buffer);
         MatEntry entry;
         entry.line = line.number;
+        if (ReadMaterial(line, entry)) {
+            mat.entries.push_back(std::move(entry));
+            continue;
+        }
+        entry = {};
+        entry.line = line.number;
+        std::span<const std::string_view> fields = SplitFields(line, buffer);
         if (fields.size() < 4) {
             parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
                                           Quoted(TrimBlanks(line.text)));
@@ -590,7 +663,7 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
                                             ": the rest are ignored");
             values = shape->values;
         }
-        std::array<std::int64_t, 21> numbers{};  // H, the longest, takes 21
+        MaterialValues numbers{};
         bool good = true;
         for (std::size_t k = 0; k < values; ++k) {
             if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
@@ -600,20 +673,7 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
             }
         }
         if (!good) continue;
-        std::size_t next = 0;
-        auto take = [&numbers, &next] { return static_cast<int>(numbers[next++]); };
-        if (shape->textured) {
-            entry.texture = take();
-            for (TexturePoint& point : entry.points) {
-                point.u = take();
-                point.v = take();
-            }
-        }
-        for (int k = 0; k < shape->colours; ++k) {
-            entry.colours[static_cast<std::size_t>(k)] = {take(), take(), take()};
-        }
-        // One colour serves all four corners.
-        if (shape->colours == 1) entry.colours.fill(entry.colours[0]);
+        TakeValues(*shape, numbers, entry);
         mat.entries.push_back(std::move(entry));
     }
     // A line that could not be read leaves its polygons without a material;

@@ -23,6 +23,36 @@ struct PolygonSpan {
     int line = 0;
 };
 
+// The spans of a material line. Nearly every line names a single span,
+// which is kept in place: a file of many thousands of lines then takes no
+// allocation for its spans.
+class PolygonSpans {
+public:
+    void clear() {
+        m_more.clear();
+        m_size = 0;
+    }
+    void push_back(const PolygonSpan& span) {
+        if (m_size == 0) {
+            m_first = span;
+        } else {
+            if (m_size == 1) m_more.push_back(m_first);
+            m_more.push_back(span);
+        }
+        ++m_size;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const PolygonSpan* begin() const { return m_size > 1 ? m_more.data() : &m_first; }
+    const PolygonSpan* end() const { return begin() + m_size; }
+    const PolygonSpan& operator[](std::size_t index) const { return begin()[index]; }
+
+private:
+    PolygonSpan m_first;
+    std::vector<PolygonSpan> m_more;  // every span, once there are two
+    std::size_t m_size = 0;
+};
+
 // What the three files that the descriptor names have in common.
 struct CompanionFile {
     std::string path;        // as found, or as named where it is missing
@@ -90,7 +120,7 @@ struct TexturePoint {
 // C one colour, G four colours, T texture and four points, D as T and one
 // colour, H as T and four colours.
 struct MatEntry {
-    std::vector<PolygonSpan> polygons;
+    PolygonSpans polygons;
     std::uint32_t flag = 0;
     char shading = 'F';  // F flat, G smooth
     char type = 'C';     // C, G, T, D or H

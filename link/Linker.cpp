@@ -117,10 +117,11 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
 class SetLinker {
 public:
     SetLinker(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-              ObjectSummary& summary, Diagnostics& diagnostics)
+              ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output)
         : m_set(set),
           m_placement(placement),
           m_edgeUv(edgeUv),
+          m_output(output),
           m_object(object),
           m_summary(summary),
           m_findings(diagnostics) {}
@@ -429,12 +430,17 @@ private:
 
     void BuildPrimitives() {
         const MatEntry fallback = DefaultMaterial();
-        m_object.primitives.reserve(Ply().polygons.size());
+        if (m_output == LinkOutput::Object) m_object.primitives.reserve(Ply().polygons.size());
         for (std::size_t p = 0; p < Ply().polygons.size(); ++p) {
             const PlyPolygon& polygon = Ply().polygons[p];
             int which = m_material[p];
             const MatEntry& material = which < 0 ? fallback : Mat().entries[static_cast<std::size_t>(which)];
-            TmdPrimitive primitive;
+            // Where only the findings are wanted, one primitive is built over
+            // and over: its words keep their room, and no model is kept.
+            TmdPrimitive kept;
+            TmdPrimitive& primitive = m_output == LinkOutput::Object ? kept : m_scratch;
+            primitive.mode = primitive.flag = primitive.olen = 0;
+            primitive.words.clear();
             bool built = false;
             switch (polygon.type) {
                 case PolygonType::Line:
@@ -447,7 +453,7 @@ private:
                     built = BuildPolygon(polygon, p, material, primitive);
                     break;
             }
-            if (built) m_object.primitives.push_back(std::move(primitive));
+            if (built && m_output == LinkOutput::Object) m_object.primitives.push_back(std::move(primitive));
         }
     }
 
@@ -613,6 +619,7 @@ private:
     const RsdSet& m_set;
     const SetPlacement& m_placement;
     EdgeUv m_edgeUv;
+    LinkOutput m_output;
     TmdObject& m_object;
     ObjectSummary& m_summary;
     DiagnosticRecorder m_findings;
@@ -623,13 +630,14 @@ private:
     std::size_t m_lines = 0;
     std::size_t m_sprites = 0;
     int m_firstLineOrSprite = 0;
+    TmdPrimitive m_scratch;  // the one primitive built where only findings are wanted
 };
 
 }  // namespace
 
 void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-                ObjectSummary& summary, Diagnostics& diagnostics) {
-    SetLinker(set, placement, edgeUv, object, summary, diagnostics).Link();
+                ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output) {
+    SetLinker(set, placement, edgeUv, object, summary, diagnostics, output).Link();
 }
 
 LinkResult LinkSets(const LinkOptions& options) {

@@ -589,6 +589,68 @@ bool ReadMaterial(const DataLine& line, MatEntry& entry) {
     return true;
 }
 
+// A material line field by field, each fault told; false where the line
+// gives no material.
+bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buffer, FileParser& parser,
+                        MatEntry& entry) {
+    std::span<const std::string_view> fields = SplitFields(line, buffer);
+    if (fields.size() < 4) {
+        parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
+                                      Quoted(TrimBlanks(line.text)));
+        return false;
+    }
+    std::string error;
+    if (!ParsePolygonList(fields[0], line.number, entry.polygons, error)) {
+        parser.Error(line.number, error);
+        return false;
+    }
+    if (!ParseFlag(fields[1], entry.flag)) {
+        parser.Error(line.number, Quoted(fields[1]) + " is not a hexadecimal flag");
+        return false;
+    }
+    if (entry.flag > 0x3Fu) {
+        parser.Error(line.number, "flag " + std::string(fields[1]) + " sets bits above bit 5, which must be 0");
+        return false;
+    }
+    if (fields[2] != "F" && fields[2] != "G") {
+        parser.Error(line.number, "shading " + Quoted(fields[2]) + " is neither F (flat) nor G (smooth)");
+        return false;
+    }
+    entry.shading = fields[2][0];
+    const MaterialShape* shape = nullptr;
+    for (const MaterialShape& candidate : kMaterialShapes) {
+        if (fields[3].size() == 1 && fields[3][0] == candidate.type) shape = &candidate;
+    }
+    if (shape == nullptr) {
+        parser.Error(line.number, "material type " + Quoted(fields[3]) + " is not one of C, G, T, D, H");
+        return false;
+    }
+    entry.type = shape->type;
+    // A line needs the values of a quadrangle, even for a triangle; the
+    // linker reads no more than those.
+    std::size_t values = fields.size() - 4;
+    if (values < shape->values) {
+        parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
+                                      " values (" + shape->layout + "), found " + std::to_string(values));
+        return false;
+    }
+    if (values > shape->values) {
+        parser.Warning(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
+                                        " values (" + shape->layout + "), found " + std::to_string(values) +
+                                        ": the rest are ignored");
+        values = shape->values;
+    }
+    MaterialValues numbers{};
+    for (std::size_t k = 0; k < values; ++k) {
+        if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
+            parser.Error(line.number, Quoted(fields[4 + k]) + " is not an integer of 32 bits");
+            return false;
+        }
+    }
+    TakeValues(*shape, numbers, entry);
+    return true;
+}
+
 }  // namespace
 
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
@@ -608,73 +670,13 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     std::int64_t following = 0;
     DataLine line;
     for (; following < count && reader.Next(line); ++following) {
-        MatEntry entry;
+        // Each line is read into its place in the list, not copied there.
+        MatEntry& entry = mat.entries.emplace_back();
         entry.line = line.number;
-        if (ReadMaterial(line, entry)) {
-            mat.entries.push_back(std::move(entry));
-            continue;
-        }
+        if (ReadMaterial(line, entry)) continue;
         entry = {};
         entry.line = line.number;
-        std::span<const std::string_view> fields = SplitFields(line, buffer);
-        if (fields.size() < 4) {
-            parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
-                                          Quoted(TrimBlanks(line.text)));
-            continue;
-        }
-        std::string error;
-        if (!ParsePolygonList(fields[0], line.number, entry.polygons, error)) {
-            parser.Error(line.number, error);
-            continue;
-        }
-        if (!ParseFlag(fields[1], entry.flag)) {
-            parser.Error(line.number, Quoted(fields[1]) + " is not a hexadecimal flag");
-            continue;
-        }
-        if (entry.flag > 0x3Fu) {
-            parser.Error(line.number, "flag " + std::string(fields[1]) + " sets bits above bit 5, which must be 0");
-            continue;
-        }
-        if (fields[2] != "F" && fields[2] != "G") {
-            parser.Error(line.number, "shading " + Quoted(fields[2]) + " is neither F (flat) nor G (smooth)");
-            continue;
-        }
-        entry.shading = fields[2][0];
-        const MaterialShape* shape = nullptr;
-        for (const MaterialShape& candidate : kMaterialShapes) {
-            if (fields[3].size() == 1 && fields[3][0] == candidate.type) shape = &candidate;
-        }
-        if (shape == nullptr) {
-            parser.Error(line.number, "material type " + Quoted(fields[3]) + " is not one of C, G, T, D, H");
-            continue;
-        }
-        entry.type = shape->type;
-        // A line needs the values of a quadrangle, even for a triangle; the
-        // linker reads no more than those.
-        std::size_t values = fields.size() - 4;
-        if (values < shape->values) {
-            parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
-                                          " values (" + shape->layout + "), found " + std::to_string(values));
-            continue;
-        }
-        if (values > shape->values) {
-            parser.Warning(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
-                                            " values (" + shape->layout + "), found " + std::to_string(values) +
-                                            ": the rest are ignored");
-            values = shape->values;
-        }
-        MaterialValues numbers{};
-        bool good = true;
-        for (std::size_t k = 0; k < values; ++k) {
-            if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
-                parser.Error(line.number, Quoted(fields[4 + k]) + " is not an integer of 32 bits");
-                good = false;
-                break;
-            }
-        }
-        if (!good) continue;
-        TakeValues(*shape, numbers, entry);
-        mat.entries.push_back(std::move(entry));
+        if (!ReadMaterialFields(line, buffer, parser, entry)) mat.entries.pop_back();
     }
     // A line that could not be read leaves its polygons without a material;
     // the checker would only repeat the fault.

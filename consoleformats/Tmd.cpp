@@ -61,7 +61,10 @@ bool ShapeOf(std::uint8_t mode, std::uint8_t flag, PacketShape& shape) {
 }
 
 void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    // Four bytes in one append: a linked model runs to millions of them.
+    const std::uint8_t little[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                                    static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+    bytes.insert(bytes.end(), little, little + 4);
 }
 
 void PutVectors(std::vector<std::uint8_t>& bytes, const std::vector<TmdVector>& vectors) {

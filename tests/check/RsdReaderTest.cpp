@@ -1,5 +1,6 @@
 #include "CheckFixtures.h"
 #include "RsdReader.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,32 @@ TEST(RsdReader, ReportsTheMaterialCountBeforeTheLinesFaults) {
         EXPECT_EQ(Findings(diagnostics), test.findings);
         EXPECT_EQ(mat.entries.size(), test.entries);
         EXPECT_EQ(mat.complete, test.complete);
+    }
+}
+
+// A large set's .ply and .mat are read at once; their findings come in the
+// order of one file after the other all the same, each file's lookup before
+// its reading.
+TEST(RsdReader, TellsTheFindingsOfALargeSetInFileOrder) {
+    for (std::size_t padding : {std::size_t{10}, std::size_t{600000}}) {
+        SCOPED_TRACE(padding);
+        testing_support::TempDir temp;
+        std::filesystem::create_directories(temp.path() / "sub");
+        const std::string comment = "#" + std::string(padding, 'x') + "\n";
+        testing_support::WriteFile(
+            temp.path() / "big.ply",
+            "@PLY940102\n" + comment + "3 1 1\n0 0 0\n1 0 x\n0 1 0\n0 0 -1\n0 0 1 2 0 0 0 0 0\n");
+        testing_support::WriteFile(temp.path() / "sub" / "big.mat", "@MAT940801\n" + comment + "1\n0 0 F C 1 2 3 4\n");
+        testing_support::WriteFile(temp.path() / "big.rsd", "@RSD940102\nPLY=big.ply\nMAT=sub/big.mat\nNTEX=0\n");
+        Diagnostics diagnostics;
+        ReadRsdSet(temp / "big.rsd", diagnostics, SetReading::WithoutGroups);
+        EXPECT_EQ(fixtures::FindingLines(diagnostics, temp.path()),
+                  (std::vector<std::string>{
+                      "big.ply:5: error: expected a vertex (three numbers), found \"1 0 x\"",
+                      "big.rsd:3: error: the linker will not find sub/big.mat: it looks for big.mat beside the .rsd "
+                      "file only",
+                      "sub/big.mat:4: warning: type C takes 3 values (R G B), found 4: the rest are ignored",
+                  }));
     }
 }
 

@@ -490,7 +490,15 @@ private:
         if (material.flag & kFlagDoubleSided) primitive.flag |= consoleformats::kTmdFlagDoubleSided;
         if (lit && material.type == 'G') primitive.flag |= consoleformats::kTmdFlagGradation;
 
+        // Colours: none for a lit textured polygon; one per corner for a
+        // gradient; the grey of a plain T unlit; else the one colour.
+        int colours = 0;
+        if (!(lit && textured)) colours = gradient ? corners : 1;
+        // Room for every word at once, rather than a few allocations each as
+        // the list grows: a model has tens of thousands of primitives.
+        int indexWords = !lit ? 2 : gouraud ? corners : quadrangle ? 3 : 2;
         std::vector<std::uint32_t>& words = primitive.words;
+        words.reserve(static_cast<std::size_t>((page != nullptr ? corners : 0) + colours + indexWords));
         if (page != nullptr) {
             for (int k = 0; k < corners; ++k) {
                 std::uint32_t uv = 0;
@@ -502,10 +510,6 @@ private:
                 words.push_back(TmdHalves(uv, high));
             }
         }
-        // Colours: none for a lit textured polygon; one per corner for a
-        // gradient; the grey of a plain T unlit; else the one colour.
-        int colours = 0;
-        if (!(lit && textured)) colours = gradient ? corners : 1;
         for (int k = 0; k < colours; ++k) {
             Rgb colour = material.type == 'T' ? Rgb{128, 128, 128} : material.colours[static_cast<std::size_t>(k)];
             words.push_back(Colour(colour, k == 0 && !textured ? primitive.mode : 0));
@@ -539,6 +543,7 @@ private:
         }
         if (!ok) return false;
         bool twoColours = material.type == 'G';
+        primitive.words.reserve(twoColours ? 3 : 2);
         primitive.mode = consoleformats::kTmdModeLine;
         if (twoColours) primitive.mode |= consoleformats::kTmdModeGouraud;
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
@@ -579,6 +584,7 @@ private:
             static_cast<std::uint8_t>(consoleformats::kTmdModeSprite | consoleformats::kTmdModeTextured | size);
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
         primitive.flag = consoleformats::kTmdFlagUnlit;
+        primitive.words.reserve(size == consoleformats::kTmdSpriteFree ? 3 : 2);
         primitive.words.push_back(
             TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]), PageWord(*page, material)));
         primitive.words.push_back(TmdHalves(uv, page->palette));

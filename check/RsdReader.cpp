@@ -6,11 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <span>
-#include <system_error>
-#include <thread>
 
 namespace check {
 namespace {
@@ -785,49 +782,6 @@ std::filesystem::path FolderOf(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// Below this many bytes of .ply and .mat together, a thread costs more than
-// it saves.
-constexpr std::size_t kBytesForAThread = 256 * 1024;
-
-// A companion file as found and mapped, with the findings of its reading.
-struct CompanionRead {
-    fileio::MappedFile file;
-    bool mapped = false;
-    Diagnostics diagnostics;
-};
-
-// Finds and maps the companion that the descriptor at path names, as the
-// linker finds it.
-void FindCompanion(CompanionFile& companion, const std::filesystem::path& folder, const std::string& path,
-                   CompanionRead& read) {
-    if (companion.descriptorLine == 0) return;
-    std::string fileName = FileNameOf(companion.path);
-    std::optional<std::filesystem::path> found = FindInFolder(folder, fileName);
-    if (!found) {
-        found = FindRelative(folder, companion.path);
-        if (!found) {
-            read.diagnostics.push_back(
-                {Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
-            companion.path = (folder / PathFromSetName(companion.path)).string();
-            return;
-        }
-        read.diagnostics.push_back({Severity::Error, path, companion.descriptorLine,
-                                    "the linker will not find " + companion.path + ": it looks for " + fileName +
-                                        " beside the .rsd file only"});
-    }
-    companion.path = found->string();
-    std::string error;
-    if (!MapWholeFile(*found, read.file, error)) {
-        read.diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
-        return;
-    }
-    read.mapped = true;
-}
-
-}  // namespace
-
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
     RsdSet set;
     set.path = path;
@@ -845,47 +799,33 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
     // ignored, beside the descriptor. One found only by the path as written
     // is still read, so that its own faults are reported too.
     std::filesystem::path folder = FolderOf(path);
-    CompanionRead ply;
-    CompanionRead mat;
-    CompanionRead grp;
-    FindCompanion(set.ply, folder, path, ply);
-    FindCompanion(set.mat, folder, path, mat);
-    if (reading == SetReading::WithGroups) FindCompanion(set.grp, folder, path, grp);
-
-    // The two large files are parsed at once, the .ply on a thread of its
-    // own, where they are large enough to pay for starting one; each file's
-    // findings are kept apart and told in the order of one file after the
-    // other.
-    std::exception_ptr plyFailure;  // what the thread threw (no room), thrown again here
-    auto parsePly = [&] {
-        try {
-            if (ply.mapped) ParsePlyText(TextOf(ply.file), set.ply, ply.diagnostics);
-        } catch (...) {
-            plyFailure = std::current_exception();
+    auto readCompanion = [&](auto& companion, auto parse) {
+        if (companion.descriptorLine == 0) return;
+        std::string fileName = FileNameOf(companion.path);
+        std::optional<std::filesystem::path> found = FindInFolder(folder, fileName);
+        if (!found) {
+            found = FindRelative(folder, companion.path);
+            if (!found) {
+                diagnostics.push_back(
+                    {Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
+                companion.path = (folder / PathFromSetName(companion.path)).string();
+                return;
+            }
+            diagnostics.push_back({Severity::Error, path, companion.descriptorLine,
+                                   "the linker will not find " + companion.path + ": it looks for " + fileName +
+                                       " beside the .rsd file only"});
         }
+        companion.path = found->string();
+        fileio::MappedFile file;
+        if (!MapWholeFile(*found, file, error)) {
+            diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
+            return;
+        }
+        parse(TextOf(file), companion, diagnostics);
     };
-    std::thread helper;
-    if (ply.mapped && mat.mapped && ply.file.Bytes().size() + mat.file.Bytes().size() >= kBytesForAThread) {
-        try {
-            helper = std::thread(parsePly);
-        } catch (const std::system_error&) {
-            // No thread to be had: the .ply is read on this one.
-        }
-    }
-    try {
-        if (!helper.joinable()) parsePly();
-        if (mat.mapped) ParseMatText(TextOf(mat.file), set.mat, mat.diagnostics);
-        if (grp.mapped) ParseGrpText(TextOf(grp.file), set.grp, grp.diagnostics);
-    } catch (...) {
-        if (helper.joinable()) helper.join();
-        throw;
-    }
-    if (helper.joinable()) helper.join();
-    if (plyFailure) std::rethrow_exception(plyFailure);
-    for (CompanionRead* read : {&ply, &mat, &grp}) {
-        diagnostics.insert(diagnostics.end(), std::make_move_iterator(read->diagnostics.begin()),
-                           std::make_move_iterator(read->diagnostics.end()));
-    }
+    readCompanion(set.ply, ParsePlyText);
+    readCompanion(set.mat, ParseMatText);
+    if (reading == SetReading::WithGroups) readCompanion(set.grp, ParseGrpText);
     return set;
 }
 

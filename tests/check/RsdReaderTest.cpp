@@ -264,10 +264,9 @@ TEST(RsdReader, ReportsTheMaterialCountBeforeTheLinesFaults) {
     }
 }
 
-// A large set's .ply and .mat are read at once; their findings come in the
-// order of one file after the other all the same, each file's lookup before
-// its reading.
-TEST(RsdReader, TellsTheFindingsOfALargeSetInFileOrder) {
+// The findings of a set come file by file, each companion's lookup before
+// its reading, small files and large alike.
+TEST(RsdReader, TellsTheFindingsOfASetInFileOrder) {
     for (std::size_t padding : {std::size_t{10}, std::size_t{600000}}) {
         SCOPED_TRACE(padding);
         testing_support::TempDir temp;

@@ -289,5 +289,26 @@ TEST(RsdReader, TellsTheFindingsOfASetInFileOrder) {
     }
 }
 
+// A line's spans, one or many, stay whole through a copy of the file.
+TEST(RsdReader, KeepsEverySpanOfAMaterialLine) {
+    Diagnostics diagnostics;
+    MatMaterials read;
+    read.path = "t.mat";
+    ParseMatText("@MAT940801\n2\n7 0 F C 1 2 3\n0-2,4,9-11 0 F C 1 2 3\n", read, diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    const MatMaterials copy = read;
+    read.entries.clear();
+    ASSERT_EQ(copy.entries.size(), 2u);
+    auto spans = [](const MatEntry& entry) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+        for (const PolygonSpan& span : entry.polygons) runs.emplace_back(span.first, span.last);
+        return runs;
+    };
+    using Runs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(spans(copy.entries[0]), (Runs{{7, 7}}));
+    EXPECT_EQ(spans(copy.entries[1]), (Runs{{0, 2}, {4, 4}, {9, 11}}));
+    EXPECT_EQ(copy.entries[1].polygons[2].line, 4);
+}
+
 }  // namespace
 }  // namespace check

@@ -141,6 +141,33 @@ public:
 
     bool Real(double& value) {
         SkipBlanks();
+        // The fixed-point numbers an export writes ("-12.500000") are read
+        // directly: up to 15 digits make an integer that a double holds
+        // exactly, and one division by a power of ten, itself exact, rounds
+        // the quotient correctly, to the double that from_chars gives.
+        // Anything else is from_chars' to read.
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* at = m_at;
+        const bool negative = at != m_end && *at == '-';
+        if (negative) ++at;
+        const char* start = at;
+        std::uint64_t digits = 0;
+        int count = 0;
+        int fraction = 0;
+        while (at != m_end && *at >= '0' && *at <= '9' && count < 15) digits = digits * 10 + DigitAt(at, count);
+        if (at != start && at != m_end && *at == '.') {
+            ++at;
+            for (; at != m_end && *at >= '0' && *at <= '9' && count < 15; ++fraction) {
+                digits = digits * 10 + DigitAt(at, count);
+            }
+        }
+        if (at != start && (at == m_end || IsBlank(*at))) {
+            const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+            value = negative ? -magnitude : magnitude;
+            m_at = at;
+            return true;
+        }
         auto result = std::from_chars(m_at, m_end, value, std::chars_format::general);
         return Ended(result) && std::isfinite(value);
     }
@@ -178,6 +205,11 @@ public:
 private:
     void SkipBlanks() {
         while (m_at != m_end && IsBlank(*m_at)) ++m_at;
+    }
+    // The digit at at, stepping past it and counting it.
+    static std::uint64_t DigitAt(const char*& at, int& count) {
+        ++count;
+        return static_cast<std::uint64_t>(*at++ - '0');
     }
     bool Ended(std::from_chars_result result) {
         if (result.ec != std::errc() || (result.ptr != m_end && !IsBlank(*result.ptr))) return false;
@@ -580,7 +612,9 @@ bool ReadMaterial(const DataLine& line, MatEntry& entry) {
     }
     if (shape == nullptr) return false;
     entry.type = shape->type;
-    MaterialValues numbers{};
+    // Left unset, as the type's values fill it before they are taken: the
+    // clearing of 21 numbers for each of many lines would show.
+    MaterialValues numbers;
     for (std::size_t k = 0; k < shape->values; ++k) {
         if (!run.Integer(numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) return false;
     }
@@ -671,7 +705,11 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     DataLine line;
     for (; following < count && reader.Next(line); ++following) {
         // Each line is read into its place in the list, not copied there.
-        MatEntry& entry = mat.entries.emplace_back();
+        // The place starts as a copy of a blank entry, which compilers make
+        // with a few wide stores, where clearing it takes a slower string
+        // instruction: it shows, over tens of thousands of lines.
+        static const MatEntry kBlank;
+        MatEntry& entry = mat.entries.emplace_back(kBlank);
         entry.line = line.number;
         if (ReadMaterial(line, entry)) continue;
         entry = {};

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <random>
+
 namespace check {
 namespace {
 
@@ -308,6 +312,37 @@ TEST(RsdReader, KeepsEverySpanOfAMaterialLine) {
     EXPECT_EQ(spans(copy.entries[0]), (Runs{{7, 7}}));
     EXPECT_EQ(spans(copy.entries[1]), (Runs{{0, 2}, {4, 4}, {9, 11}}));
     EXPECT_EQ(copy.entries[1].polygons[2].line, 4);
+}
+
+// Fixed-point numbers of every length up to and past 15 digits read to the
+// very double that std::from_chars gives, whichever way the reader takes.
+TEST(RsdReader, ReadsFixedPointNumbersToTheNearestDouble) {
+    std::mt19937_64 random(16);
+    std::string ply;
+    std::vector<double> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int fraction = static_cast<int>(random() % (digits + 1));
+        std::string text = random() % 2 ? "-" : "";
+        for (int k = 0; k < digits; ++k) {
+            if (k == digits - fraction) text += k == 0 ? "0." : ".";
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        expected.push_back(value);
+        ply += text + " 0 0\n";
+    }
+    Diagnostics diagnostics;
+    PlyGeometry geometry;
+    geometry.path = "t.ply";
+    ParsePlyText("@PLY940102\n" + std::to_string(expected.size()) + " 0 0\n" + ply, geometry, diagnostics);
+    ASSERT_TRUE(diagnostics.empty()) << FormatDiagnostic(diagnostics.front());
+    ASSERT_EQ(geometry.vertices.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(geometry.vertices[i].x), std::bit_cast<std::uint64_t>(expected[i]))
+            << "line " << geometry.vertices[i].line;
+    }
 }
 
 }  // namespace

@@ -294,10 +294,13 @@ private:
         std::string message;
         std::size_t more = 0;
 
-        void Add(int at, std::string text) {
+        // text makes the message, only for the first line: a file may have
+        // tens of thousands of the others.
+        template <typename Text>
+        void Add(int at, const Text& text) {
             if (line == 0) {
                 line = at;
-                message = std::move(text);
+                message = text();
             } else {
                 ++more;
             }
@@ -321,9 +324,10 @@ private:
                                      " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
-                (entry.type == 'D' ? litD : litH)
-                    .Add(entry.line,
-                         std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
+                (entry.type == 'D' ? litD : litH).Add(entry.line, [&entry] {
+                    return std::string("a ") + entry.type +
+                           " material without flag bit 0 is lit: its colour is dropped";
+                });
                 continue;
             }
             int count = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
@@ -335,10 +339,11 @@ private:
                     if (!found && (value < 0 || value > 255)) bad = value, found = true;
                 }
                 if (found) {
-                    colours.Add(entry.line, "colour value " + std::to_string(bad) + " is " +
-                                                (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
-                                                std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
-                                                ", is stored");
+                    colours.Add(entry.line, [bad] {
+                        return "colour value " + std::to_string(bad) + " is " + (bad < 0 ? "below 0" : "above 255") +
+                               ": its low byte, " + std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
+                               ", is stored";
+                    });
                     break;
                 }
             }
@@ -412,15 +417,21 @@ private:
         return true;
     }
 
+    // The check is small enough to be inlined at each corner; the refusal
+    // apart.
     bool CheckIndex(const PlyPolygon& polygon, bool normal, int corner) {
         std::int64_t index = (normal ? polygon.normals : polygon.vertices)[static_cast<std::size_t>(corner)];
         std::size_t count = normal ? Ply().normals.size() : Ply().vertices.size();
         if (index >= 0 && static_cast<std::uint64_t>(index) < count) return true;
+        RefuseIndex(polygon, normal, corner, index, count);
+        return false;
+    }
+
+    void RefuseIndex(const PlyPolygon& polygon, bool normal, int corner, std::int64_t index, std::size_t count) {
         m_findings.Error(Ply().path, polygon.line,
                          std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) + " of corner " +
                              std::to_string(corner) + " is out of range (" +
                              Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
-        return false;
     }
 
     static std::uint32_t Colour(const Rgb& colour, std::uint32_t fourth) {

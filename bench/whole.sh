@@ -5,9 +5,11 @@
 #     groups) and of a 64770-triangle model in one textured group, against a
 #     process that reads the model once and writes files of the four files'
 #     sizes once;
-#   - kestrix info of both, against reading the model once;
+#   - kestrix info of both, against reading the model once, and the start of
+#     kestrix alone beside the floor's own;
 #   - kestrix export of a 32258-triangle model against assimp's export of it
-#     to OBJ (other readers of the format take no more than 32767 triangles);
+#     to OBJ (other readers of the format take no more than 32767 triangles),
+#     with the export's own floor where the target lies below it;
 #   - kestrix info of the largest model as OBJ and as glTF, against a program
 #     that only parses the file with tinyobjloader or tinygltf;
 #   - kestrix link of the exported set, against reading its files once and
@@ -83,34 +85,49 @@ Has() {
     "$kestrix" "$1" --help >/dev/null 2>&1
 }
 
-for model in large grid; do
-    file=$work/$model.ms3d
-    "$kestrix" export "$file" -o "$work/out/$model.rsd" >/dev/null
-    # The floor writes four files of the same sizes over their last versions,
-    # as each export after the first does: on some file systems replacing a
-    # file's blocks costs more than writing new ones.
+# ExportFloor MODEL: exports MODEL.ms3d once, then sets $written to the bytes
+# of its four files and $floorTime to the floor's time: reading the model and
+# writing four files of the same sizes over their last versions, as each
+# export after the first does (on some file systems replacing a file's blocks
+# costs more than writing new ones).
+ExportFloor() {
+    "$kestrix" export "$work/$1.ms3d" -o "$work/out/$1.rsd" >/dev/null
     writes=
     written=0
     for extension in rsd ply mat grp; do
-        size=$(Bytes "$work/out/$model.$extension")
+        size=$(Bytes "$work/out/$1.$extension")
         writes="$writes -w $work/out/floor.$extension $size"
         written=$((written + size))
     done
-    time=$(Best "$kestrix" export "$file" -o "$work/out/$model.rsd")
     # shellcheck disable=SC2086 # the -w options, split on purpose
-    floorTime=$(Best "$floor" -r "$file" $writes)
+    floorTime=$(Best "$floor" -r "$work/$1.ms3d" $writes)
+}
+
+for model in large grid; do
+    file=$work/$model.ms3d
+    ExportFloor "$model"
+    time=$(Best "$kestrix" export "$file" -o "$work/out/$model.rsd")
     Line "export $model.ms3d" "$time" "$floorTime" "read the model, write $written bytes" 2
     time=$(Best "$kestrix" info "$file")
     floorTime=$(Best "$floor" -r "$file")
     Line "info $model.ms3d" "$time" "$floorTime" "read the model" 1.5
 done
+# What every command pays before it reads anything, for the info figures.
+startTime=$(Best "$kestrix" --help)
+floorStart=$(Best "$floor")
+printf "%-34s %8.2f ms   the floor's own start %5.2f ms\n" "start alone (kestrix --help)" "$startTime" "$floorStart"
 
 if command -v assimp >/dev/null 2>&1; then
+    ExportFloor half
     time=$(Best "$kestrix" export "$work/half.ms3d" -o "$work/out/half.rsd")
     assimpTime=$(Best assimp export "$work/half.ms3d" "$work/out/half-assimp.obj")
-    awk -v time="$time" -v other="$assimpTime" 'BEGIN {
+    awk -v time="$time" -v other="$assimpTime" -v floor="$floorTime" -v written="$written" 'BEGIN {
         printf "%-34s %8.2f ms   assimp export to OBJ %7.2f ms   %5.1f times faster, target 20%s\n",
             "export half.ms3d", time, other, other / time, (other / time >= 20 ? "" : "  MISSED")
+        if (other / 20 < floor) {
+            printf "%-34s %8.2f ms   below the floor of this export, %.2f ms (read the model, write %d bytes)\n",
+                "  20 times faster than assimp", other / 20, floor, written
+        }
     }'
 else
     echo "export half.ms3d against assimp: assimp is not installed (Debian package \"assimp-utils\")"

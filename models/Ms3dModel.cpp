@@ -287,9 +287,8 @@ std::size_t HelperCount(const Ms3dFile& file) {
     std::size_t triangles = 0;
     for (const Ms3dGroup& group : file.groups) triangles += group.triangleIndices.size();
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::min({cores, file.groups.size(), kMostThreads, std::max<std::size_t>(1, triangles / kTrianglesPerThread)});
-    return threads - 1;
+    const std::size_t threads = std::min({cores, file.groups.size(), kMostThreads, triangles / kTrianglesPerThread});
+    return threads > 1 ? threads - 1 : 0;
 }
 
 // Describes every group's mesh, several groups at once where the machine

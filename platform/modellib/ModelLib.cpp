@@ -2,6 +2,7 @@
 // the host's own building API, over one in-memory model.
 #include "HostModel.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <type_traits>
@@ -49,6 +50,20 @@ std::string CheckMesh(std::size_t index, const MeshDescription& mesh, std::size_
         (mesh.materialIndex >= 0 && static_cast<std::size_t>(mesh.materialIndex) >= materialCount)) {
         return MeshLabel(index, mesh) + ": material index " + std::to_string(mesh.materialIndex) + " out of range (" +
                std::to_string(materialCount) + (materialCount == 1 ? " material)" : " materials)");
+    }
+    // The largest index of each kind first, in a loop without branches: a
+    // mesh of a well-formed description passes on that alone, and only one
+    // with an index out of range is searched for the first such corner.
+    std::uint16_t largestVertex = 0;
+    std::uint16_t largestNormal = 0;
+    for (const MeshTriangle& triangle : mesh.triangles) {
+        for (int corner = 0; corner < 3; ++corner) {
+            largestVertex = std::max(largestVertex, triangle.vertexIndices[corner]);
+            largestNormal = std::max(largestNormal, triangle.normalIndices[corner]);
+        }
+    }
+    if (mesh.triangles.empty() || (largestVertex < mesh.vertices.size() && largestNormal < mesh.normals.size())) {
+        return {};
     }
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         const MeshTriangle& triangle = mesh.triangles[t];

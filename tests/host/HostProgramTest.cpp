@@ -84,6 +84,17 @@ TEST_F(HostProgram, ExportsTheSample) {
 }
 
 // -v tells what was written, on stdout; --copy-tims adds each copy.
+// The program and its libraries look for libraries in their own folder and
+// the system's, never in the folder it is run from.
+TEST_F(HostProgram, LoadsNoLibraryFromTheCurrentFolder) {
+    for (const char* name : {"libc.so.6", "libstdc++.so.6", "libpng16.so.16", "libmsModelLib.so"}) {
+        WriteFile(dir.path() / name, "not a library");
+    }
+    const ProgramRun run = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST_F(HostProgram, VerboseExportSaysWhatWasWritten) {
     const ProgramRun run = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "-v", "--copy-tims"});
     EXPECT_EQ(run.err, "");

@@ -266,9 +266,10 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
 // Thousands of corners, half of them over a few values each, in groups that
 // list the same triangles in other orders: many keys collide in part, the
 // numbering's tables grow past their first size, and each group numbers
-// afresh. The
+// afresh, on threads of their own where the machine has the cores. The
 // numbers are those of a plain ordered map over the same bits.
 TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
+    constexpr int kTriangles = 9000;
     const float values[] = {0.0f, -0.0f, 0.5f, 1.0f, -1.0f, 0.25f, 1e-30f, 3.0f, kNaN, -kNaN, kInfinity, 0.75f};
     sample::Model model;
     for (int i = 0; i < 40; ++i) model.vertices.push_back({{static_cast<float>(i), 1, 2}});
@@ -277,23 +278,23 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) % count;
     };
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < kTriangles; ++i) {
         sample::Triangle triangle;
         for (std::size_t c = 0; c < 3; ++c) {
             triangle.vertices[c] = static_cast<std::uint16_t>(next(40));
             // Mostly distinct vertices for the first half, so that the table
             // grows; few for the second, so that most corners are shared.
-            triangle.s[c] = i < 1500 ? static_cast<float>(next(4000)) : values[next(8)];
+            triangle.s[c] = i < kTriangles / 2 ? static_cast<float>(next(4000)) : values[next(8)];
             triangle.t[c] = values[next(8)];
             for (float& value : triangle.normals[c]) value = values[next(12)];
         }
         model.triangles.push_back(triangle);
     }
     sample::Group forward{"forward", {}, -1}, backward{"backward", {}, -1}, some{"some", {}, -1};
-    for (std::uint16_t i = 0; i < 3000; ++i) {
+    for (std::uint16_t i = 0; i < kTriangles; ++i) {
         forward.triangles.push_back(i);
-        backward.triangles.push_back(static_cast<std::uint16_t>(2999 - i));
-        if (i % 7 == 3) some.triangles.push_back(static_cast<std::uint16_t>((i * 11) % 3000));
+        backward.triangles.push_back(static_cast<std::uint16_t>(kTriangles - 1 - i));
+        if (i % 7 == 3) some.triangles.push_back(static_cast<std::uint16_t>((i * 11) % kTriangles));
     }
     model.groups = {forward, backward, some};
 
@@ -339,6 +340,27 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
             EXPECT_EQ((std::array{bits(n[0]), bits(n[1]), bits(n[2])}), normals[i]);
         }
     }
+}
+
+// Groups numbered at the same time report the fault that numbering them in
+// turn would: the first group's, though a later group's is found sooner.
+TEST(Ms3dReader, ReportsTheFirstGroupsFaultWhenGroupsAreNumberedTogether) {
+    constexpr std::uint16_t kTriangles = 12000;
+    sample::Model model;
+    for (int i = 0; i < 3; ++i) model.vertices.push_back({{static_cast<float>(i), 0, 0}});
+    sample::Group first{"first", {}, -1}, second{"second", {}, -1};
+    for (std::uint16_t i = 0; i < 2 * kTriangles; ++i) {
+        sample::Triangle triangle;
+        triangle.vertices = {0, 1, 2};
+        triangle.s = {static_cast<float>(i), 0, 0};
+        model.triangles.push_back(triangle);
+        (i < kTriangles ? first : second).triangles.push_back(i);
+    }
+    model.triangles[kTriangles - 1].t[1] = kNaN;  // the first group's last triangle
+    model.triangles[kTriangles].t[2] = kNaN;      // the second group's first
+    model.groups = {first, second};
+    EXPECT_EQ(Describe(model).error,
+              "group 0 \"first\": triangle 11999 corner 1 has a texture coordinate that is not finite");
 }
 
 TEST(TexturePath, ResolvesFieldsWrittenOnOtherMachines) {

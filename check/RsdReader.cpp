@@ -85,6 +85,7 @@ std::span<const std::string_view> SplitFields(const DataLine& line, std::vector<
     return buffer;
 }
 
+// The number of blank- or tab-separated fields of a line.
 std::size_t CountFields(std::string_view text) {
     std::size_t fields = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {

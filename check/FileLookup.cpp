@@ -27,6 +27,20 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
     return true;
 }
 
+bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error) {
+    if (file.Open(path.string(), error)) return true;
+    // The system's reason where the file cannot be opened, as ReadWholeFile
+    // gives it; a file that opens but cannot be read is a read error.
+    std::FILE* opened = std::fopen(path.string().c_str(), "rb");
+    if (opened == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::fclose(opened);
+    error = "read error";
+    return false;
+}
+
 std::filesystem::path PathFromSetName(std::string_view name) {
     std::string portable(name);
     for (char& c : portable) {

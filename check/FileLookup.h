@@ -3,6 +3,7 @@
 // disk, which the console's tool chain does not mind.
 #pragma once
 
+#include "MappedFile.h"
 #include "Tim.h"
 
 #include <filesystem>
@@ -14,6 +15,16 @@ namespace check {
 
 // Reads the whole file; on failure sets error to the system's reason.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error);
+
+// The same, the bytes left in place where the file can be mapped: a set's
+// files run to megabytes, and a copy of them costs more than their reading.
+// The errors are those of ReadWholeFile.
+bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error);
+
+// The bytes of a file as text.
+inline std::string_view TextOf(const fileio::MappedFile& file) {
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
 
 // name as a relative or absolute path on this system: '\' becomes '/'.
 std::filesystem::path PathFromSetName(std::string_view name);

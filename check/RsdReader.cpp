@@ -5,18 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <span>
 
 namespace check {
 namespace {
 
-// A line that carries data: its text and the number of its blank- or
-// tab-separated fields, which SplitFields gives when they are needed.
+// A line that carries data: its number in the file and its text.
 struct DataLine {
     int number = 0;
     std::string_view text;  // without the line end
-    std::size_t fieldCount = 0;
 };
 
 bool IsBlank(char c) {
@@ -27,6 +26,48 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+// Gives a file's data lines one at a time, without storing them: the text
+// is split at LF, a CR before it dropped, and lines that are blank or
+// comments (a '#' as the first character after any blanks) are skipped.
+class DataLineReader {
+public:
+    explicit DataLineReader(std::string_view text) : m_text(text) {}
+
+    // The next data line; false at the end of the text.
+    bool Next(DataLine& line) {
+        while (!m_text.empty()) {
+            // memchr finds the line end far faster than a loop over the
+            // characters: the files run to millions of them.
+            const void* found = std::memchr(m_text.data(), '\n', m_text.size());
+            std::size_t length = found == nullptr
+                                     ? m_text.size()
+                                     : static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data());
+            std::string_view text = m_text.substr(0, length);
+            m_text.remove_prefix(found == nullptr ? length : length + 1);
+            ++m_number;
+            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+            std::size_t first = 0;
+            while (first < text.size() && IsBlank(text[first])) ++first;
+            if (first == text.size() || text[first] == '#') continue;
+            line = {m_number, text};
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string_view m_text;  // what is left
+    int m_number = 0;
+};
+
+// Every data line at once, for the short files whose readers look back.
+std::vector<DataLine> SplitDataLines(std::string_view text) {
+    std::vector<DataLine> lines;
+    DataLineReader reader(text);
+    for (DataLine line; reader.Next(line);) lines.push_back(line);
+    return lines;
 }
 
 // The fields of a line, into buffer, which the caller keeps for the next
@@ -44,27 +85,13 @@ std::span<const std::string_view> SplitFields(const DataLine& line, std::vector<
     return buffer;
 }
 
-// Splits the text at LF, drops a CR before it, and keeps the lines that are
-// neither blank nor comments (a '#' as the first character after any blanks).
-std::vector<DataLine> SplitDataLines(std::string_view text) {
-    std::vector<DataLine> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    int number = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::string_view trimmed = TrimBlanks(line);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
-        std::size_t fields = 0;
-        for (std::size_t at = 0; at < line.size(); ++at) {
-            fields += !IsBlank(line[at]) && (at == 0 || IsBlank(line[at - 1]));
-        }
-        lines.push_back({number, line, fields});
+// The number of blank- or tab-separated fields of a line.
+std::size_t CountFields(std::string_view text) {
+    std::size_t fields = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        fields += !IsBlank(text[at]) && (at == 0 || IsBlank(text[at - 1]));
     }
-    return lines;
+    return fields;
 }
 
 // Quotes text from a file in a message, shortened where it is long.
@@ -75,6 +102,17 @@ std::string Quoted(std::string_view text) {
 }
 
 bool ParseInteger(std::string_view text, std::int64_t& value) {
+    // Most numbers in these files are a few digits: read those directly, the
+    // rest (signs, long numbers, faults) by from_chars, which decides alike.
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t digits = 0;
+        std::size_t at = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') digits = digits * 10 + (text[at++] - '0');
+        if (at == text.size()) {
+            value = digits;
+            return true;
+        }
+    }
     const char* end = text.data() + text.size();
     auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end;
@@ -94,9 +132,100 @@ bool ParseReal(std::string_view text, double& value) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+// Reads the fields of a line that holds nothing but numbers in a single
+// pass over its characters, each number parsed where it starts and ended by
+// a blank or the line end: the same numbers that ParseReal, ParseInteger
+// and ParseFlag take from the split fields, without splitting first.
+class NumberRun {
+public:
+    explicit NumberRun(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+
+    bool Real(double& value) {
+        SkipBlanks();
+        // The fixed-point numbers an export writes ("-12.500000") are read
+        // directly: up to 15 digits make an integer that a double holds
+        // exactly, and one division by a power of ten, itself exact, rounds
+        // the quotient correctly, to the double that from_chars gives.
+        // Anything else is from_chars' to read.
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* at = m_at;
+        const bool negative = at != m_end && *at == '-';
+        if (negative) ++at;
+        const char* start = at;
+        std::uint64_t digits = 0;
+        int count = 0;
+        int fraction = 0;
+        while (at != m_end && *at >= '0' && *at <= '9' && count < 15) digits = digits * 10 + DigitAt(at, count);
+        if (at != start && at != m_end && *at == '.') {
+            ++at;
+            for (; at != m_end && *at >= '0' && *at <= '9' && count < 15; ++fraction) {
+                digits = digits * 10 + DigitAt(at, count);
+            }
+        }
+        if (at != start && (at == m_end || IsBlank(*at))) {
+            const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+            value = negative ? -magnitude : magnitude;
+            m_at = at;
+            return true;
+        }
+        auto result = std::from_chars(m_at, m_end, value, std::chars_format::general);
+        return Ended(result) && std::isfinite(value);
+    }
+    bool Integer(std::int64_t& value) {
+        SkipBlanks();
+        // A few digits, the usual case, are read directly; anything else by
+        // from_chars, which decides alike.
+        const char* at = m_at;
+        std::int64_t digits = 0;
+        while (at != m_end && at - m_at < 18 && *at >= '0' && *at <= '9') digits = digits * 10 + (*at++ - '0');
+        if (at != m_at && (at == m_end || IsBlank(*at))) {
+            value = digits;
+            m_at = at;
+            return true;
+        }
+        return Ended(std::from_chars(m_at, m_end, value));
+    }
+    // The next field whatever it holds, empty where none is left.
+    std::string_view Field() {
+        SkipBlanks();
+        const char* start = m_at;
+        while (m_at != m_end && !IsBlank(*m_at)) ++m_at;
+        return {start, static_cast<std::size_t>(m_at - start)};
+    }
+    bool Flag(std::uint32_t& value) {
+        SkipBlanks();
+        return m_at != m_end && *m_at != '-' && Ended(std::from_chars(m_at, m_end, value, 16));
+    }
+    // Nothing but blanks remains.
+    bool AtEnd() {
+        SkipBlanks();
+        return m_at == m_end;
+    }
+
+private:
+    void SkipBlanks() {
+        while (m_at != m_end && IsBlank(*m_at)) ++m_at;
+    }
+    // The digit at at, stepping past it and counting it.
+    static std::uint64_t DigitAt(const char*& at, int& count) {
+        ++count;
+        return static_cast<std::uint64_t>(*at++ - '0');
+    }
+    bool Ended(std::from_chars_result result) {
+        if (result.ec != std::errc() || (result.ptr != m_end && !IsBlank(*result.ptr))) return false;
+        m_at = result.ptr;
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
 // Polygon numbers: a list of items separated by commas, each a number or an
 // inclusive range "first-last".
-bool ParsePolygonList(std::string_view text, int line, std::vector<PolygonSpan>& spans, std::string& error) {
+template <typename Spans>
+bool ParsePolygonList(std::string_view text, int line, Spans& spans, std::string& error) {
     spans.clear();
     while (true) {
         std::size_t comma = text.find(',');
@@ -135,38 +264,54 @@ public:
         m_diagnostics.push_back({Severity::Warning, m_path, line, std::move(message)});
     }
 
-    // The first data line must be the version line alone.
-    bool ExpectVersion(const std::vector<DataLine>& lines, std::string_view version) {
-        if (lines.empty()) {
+    // The first data line, null where the file has none, must be the
+    // version line alone.
+    bool ExpectVersion(const DataLine* line, std::string_view version) {
+        if (line == nullptr) {
             Error(0, "empty: no " + std::string(version) + " version line");
             return false;
         }
         std::vector<std::string_view> buffer;
-        std::span<const std::string_view> fields = SplitFields(lines[0], buffer);
+        std::span<const std::string_view> fields = SplitFields(*line, buffer);
         if (fields.size() != 1 || fields[0] != version) {
-            Error(lines[0].number,
-                  "expected the version line " + std::string(version) + ", found " + Quoted(TrimBlanks(lines[0].text)));
+            Error(line->number,
+                  "expected the version line " + std::string(version) + ", found " + Quoted(TrimBlanks(line->text)));
             return false;
         }
         return true;
     }
 
-    // A count line of exactly `count` non-negative integers.
-    bool ReadCounts(const std::vector<DataLine>& lines, std::size_t index, std::size_t count, std::string_view what,
-                    std::int64_t* values) {
-        if (index >= lines.size()) {
-            Error(lines.back().number, "the file ends before the count line (" + std::string(what) + ")");
+    // A count line of exactly `count` non-negative integers; line is null
+    // where the file ends after the line numbered last.
+    bool ReadCounts(const DataLine* line, int last, std::size_t count, std::string_view what, std::int64_t* values) {
+        if (line == nullptr) {
+            Error(last, "the file ends before the count line (" + std::string(what) + ")");
             return false;
         }
-        const DataLine& line = lines[index];
         std::vector<std::string_view> buffer;
-        std::span<const std::string_view> fields = SplitFields(line, buffer);
+        std::span<const std::string_view> fields = SplitFields(*line, buffer);
         bool good = fields.size() == count;
         for (std::size_t i = 0; good && i < count; ++i) good = ParseInteger(fields[i], values[i]) && values[i] >= 0;
         if (!good)
-            Error(line.number,
-                  "expected the count line (" + std::string(what) + "), found " + Quoted(TrimBlanks(line.text)));
+            Error(line->number,
+                  "expected the count line (" + std::string(what) + "), found " + Quoted(TrimBlanks(line->text)));
         return good;
+    }
+
+    // The same for files read line by line: the version line and the count
+    // line from reader.
+    bool ReadHeader(DataLineReader& reader, std::string_view version, std::size_t count, std::string_view what,
+                    std::int64_t* values, DataLine& countLine) {
+        DataLine versionLine;
+        if (!ExpectVersion(reader.Next(versionLine) ? &versionLine : nullptr, version)) return false;
+        return ReadCounts(reader.Next(countLine) ? &countLine : nullptr, versionLine.number, count, what, values);
+    }
+
+    // The same, for the files read whole.
+    bool ReadHeader(const std::vector<DataLine>& lines, std::string_view version, std::size_t count,
+                    std::string_view what, std::int64_t* values) {
+        if (!ExpectVersion(lines.empty() ? nullptr : &lines[0], version)) return false;
+        return ReadCounts(lines.size() > 1 ? &lines[1] : nullptr, lines.back().number, count, what, values);
     }
 
 private:
@@ -178,13 +323,22 @@ std::string Plural(std::int64_t count, std::string_view one, std::string_view ma
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+// Room for a count the file states, but never more than its text could
+// hold at minimum bytes per item: a count is not trusted with a large
+// allocation.
+template <typename T>
+void ReserveFor(std::vector<T>& items, std::int64_t count, std::string_view text, std::size_t minimum) {
+    const auto most = static_cast<std::int64_t>(text.size() / minimum + 1);
+    items.reserve(static_cast<std::size_t>(std::min(count, most)));
+}
+
 }  // namespace
 
 void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, SetReading reading) {
     FileParser parser(set.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
     std::vector<std::string_view> buffer;
-    if (!parser.ExpectVersion(lines, "@RSD940102")) return;
+    if (!parser.ExpectVersion(lines.empty() ? nullptr : &lines[0], "@RSD940102")) return;
     struct Companion {
         std::string_view key;
         CompanionFile& file;
@@ -276,30 +430,118 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, 
     }
     reportMissing(set.ntex);
 }
+namespace {
+
+// The sum of counts from a count line, held at the largest int64 where it
+// would pass it: no file has that many lines, so such counts never agree.
+std::int64_t SumOfCounts(std::int64_t a, std::int64_t b) {
+    return a > INT64_MAX - b ? INT64_MAX : a + b;
+}
+
+// A vertex or normal line: three numbers.
+std::size_t ReadCoordinates(const DataLine& line, Vertex& vertex, std::vector<std::string_view>& buffer, bool& good) {
+    vertex.line = line.number;
+    NumberRun run(line.text);
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    if (run.Real(x) && run.Real(y) && run.Real(z) && run.AtEnd()) {
+        vertex.x = x;
+        vertex.y = y;
+        vertex.z = z;
+        good = true;
+        return 3;
+    }
+    // Anything but three good numbers: field by field, as the fault is told.
+    std::span<const std::string_view> fields = SplitFields(line, buffer);
+    good = fields.size() == 3 && ParseReal(fields[0], vertex.x) && ParseReal(fields[1], vertex.y) &&
+           ParseReal(fields[2], vertex.z);
+    return fields.size();
+}
+
+// A polygon line: a hexadecimal flag, four vertex and four normal indices.
+std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<std::string_view>& buffer, bool& good) {
+    polygon.line = line.number;
+    NumberRun run(line.text);
+    std::uint32_t flag = 0;
+    std::array<std::int64_t, 4> vertices{};
+    std::array<std::int64_t, 4> normals{};
+    good = run.Flag(flag);
+    for (std::size_t k = 0; good && k < 4; ++k) good = run.Integer(vertices[k]);
+    for (std::size_t k = 0; good && k < 4; ++k) good = run.Integer(normals[k]);
+    if (good && run.AtEnd()) {
+        polygon.flag = flag;
+        polygon.vertices = vertices;
+        polygon.normals = normals;
+        return 9;
+    }
+    std::span<const std::string_view> fields = SplitFields(line, buffer);
+    good = fields.size() == 9 && ParseFlag(fields[0], polygon.flag);
+    for (std::size_t k = 0; good && k < 4; ++k) {
+        good = ParseInteger(fields[1 + k], polygon.vertices[k]) && ParseInteger(fields[5 + k], polygon.normals[k]);
+    }
+    return fields.size();
+}
+
+}  // namespace
 
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics) {
     FileParser parser(ply.path, diagnostics);
-    std::vector<DataLine> lines = SplitDataLines(text);
-    std::vector<std::string_view> buffer;
+    DataLineReader reader(text);
+    DataLine countLine;
     std::int64_t counts[3] = {};
-    if (!parser.ExpectVersion(lines, "@PLY940102") ||
-        !parser.ReadCounts(lines, 1, 3, "vertices, normals, polygons", counts))
-        return;
-    ply.countLine = lines[1].number;
+    if (!parser.ReadHeader(reader, "@PLY940102", 3, "vertices, normals, polygons", counts, countLine)) return;
+    ply.countLine = countLine.number;
 
-    // The counts must agree with the lines before anything is taken from
-    // them: lines of three numbers are vertices and normals, lines of nine
-    // fields polygons.
+    // The lines are read in one pass, but the counts must agree with them
+    // before anything is taken from it: lines of three numbers are vertices
+    // and normals, lines of nine fields polygons. The lines' own faults are
+    // told only when they do.
+    const std::int64_t coordinates = SumOfCounts(counts[0], counts[1]);
+    const std::int64_t all = SumOfCounts(coordinates, counts[2]);
+    ReserveFor(ply.vertices, counts[0], text, 6);  // "0 0 0" and its line end
+    ReserveFor(ply.normals, counts[1], text, 6);
+    ReserveFor(ply.polygons, counts[2], text, 18);
+    Diagnostics faults;
+    FileParser lineFaults(ply.path, faults);
+    std::vector<std::string_view> buffer;
     std::int64_t coordinateLines = 0;
     std::int64_t polygonLines = 0;
     std::int64_t otherLines = 0;
-    for (std::size_t i = 2; i < lines.size(); ++i) {
-        std::size_t fields = lines[i].fieldCount;
+    DataLine line;
+    for (std::int64_t position = 0; reader.Next(line); ++position) {
+        std::size_t fields = 0;
+        bool good = true;
+        if (position < coordinates) {
+            bool isVertex = position < counts[0];
+            fields = ReadCoordinates(line, (isVertex ? ply.vertices : ply.normals).emplace_back(), buffer, good);
+            if (!good) {
+                lineFaults.Error(line.number, std::string(isVertex ? "expected a vertex" : "expected a normal") +
+                                                  " (three numbers), found " + Quoted(TrimBlanks(line.text)));
+            }
+        } else if (position < all) {
+            PlyPolygon& polygon = ply.polygons.emplace_back();
+            fields = ReadPolygon(line, polygon, buffer, good);
+            if (!good) {
+                lineFaults.Error(
+                    line.number,
+                    "expected a polygon (a hexadecimal flag, four vertex and four normal indices), found " +
+                        Quoted(TrimBlanks(line.text)));
+            }
+            // The low two bits give the kind: triangle, quadrangle, line, sprite.
+            static constexpr PolygonType kTypes[] = {PolygonType::Triangle, PolygonType::Quadrangle, PolygonType::Line,
+                                                     PolygonType::Sprite};
+            polygon.type = kTypes[polygon.flag & 3u];
+        } else {
+            fields = CountFields(line.text);  // beyond the counts: they disagree
+        }
         (fields == 3 ? coordinateLines : fields == 9 ? polygonLines : otherLines) += 1;
     }
     std::int64_t dataLines = coordinateLines + polygonLines + otherLines;
-    if (dataLines != counts[0] + counts[1] + counts[2] ||
-        (otherLines == 0 && (coordinateLines != counts[0] + counts[1] || polygonLines != counts[2]))) {
+    if (dataLines != all || (otherLines == 0 && (coordinateLines != coordinates || polygonLines != counts[2]))) {
+        ply.vertices.clear();
+        ply.normals.clear();
+        ply.polygons.clear();
         std::string found = Plural(coordinateLines, "line", "lines") + " of three numbers and " +
                             Plural(polygonLines, "polygon line", "polygon lines");
         if (otherLines > 0) found += " and " + Plural(otherLines, "other line", "other lines");
@@ -308,47 +550,9 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
                                         Plural(counts[2], "polygon", "polygons") + ", but " + found + " follow");
         return;
     }
-
-    bool sound = true;
-    ply.vertices.reserve(static_cast<std::size_t>(counts[0]));
-    ply.normals.reserve(static_cast<std::size_t>(counts[1]));
-    ply.polygons.reserve(static_cast<std::size_t>(counts[2]));
-    for (std::size_t i = 2; i < lines.size(); ++i) {
-        const DataLine& line = lines[i];
-        std::span<const std::string_view> fields = SplitFields(line, buffer);
-        std::int64_t position = static_cast<std::int64_t>(i) - 2;
-        if (position < counts[0] + counts[1]) {
-            bool isVertex = position < counts[0];
-            Vertex vertex;
-            vertex.line = line.number;
-            if (fields.size() != 3 || !ParseReal(fields[0], vertex.x) || !ParseReal(fields[1], vertex.y) ||
-                !ParseReal(fields[2], vertex.z)) {
-                parser.Error(line.number, std::string(isVertex ? "expected a vertex" : "expected a normal") +
-                                              " (three numbers), found " + Quoted(TrimBlanks(line.text)));
-                sound = false;
-            }
-            (isVertex ? ply.vertices : ply.normals).push_back(vertex);
-            continue;
-        }
-        PlyPolygon polygon;
-        polygon.line = line.number;
-        bool good = fields.size() == 9 && ParseFlag(fields[0], polygon.flag);
-        for (std::size_t k = 0; good && k < 4; ++k) {
-            good = ParseInteger(fields[1 + k], polygon.vertices[k]) && ParseInteger(fields[5 + k], polygon.normals[k]);
-        }
-        if (!good) {
-            parser.Error(line.number,
-                         "expected a polygon (a hexadecimal flag, four vertex and four normal indices), found " +
-                             Quoted(TrimBlanks(line.text)));
-            sound = false;
-        }
-        // The low two bits give the kind: triangle, quadrangle, line, sprite.
-        static constexpr PolygonType kTypes[] = {PolygonType::Triangle, PolygonType::Quadrangle, PolygonType::Line,
-                                                 PolygonType::Sprite};
-        polygon.type = kTypes[polygon.flag & 3u];
-        ply.polygons.push_back(polygon);
-    }
-    ply.complete = sound;
+    ply.complete = faults.empty();
+    diagnostics.insert(diagnostics.end(), std::make_move_iterator(faults.begin()),
+                       std::make_move_iterator(faults.end()));
 }
 
 namespace {
@@ -370,113 +574,165 @@ constexpr MaterialShape kMaterialShapes[] = {
     {'H', 21, true, 4, "a texture number, U V for each of four corners, then R G B for each corner"},
 };
 
+using MaterialValues = std::array<std::int64_t, 21>;  // H, the longest, takes 21
+
+// The values of a line, each checked to fit 32 bits, into the entry.
+void TakeValues(const MaterialShape& shape, const MaterialValues& numbers, MatEntry& entry) {
+    std::size_t next = 0;
+    auto take = [&numbers, &next] { return static_cast<int>(numbers[next++]); };
+    if (shape.textured) {
+        entry.texture = take();
+        for (TexturePoint& point : entry.points) {
+            point.u = take();
+            point.v = take();
+        }
+    }
+    for (int k = 0; k < shape.colours; ++k) {
+        entry.colours[static_cast<std::size_t>(k)] = {take(), take(), take()};
+    }
+    // One colour serves all four corners.
+    if (shape.colours == 1) entry.colours.fill(entry.colours[0]);
+}
+
+// A material line without a fault, read in one pass over its characters:
+// polygon numbers, a flag of bits 0 to 5, F or G, a type letter and exactly
+// its values. false for anything else, which the field-by-field reading
+// then tells.
+bool ReadMaterial(const DataLine& line, MatEntry& entry) {
+    NumberRun run(line.text);
+    std::string error;
+    if (!ParsePolygonList(run.Field(), line.number, entry.polygons, error)) return false;
+    if (!run.Flag(entry.flag) || entry.flag > 0x3Fu) return false;
+    std::string_view shading = run.Field();
+    if (shading != "F" && shading != "G") return false;
+    entry.shading = shading[0];
+    std::string_view type = run.Field();
+    const MaterialShape* shape = nullptr;
+    for (const MaterialShape& candidate : kMaterialShapes) {
+        if (type.size() == 1 && type[0] == candidate.type) shape = &candidate;
+    }
+    if (shape == nullptr) return false;
+    entry.type = shape->type;
+    // Left unset, as the type's values fill it before they are taken: the
+    // clearing of 21 numbers for each of many lines would show.
+    MaterialValues numbers;
+    for (std::size_t k = 0; k < shape->values; ++k) {
+        if (!run.Integer(numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) return false;
+    }
+    if (!run.AtEnd()) return false;
+    TakeValues(*shape, numbers, entry);
+    return true;
+}
+
+// A material line field by field, each fault told; false where the line
+// gives no material.
+bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buffer, FileParser& parser,
+                        MatEntry& entry) {
+    std::span<const std::string_view> fields = SplitFields(line, buffer);
+    if (fields.size() < 4) {
+        parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
+                                      Quoted(TrimBlanks(line.text)));
+        return false;
+    }
+    std::string error;
+    if (!ParsePolygonList(fields[0], line.number, entry.polygons, error)) {
+        parser.Error(line.number, error);
+        return false;
+    }
+    if (!ParseFlag(fields[1], entry.flag)) {
+        parser.Error(line.number, Quoted(fields[1]) + " is not a hexadecimal flag");
+        return false;
+    }
+    if (entry.flag > 0x3Fu) {
+        parser.Error(line.number, "flag " + std::string(fields[1]) + " sets bits above bit 5, which must be 0");
+        return false;
+    }
+    if (fields[2] != "F" && fields[2] != "G") {
+        parser.Error(line.number, "shading " + Quoted(fields[2]) + " is neither F (flat) nor G (smooth)");
+        return false;
+    }
+    entry.shading = fields[2][0];
+    const MaterialShape* shape = nullptr;
+    for (const MaterialShape& candidate : kMaterialShapes) {
+        if (fields[3].size() == 1 && fields[3][0] == candidate.type) shape = &candidate;
+    }
+    if (shape == nullptr) {
+        parser.Error(line.number, "material type " + Quoted(fields[3]) + " is not one of C, G, T, D, H");
+        return false;
+    }
+    entry.type = shape->type;
+    // A line needs the values of a quadrangle, even for a triangle; the
+    // linker reads no more than those.
+    std::size_t values = fields.size() - 4;
+    if (values < shape->values) {
+        parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
+                                      " values (" + shape->layout + "), found " + std::to_string(values));
+        return false;
+    }
+    if (values > shape->values) {
+        parser.Warning(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
+                                        " values (" + shape->layout + "), found " + std::to_string(values) +
+                                        ": the rest are ignored");
+        values = shape->values;
+    }
+    MaterialValues numbers{};
+    for (std::size_t k = 0; k < values; ++k) {
+        if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
+            parser.Error(line.number, Quoted(fields[4 + k]) + " is not an integer of 32 bits");
+            return false;
+        }
+    }
+    TakeValues(*shape, numbers, entry);
+    return true;
+}
+
 }  // namespace
 
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
     FileParser parser(mat.path, diagnostics);
-    std::vector<DataLine> lines = SplitDataLines(text);
-    std::vector<std::string_view> buffer;
+    DataLineReader reader(text);
+    DataLine countLine;
     std::int64_t count = 0;
-    if (!parser.ExpectVersion(lines, "@MAT940801") ||
-        !parser.ReadCounts(lines, 1, 1, "the number of material lines", &count))
-        return;
-    mat.countLine = lines[1].number;
+    if (!parser.ReadHeader(reader, "@MAT940801", 1, "the number of material lines", &count, countLine)) return;
+    mat.countLine = countLine.number;
     mat.count = count;
+    // What the count line says of the lines that follow is told before
+    // their own faults, at this place among the findings, once they are read.
+    const std::size_t faults = diagnostics.size();
+    std::vector<std::string_view> buffer;
+    ReserveFor(mat.entries, count, text, 14);  // "0 0 F C 0 0 0" and its line end
     // The linker reads as many material lines as the count gives, and no more.
-    std::int64_t following = static_cast<std::int64_t>(lines.size()) - 2;
-    std::size_t end = lines.size();
-    if (following < count) {
-        parser.Error(mat.countLine, "the count line gives " + Plural(count, "material line", "material lines") +
-                                        ", but " + std::to_string(following) + " follow");
-    } else if (following > count) {
-        end = static_cast<std::size_t>(count) + 2;
-        parser.Warning(lines[end].number, "the count line (line " + std::to_string(mat.countLine) + ") gives " +
-                                              Plural(count, "material line", "material lines") +
-                                              ": this line and those after it are ignored");
-    }
-    std::size_t faults = diagnostics.size();
-    mat.entries.reserve(end - 2);
-    for (std::size_t i = 2; i < end; ++i) {
-        const DataLine& line = lines[i];
-        std::span<const std::string_view> fields = SplitFields(line, buffer);
-        MatEntry entry;
+    std::int64_t following = 0;
+    DataLine line;
+    for (; following < count && reader.Next(line); ++following) {
+        // Each line is read into its place in the list, not copied there.
+        // The place starts as a copy of a blank entry, which compilers make
+        // with a few wide stores, where clearing it takes a slower string
+        // instruction: it shows, over tens of thousands of lines.
+        static const MatEntry kBlank;
+        MatEntry& entry = mat.entries.emplace_back(kBlank);
         entry.line = line.number;
-        if (fields.size() < 4) {
-            parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
-                                          Quoted(TrimBlanks(line.text)));
-            continue;
-        }
-        std::string error;
-        if (!ParsePolygonList(fields[0], line.number, entry.polygons, error)) {
-            parser.Error(line.number, error);
-            continue;
-        }
-        if (!ParseFlag(fields[1], entry.flag)) {
-            parser.Error(line.number, Quoted(fields[1]) + " is not a hexadecimal flag");
-            continue;
-        }
-        if (entry.flag > 0x3Fu) {
-            parser.Error(line.number, "flag " + std::string(fields[1]) + " sets bits above bit 5, which must be 0");
-            continue;
-        }
-        if (fields[2] != "F" && fields[2] != "G") {
-            parser.Error(line.number, "shading " + Quoted(fields[2]) + " is neither F (flat) nor G (smooth)");
-            continue;
-        }
-        entry.shading = fields[2][0];
-        const MaterialShape* shape = nullptr;
-        for (const MaterialShape& candidate : kMaterialShapes) {
-            if (fields[3].size() == 1 && fields[3][0] == candidate.type) shape = &candidate;
-        }
-        if (shape == nullptr) {
-            parser.Error(line.number, "material type " + Quoted(fields[3]) + " is not one of C, G, T, D, H");
-            continue;
-        }
-        entry.type = shape->type;
-        // A line needs the values of a quadrangle, even for a triangle; the
-        // linker reads no more than those.
-        std::size_t values = fields.size() - 4;
-        if (values < shape->values) {
-            parser.Error(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
-                                          " values (" + shape->layout + "), found " + std::to_string(values));
-            continue;
-        }
-        if (values > shape->values) {
-            parser.Warning(line.number, std::string("type ") + shape->type + " takes " + std::to_string(shape->values) +
-                                            " values (" + shape->layout + "), found " + std::to_string(values) +
-                                            ": the rest are ignored");
-            values = shape->values;
-        }
-        std::array<std::int64_t, 21> numbers{};  // H, the longest, takes 21
-        bool good = true;
-        for (std::size_t k = 0; k < values; ++k) {
-            if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
-                parser.Error(line.number, Quoted(fields[4 + k]) + " is not an integer of 32 bits");
-                good = false;
-                break;
-            }
-        }
-        if (!good) continue;
-        std::size_t next = 0;
-        auto take = [&numbers, &next] { return static_cast<int>(numbers[next++]); };
-        if (shape->textured) {
-            entry.texture = take();
-            for (TexturePoint& point : entry.points) {
-                point.u = take();
-                point.v = take();
-            }
-        }
-        for (int k = 0; k < shape->colours; ++k) {
-            entry.colours[static_cast<std::size_t>(k)] = {take(), take(), take()};
-        }
-        // One colour serves all four corners.
-        if (shape->colours == 1) entry.colours.fill(entry.colours[0]);
-        mat.entries.push_back(std::move(entry));
+        if (ReadMaterial(line, entry)) continue;
+        entry = {};
+        entry.line = line.number;
+        if (!ReadMaterialFields(line, buffer, parser, entry)) mat.entries.pop_back();
     }
     // A line that could not be read leaves its polygons without a material;
     // the checker would only repeat the fault.
     mat.complete = std::none_of(diagnostics.begin() + static_cast<std::ptrdiff_t>(faults), diagnostics.end(),
                                 [](const Diagnostic& found) { return found.severity == Severity::Error; });
+    if (following < count) {
+        diagnostics.insert(diagnostics.begin() + static_cast<std::ptrdiff_t>(faults),
+                           {Severity::Error, mat.path, mat.countLine,
+                            "the count line gives " + Plural(count, "material line", "material lines") + ", but " +
+                                std::to_string(following) + " follow"});
+    } else if (reader.Next(line)) {
+        diagnostics.insert(
+            diagnostics.begin() + static_cast<std::ptrdiff_t>(faults),
+            {Severity::Warning, mat.path, line.number,
+             "the count line (line " + std::to_string(mat.countLine) + ") gives " +
+                 Plural(count, "material line", "material lines") + ": this line and those after it are ignored"});
+    }
 }
 
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
@@ -484,8 +740,7 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
     std::vector<DataLine> lines = SplitDataLines(text);
     std::vector<std::string_view> buffer;
     std::int64_t count = 0;
-    if (!parser.ExpectVersion(lines, "@GRP940102") || !parser.ReadCounts(lines, 1, 1, "the number of groups", &count))
-        return;
+    if (!parser.ReadHeader(lines, "@GRP940102", 1, "the number of groups", &count)) return;
     std::size_t next = 2;
     for (std::int64_t g = 0; g < count; ++g) {
         if (next >= lines.size()) {
@@ -569,13 +824,15 @@ std::filesystem::path FolderOf(const std::string& path) {
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
     RsdSet set;
     set.path = path;
-    std::string text;
     std::string error;
-    if (!ReadWholeFile(path, text, error)) {
-        diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
-        return set;
+    {
+        fileio::MappedFile file;
+        if (!MapWholeFile(path, file, error)) {
+            diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
+            return set;
+        }
+        ParseRsdText(TextOf(file), set, diagnostics, reading);
     }
-    ParseRsdText(text, set, diagnostics, reading);
 
     // The linker finds each companion by its base name alone, letter case
     // ignored, beside the descriptor. One found only by the path as written
@@ -598,11 +855,12 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
                                        " beside the .rsd file only"});
         }
         companion.path = found->string();
-        if (!ReadWholeFile(*found, text, error)) {
+        fileio::MappedFile file;
+        if (!MapWholeFile(*found, file, error)) {
             diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
             return;
         }
-        parse(text, companion, diagnostics);
+        parse(TextOf(file), companion, diagnostics);
     };
     readCompanion(set.ply, ParsePlyText);
     readCompanion(set.mat, ParseMatText);

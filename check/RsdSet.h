@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,49 @@ struct PolygonSpan {
     std::int64_t first = 0;
     std::int64_t last = 0;
     int line = 0;
+};
+
+// The spans of a material line. Nearly every line names a single span,
+// which is kept in place: a file of many thousands of lines then takes no
+// allocation for its spans, and its entries stay small.
+class PolygonSpans {
+public:
+    PolygonSpans() = default;
+    PolygonSpans(const PolygonSpans& other)
+        : m_first(other.m_first),
+          m_more(other.m_more ? std::make_unique<std::vector<PolygonSpan>>(*other.m_more) : nullptr),
+          m_size(other.m_size) {}
+    PolygonSpans(PolygonSpans&&) noexcept = default;
+    PolygonSpans& operator=(const PolygonSpans& other) {
+        if (this != &other) *this = PolygonSpans(other);
+        return *this;
+    }
+    PolygonSpans& operator=(PolygonSpans&&) noexcept = default;
+    ~PolygonSpans() = default;
+
+    void clear() {
+        m_more.reset();
+        m_size = 0;
+    }
+    void push_back(const PolygonSpan& span) {
+        if (m_size == 0) {
+            m_first = span;
+        } else {
+            if (!m_more) m_more = std::make_unique<std::vector<PolygonSpan>>(1, m_first);
+            m_more->push_back(span);
+        }
+        ++m_size;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const PolygonSpan* begin() const { return m_more ? m_more->data() : &m_first; }
+    const PolygonSpan* end() const { return begin() + m_size; }
+    const PolygonSpan& operator[](std::size_t index) const { return begin()[index]; }
+
+private:
+    PolygonSpan m_first;
+    std::unique_ptr<std::vector<PolygonSpan>> m_more;  // every span, once there are two
+    std::size_t m_size = 0;
 };
 
 // What the three files that the descriptor names have in common.
@@ -90,7 +134,7 @@ struct TexturePoint {
 // C one colour, G four colours, T texture and four points, D as T and one
 // colour, H as T and four colours.
 struct MatEntry {
-    std::vector<PolygonSpan> polygons;
+    PolygonSpans polygons;
     std::uint32_t flag = 0;
     char shading = 'F';  // F flat, G smooth
     char type = 'C';     // C, G, T, D or H

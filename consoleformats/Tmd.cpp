@@ -2,7 +2,9 @@
 
 #include "ByteReader.h"
 
+#include <array>
 #include <cstdio>
+#include <memory>
 
 namespace consoleformats {
 namespace {
@@ -60,16 +62,41 @@ bool ShapeOf(std::uint8_t mode, std::uint8_t flag, PacketShape& shape) {
     }
 }
 
-void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-}
+// Gathers the file's words into blocks of 64 KiB, each handed on as it
+// fills: a large model is written without a buffer of its whole size.
+class WordWriter {
+public:
+    explicit WordWriter(const TmdBlockSink& sink) : m_sink(sink) {}
 
-void PutVectors(std::vector<std::uint8_t>& bytes, const std::vector<TmdVector>& vectors) {
-    for (const TmdVector& vector : vectors) {
-        PutWord(bytes, TmdHalves(static_cast<std::uint16_t>(vector.x), static_cast<std::uint16_t>(vector.y)));
-        PutWord(bytes, TmdHalves(static_cast<std::uint16_t>(vector.z), static_cast<std::uint16_t>(vector.pad)));
+    void Put(std::uint32_t word) {
+        if (m_used == kBlockSize) Flush();
+        for (int shift = 0; shift < 32; shift += 8) m_block[m_used++] = static_cast<std::uint8_t>(word >> shift);
     }
-}
+    void PutVectors(const std::vector<TmdVector>& vectors) {
+        for (const TmdVector& vector : vectors) {
+            Put(TmdHalves(static_cast<std::uint16_t>(vector.x), static_cast<std::uint16_t>(vector.y)));
+            Put(TmdHalves(static_cast<std::uint16_t>(vector.z), static_cast<std::uint16_t>(vector.pad)));
+        }
+    }
+    // Hands on what is left; false where any block was refused.
+    bool Finish() {
+        Flush();
+        return m_good;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 65536;  // a multiple of the word's 4 bytes
+
+    void Flush() {
+        if (m_used > 0 && m_good) m_good = m_sink(std::span<const std::uint8_t>(m_block.data(), m_used));
+        m_used = 0;
+    }
+
+    const TmdBlockSink& m_sink;
+    std::array<std::uint8_t, kBlockSize> m_block;  // filled before it is handed on
+    std::size_t m_used = 0;
+    bool m_good = true;
+};
 
 std::size_t BlockSize(const TmdObject& object) {
     std::size_t size = 8 * (object.vertices.size() + object.normals.size());
@@ -239,14 +266,11 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
     return true;
 }
 
-std::vector<std::uint8_t> WriteTmd(const TmdModel& model) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t total = kTmdHeaderSize + kTmdObjectSize * model.objects.size();
-    for (const TmdObject& object : model.objects) total += BlockSize(object);
-    bytes.reserve(total);
-    PutWord(bytes, kTmdId);
-    PutWord(bytes, model.flags);
-    PutWord(bytes, static_cast<std::uint32_t>(model.objects.size()));
+bool WriteTmdInBlocks(const TmdModel& model, const TmdBlockSink& sink) {
+    auto writer = std::make_unique<WordWriter>(sink);  // its block is too large for the stack
+    writer->Put(kTmdId);
+    writer->Put(model.flags);
+    writer->Put(static_cast<std::uint32_t>(model.objects.size()));
     // Offsets count from the start of the object table.
     std::size_t offset = kTmdObjectSize * model.objects.size();
     for (const TmdObject& object : model.objects) {
@@ -256,25 +280,37 @@ std::vector<std::uint8_t> WriteTmd(const TmdModel& model) {
         offset += 8 * object.vertices.size();
         std::size_t normals = offset;
         offset += 8 * object.normals.size();
-        PutWord(bytes, static_cast<std::uint32_t>(vertices));
-        PutWord(bytes, static_cast<std::uint32_t>(object.vertices.size()));
-        PutWord(bytes, static_cast<std::uint32_t>(normals));
-        PutWord(bytes, static_cast<std::uint32_t>(object.normals.size()));
-        PutWord(bytes, static_cast<std::uint32_t>(primitives));
-        PutWord(bytes, static_cast<std::uint32_t>(object.primitives.size()));
-        PutWord(bytes, static_cast<std::uint32_t>(object.scale));
+        writer->Put(static_cast<std::uint32_t>(vertices));
+        writer->Put(static_cast<std::uint32_t>(object.vertices.size()));
+        writer->Put(static_cast<std::uint32_t>(normals));
+        writer->Put(static_cast<std::uint32_t>(object.normals.size()));
+        writer->Put(static_cast<std::uint32_t>(primitives));
+        writer->Put(static_cast<std::uint32_t>(object.primitives.size()));
+        writer->Put(static_cast<std::uint32_t>(object.scale));
     }
     for (const TmdObject& object : model.objects) {
         for (const TmdPrimitive& primitive : object.primitives) {
             // Header: olen, ilen, flag, mode from the low byte up.
-            PutWord(bytes, primitive.olen | (static_cast<std::uint32_t>(primitive.words.size() & 0xFFu) << 8) |
-                               (static_cast<std::uint32_t>(primitive.flag) << 16) |
-                               (static_cast<std::uint32_t>(primitive.mode) << 24));
-            for (std::uint32_t word : primitive.words) PutWord(bytes, word);
+            writer->Put(primitive.olen | (static_cast<std::uint32_t>(primitive.words.size() & 0xFFu) << 8) |
+                        (static_cast<std::uint32_t>(primitive.flag) << 16) |
+                        (static_cast<std::uint32_t>(primitive.mode) << 24));
+            for (std::uint32_t word : primitive.words) writer->Put(word);
         }
-        PutVectors(bytes, object.vertices);
-        PutVectors(bytes, object.normals);
+        writer->PutVectors(object.vertices);
+        writer->PutVectors(object.normals);
     }
+    return writer->Finish();
+}
+
+std::vector<std::uint8_t> WriteTmd(const TmdModel& model) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t total = kTmdHeaderSize + kTmdObjectSize * model.objects.size();
+    for (const TmdObject& object : model.objects) total += BlockSize(object);
+    bytes.reserve(total);
+    WriteTmdInBlocks(model, [&bytes](std::span<const std::uint8_t> block) {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        return true;
+    });
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -120,6 +121,12 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet);
 // The whole file: header, object table, then each object's primitive,
 // vertex and normal blocks in turn.
 std::vector<std::uint8_t> WriteTmd(const TmdModel& model);
+
+// The same bytes handed to sink in blocks as they are made, so that a large
+// model is written without a buffer of its whole size; false as soon as the
+// sink gives false.
+using TmdBlockSink = std::function<bool(std::span<const std::uint8_t>)>;
+bool WriteTmdInBlocks(const TmdModel& model, const TmdBlockSink& sink);
 
 // Reads and checks a whole file: the ID and flags, the object table and
 // every block inside the file, each primitive's ilen and olen as its mode

@@ -44,6 +44,12 @@ std::string TemporaryPathBeside(const std::string& path) {
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    return WriteWholeFileInBlocks(
+        path, [bytes](const BlockSink& sink) { return sink(bytes); }, error);
+}
+
+bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(const BlockSink& sink)>& produce,
+                            std::string& error) {
     std::error_code code;
     if (fs::is_directory(path, code)) {
         error = path + ": cannot be written: it is a folder";
@@ -59,8 +65,12 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    const int writeErrno = errno;
+    int writeErrno = 0;
+    const bool written = produce([stream, &writeErrno](std::span<const std::uint8_t> block) {
+        if (std::fwrite(block.data(), 1, block.size(), stream) == block.size()) return true;
+        writeErrno = errno;
+        return false;
+    });
     const bool closed = std::fclose(stream) == 0;
     if (!written || !closed) {
         fs::remove(temporary, code);

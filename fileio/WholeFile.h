@@ -18,6 +18,16 @@ namespace fileio {
 // naming the file and what went wrong.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
 
+// Takes one block of a file's bytes after another; false where a block
+// could not be written.
+using BlockSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// The same for bytes made in blocks, which then never need be held whole:
+// produce hands each block to the sink in order, and gives false where the
+// sink does.
+bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(const BlockSink& sink)>& produce,
+                            std::string& error);
+
 // A name for a temporary file beside path, unique to this process.
 std::string TemporaryPathBeside(const std::string& path);
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,7 @@ std::unique_ptr<ws::ScriptPlayer> MakeScriptPlayer(std::vector<ws::ScriptAction>
 bool HasInteractiveDialogs();
 
 // The back end the user works; onBoxShown hears each message box as it is
-// shown.
-std::unique_ptr<ws::Backend> MakeInteractiveBackend(BoxListener onBoxShown);
+// shown. Null, with error saying why, when it cannot be had.
+std::unique_ptr<ws::Backend> MakeInteractiveBackend(BoxListener onBoxShown, std::string& error);
 
 }  // namespace host

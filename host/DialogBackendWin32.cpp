@@ -13,7 +13,7 @@ bool HasInteractiveDialogs() {
     return true;
 }
 
-std::unique_ptr<ws::Backend> MakeInteractiveBackend(BoxListener onBoxShown) {
+std::unique_ptr<ws::Backend> MakeInteractiveBackend(BoxListener onBoxShown, std::string& /*error*/) {
     auto backend = std::make_unique<ws::Win32Backend>();
     backend->OnBoxShown([onBoxShown](const ws::ShownBox& box) { onBoxShown(box.caption, box.text); });
     return backend;

@@ -180,9 +180,16 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
     std::unique_ptr<ws::Backend> interactive;
     std::vector<std::string> boxTexts;
     if (request.interactive) {
-        interactive = MakeInteractiveBackend([&boxTexts](std::string_view caption, std::string_view text) {
-            boxTexts.push_back(std::string(caption) + ": " + std::string(text));
-        });
+        std::string error;
+        interactive = MakeInteractiveBackend(
+            [&boxTexts](std::string_view caption, std::string_view text) {
+                boxTexts.push_back(std::string(caption) + ": " + std::string(text));
+            },
+            error);
+        if (!interactive) {
+            ReportError("the export dialog cannot be shown: " + error);
+            return {};
+        }
     } else {
         player = MakeScriptPlayer(MakeDialogScript(request.outputPath, request.options));
         player->OnBoxShown(

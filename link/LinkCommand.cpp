@@ -209,12 +209,19 @@ int RunLink(const LinkOptions& options) {
                         unsigned{primitive.olen}, consoleformats::DescribeTmdPrimitive(primitive).c_str());
         }
     }
-    std::vector<std::uint8_t> bytes = consoleformats::WriteTmd(result.model);
-    if (std::string error; !fileio::WriteWholeFile(options.output, bytes, error)) {
+    // The model is written as its bytes are made, never held whole.
+    std::size_t written = 0;
+    const auto produce = [&result, &written](const fileio::BlockSink& sink) {
+        return consoleformats::WriteTmdInBlocks(result.model, [&sink, &written](std::span<const std::uint8_t> block) {
+            written += block.size();
+            return sink(block);
+        });
+    };
+    if (std::string error; !fileio::WriteWholeFileInBlocks(options.output, produce, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (options.verbose) std::printf("%s: %zu bytes\n", options.output.c_str(), bytes.size());
+    if (options.verbose) std::printf("%s: %zu bytes\n", options.output.c_str(), written);
     return 0;
 }
 

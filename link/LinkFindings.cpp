@@ -10,7 +10,7 @@ Diagnostics FindLinkProblems(const RsdSet& set) {
     Diagnostics diagnostics;
     consoleformats::TmdObject object;
     ObjectSummary summary;
-    LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, diagnostics);
+    LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, diagnostics, LinkOutput::FindingsOnly);
     return diagnostics;
 }
 

@@ -117,10 +117,11 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
 class SetLinker {
 public:
     SetLinker(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-              ObjectSummary& summary, Diagnostics& diagnostics)
+              ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output)
         : m_set(set),
           m_placement(placement),
           m_edgeUv(edgeUv),
+          m_output(output),
           m_object(object),
           m_summary(summary),
           m_findings(diagnostics) {}
@@ -293,10 +294,13 @@ private:
         std::string message;
         std::size_t more = 0;
 
-        void Add(int at, std::string text) {
+        // text makes the message, only for the first line: a file may have
+        // tens of thousands of the others.
+        template <typename Text>
+        void Add(int at, const Text& text) {
             if (line == 0) {
                 line = at;
-                message = std::move(text);
+                message = text();
             } else {
                 ++more;
             }
@@ -320,9 +324,10 @@ private:
                                      " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
-                (entry.type == 'D' ? litD : litH)
-                    .Add(entry.line,
-                         std::string("a ") + entry.type + " material without flag bit 0 is lit: its colour is dropped");
+                (entry.type == 'D' ? litD : litH).Add(entry.line, [&entry] {
+                    return std::string("a ") + entry.type +
+                           " material without flag bit 0 is lit: its colour is dropped";
+                });
                 continue;
             }
             int count = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;
@@ -334,10 +339,11 @@ private:
                     if (!found && (value < 0 || value > 255)) bad = value, found = true;
                 }
                 if (found) {
-                    colours.Add(entry.line, "colour value " + std::to_string(bad) + " is " +
-                                                (bad < 0 ? "below 0" : "above 255") + ": its low byte, " +
-                                                std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
-                                                ", is stored");
+                    colours.Add(entry.line, [bad] {
+                        return "colour value " + std::to_string(bad) + " is " + (bad < 0 ? "below 0" : "above 255") +
+                               ": its low byte, " + std::to_string(static_cast<std::uint32_t>(bad) & 0xFFu) +
+                               ", is stored";
+                    });
                     break;
                 }
             }
@@ -411,15 +417,21 @@ private:
         return true;
     }
 
+    // The check is small enough to be inlined at each corner; the refusal
+    // apart.
     bool CheckIndex(const PlyPolygon& polygon, bool normal, int corner) {
         std::int64_t index = (normal ? polygon.normals : polygon.vertices)[static_cast<std::size_t>(corner)];
         std::size_t count = normal ? Ply().normals.size() : Ply().vertices.size();
         if (index >= 0 && static_cast<std::uint64_t>(index) < count) return true;
+        RefuseIndex(polygon, normal, corner, index, count);
+        return false;
+    }
+
+    void RefuseIndex(const PlyPolygon& polygon, bool normal, int corner, std::int64_t index, std::size_t count) {
         m_findings.Error(Ply().path, polygon.line,
                          std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) + " of corner " +
                              std::to_string(corner) + " is out of range (" +
                              Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
-        return false;
     }
 
     static std::uint32_t Colour(const Rgb& colour, std::uint32_t fourth) {
@@ -429,11 +441,17 @@ private:
 
     void BuildPrimitives() {
         const MatEntry fallback = DefaultMaterial();
+        if (m_output == LinkOutput::Object) m_object.primitives.reserve(Ply().polygons.size());
         for (std::size_t p = 0; p < Ply().polygons.size(); ++p) {
             const PlyPolygon& polygon = Ply().polygons[p];
             int which = m_material[p];
             const MatEntry& material = which < 0 ? fallback : Mat().entries[static_cast<std::size_t>(which)];
-            TmdPrimitive primitive;
+            // Where only the findings are wanted, one primitive is built over
+            // and over: its words keep their room, and no model is kept.
+            TmdPrimitive kept;
+            TmdPrimitive& primitive = m_output == LinkOutput::Object ? kept : m_scratch;
+            primitive.mode = primitive.flag = primitive.olen = 0;
+            primitive.words.clear();
             bool built = false;
             switch (polygon.type) {
                 case PolygonType::Line:
@@ -446,7 +464,7 @@ private:
                     built = BuildPolygon(polygon, p, material, primitive);
                     break;
             }
-            if (built) m_object.primitives.push_back(std::move(primitive));
+            if (built && m_output == LinkOutput::Object) m_object.primitives.push_back(std::move(primitive));
         }
     }
 
@@ -483,7 +501,15 @@ private:
         if (material.flag & kFlagDoubleSided) primitive.flag |= consoleformats::kTmdFlagDoubleSided;
         if (lit && material.type == 'G') primitive.flag |= consoleformats::kTmdFlagGradation;
 
+        // Colours: none for a lit textured polygon; one per corner for a
+        // gradient; the grey of a plain T unlit; else the one colour.
+        int colours = 0;
+        if (!(lit && textured)) colours = gradient ? corners : 1;
+        // Room for every word at once, rather than a few allocations each as
+        // the list grows: a model has tens of thousands of primitives.
+        int indexWords = !lit ? 2 : gouraud ? corners : quadrangle ? 3 : 2;
         std::vector<std::uint32_t>& words = primitive.words;
+        words.reserve(static_cast<std::size_t>((page != nullptr ? corners : 0) + colours + indexWords));
         if (page != nullptr) {
             for (int k = 0; k < corners; ++k) {
                 std::uint32_t uv = 0;
@@ -495,10 +521,6 @@ private:
                 words.push_back(TmdHalves(uv, high));
             }
         }
-        // Colours: none for a lit textured polygon; one per corner for a
-        // gradient; the grey of a plain T unlit; else the one colour.
-        int colours = 0;
-        if (!(lit && textured)) colours = gradient ? corners : 1;
         for (int k = 0; k < colours; ++k) {
             Rgb colour = material.type == 'T' ? Rgb{128, 128, 128} : material.colours[static_cast<std::size_t>(k)];
             words.push_back(Colour(colour, k == 0 && !textured ? primitive.mode : 0));
@@ -532,6 +554,7 @@ private:
         }
         if (!ok) return false;
         bool twoColours = material.type == 'G';
+        primitive.words.reserve(twoColours ? 3 : 2);
         primitive.mode = consoleformats::kTmdModeLine;
         if (twoColours) primitive.mode |= consoleformats::kTmdModeGouraud;
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
@@ -572,6 +595,7 @@ private:
             static_cast<std::uint8_t>(consoleformats::kTmdModeSprite | consoleformats::kTmdModeTextured | size);
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
         primitive.flag = consoleformats::kTmdFlagUnlit;
+        primitive.words.reserve(size == consoleformats::kTmdSpriteFree ? 3 : 2);
         primitive.words.push_back(
             TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]), PageWord(*page, material)));
         primitive.words.push_back(TmdHalves(uv, page->palette));
@@ -612,6 +636,7 @@ private:
     const RsdSet& m_set;
     const SetPlacement& m_placement;
     EdgeUv m_edgeUv;
+    LinkOutput m_output;
     TmdObject& m_object;
     ObjectSummary& m_summary;
     DiagnosticRecorder m_findings;
@@ -622,13 +647,14 @@ private:
     std::size_t m_lines = 0;
     std::size_t m_sprites = 0;
     int m_firstLineOrSprite = 0;
+    TmdPrimitive m_scratch;  // the one primitive built where only findings are wanted
 };
 
 }  // namespace
 
 void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-                ObjectSummary& summary, Diagnostics& diagnostics) {
-    SetLinker(set, placement, edgeUv, object, summary, diagnostics).Link();
+                ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output) {
+    SetLinker(set, placement, edgeUv, object, summary, diagnostics, output).Link();
 }
 
 LinkResult LinkSets(const LinkOptions& options) {

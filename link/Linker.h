@@ -22,12 +22,17 @@ struct ObjectSummary {
     std::array<int, 3> high{};
 };
 
+// Whether a link keeps the object's primitives, or only finds what it
+// would refuse and warn about (for check, which needs no model).
+enum class LinkOutput { Object, FindingsOnly };
+
 // One set, as read with ReadRsdSet(..., SetReading::WithoutGroups) and
 // ReadTextureImages, linked into object. Refusals are errors, the rest
 // warnings, each with its file and line; object is whole only when no
-// error was added.
+// error was added, and holds no primitives with LinkOutput::FindingsOnly.
 void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
-                consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics);
+                consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics,
+                LinkOutput output = LinkOutput::Object);
 
 struct LinkResult {
     consoleformats::TmdModel model;  // whole only without errors

@@ -313,8 +313,10 @@ std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& m
             next = groupCount;
         }
     };
+    const std::size_t helperCount = HelperCount(file);
     std::vector<std::thread> helpers;
-    for (std::size_t i = HelperCount(file); i > 0; --i) {
+    helpers.reserve(helperCount);  // so that only starting a thread can fail below
+    for (std::size_t i = helperCount; i > 0; --i) {
         try {
             helpers.emplace_back(describe);
         } catch (const std::system_error&) {

@@ -3,6 +3,10 @@
 
 #include <libimagequant.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+#include <cstdlib>
 #include <memory>
 
 namespace tim {
@@ -17,6 +21,24 @@ struct ImageDeleter {
 struct ResultDeleter {
     void operator()(liq_result* result) const { liq_result_destroy(result); }
 };
+
+// One thread for the library's OpenMP loops, unless OMP_NUM_THREADS says
+// how many. A texture is small: its loops gain less from more threads than
+// the threads' waiting costs, since each one spins on a core after every
+// loop (over a second of CPU on a many-core machine for a 256 x 256
+// picture, and wall times that swing with other programs' load). The output
+// is the same with any thread count. The call is looked up in the running
+// program, so that it reaches the OpenMP runtime the library itself loaded
+// (none when the library was built without one); it sets the count of the
+// calling thread, so it is made on every call.
+void UseOneThread() {
+#ifndef _WIN32
+    using SetThreads = void (*)(int);
+    static const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    const char* asked = std::getenv("OMP_NUM_THREADS");
+    if (setThreads != nullptr && (asked == nullptr || *asked == '\0')) setThreads(1);
+#endif
+}
 
 }  // namespace
 
@@ -37,6 +59,7 @@ QuantizeResult Quantize(const QuantizeRequest& request) {
     std::vector<unsigned char> importance(count);
     for (std::size_t i = 0; i < count; ++i) importance[i] = request.used[i] != 0 ? 255 : 0;
 
+    UseOneThread();
     std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
     if (!attr) {
         result.error = "quantizing: out of memory";

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -271,13 +273,16 @@ TimConversion ConvertPicture(const images::Picture& picture, const TimSettings& 
 
     if (bits == 24) {
         // Bytes red, green, blue for each pixel, packed into units low byte first.
-        std::set<std::uint32_t> distinct;
+        // Colours are counted by sorting them once: a tree would allocate a
+        // node per colour.
+        std::vector<std::uint32_t> distinct;
+        distinct.reserve(count);
         std::size_t keyedOut = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const Rgba8& pixel = picture.pixels[row(y) + static_cast<std::size_t>(x)];
                 if (IsKeyedOut(pixel, settings)) ++keyedOut;
-                distinct.insert(static_cast<std::uint32_t>(pixel.red | (pixel.green << 8) | (pixel.blue << 16)));
+                distinct.push_back(static_cast<std::uint32_t>(pixel.red | (pixel.green << 8) | (pixel.blue << 16)));
                 const std::array<std::uint8_t, 3> bytes{pixel.red, pixel.green, pixel.blue};
                 for (int k = 0; k < 3; ++k) {
                     const int offset = 3 * x + k;
@@ -290,19 +295,21 @@ TimConversion ConvertPicture(const images::Picture& picture, const TimSettings& 
             result.warnings.push_back("24-bit images have no transparency: " + std::to_string(keyedOut) +
                                       " transparent pixels are drawn opaque");
         }
-        result.coloursUsed = static_cast<int>(distinct.size());
+        std::sort(distinct.begin(), distinct.end());
+        result.coloursUsed = static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
         return result;
     }
     if (bits == 16) {
-        std::set<std::uint16_t> distinct;
+        // One bit for each of the 65536 values (8 KiB, on the heap).
+        const auto distinct = std::make_unique<std::bitset<65536>>();
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const std::uint16_t value = Colour16(picture.pixels[row(y) + static_cast<std::size_t>(x)], settings);
-                distinct.insert(value);
+                distinct->set(value);
                 unitAt(y, x) = value;
             }
         }
-        result.coloursUsed = static_cast<int>(distinct.size());
+        result.coloursUsed = static_cast<int>(distinct->count());
         return result;
     }
 
@@ -317,18 +324,18 @@ TimConversion ConvertPicture(const images::Picture& picture, const TimSettings& 
     tim.palette = indexed.palette;
     // 4 pixels a unit at 4 bits, the first in the low bits; 2 at 8.
     const int perUnit = 16 / bits;
-    std::set<std::uint8_t> usedIndices;
+    std::bitset<256> usedIndices;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < units * perUnit; ++x) {
             std::uint8_t index = indexed.padIndex;
             if (x < width) {
                 index = indexed.indices[row(y) + static_cast<std::size_t>(x)];
-                usedIndices.insert(index);
+                usedIndices.set(index);
             }
             unitAt(y, x / perUnit) |= static_cast<std::uint16_t>(index << (bits * (x % perUnit)));
         }
     }
-    result.coloursUsed = static_cast<int>(usedIndices.size());
+    result.coloursUsed = static_cast<int>(usedIndices.count());
     return result;
 }
 

@@ -1,7 +1,12 @@
 #include "CheckFixtures.h"
 #include "RsdReader.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <random>
 
 namespace check {
 namespace {
@@ -93,6 +98,251 @@ TEST(RsdReader, ReadsLfFilesAndZeroGroups) {
     EXPECT_EQ(ply.polygons.size(), 1u);
     EXPECT_TRUE(grp.complete);
     EXPECT_TRUE(grp.groups.empty());
+}
+
+std::vector<std::string> Findings(const Diagnostics& diagnostics) {
+    std::vector<std::string> lines;
+    for (const Diagnostic& diagnostic : diagnostics) lines.push_back(FormatDiagnostic(diagnostic));
+    return lines;
+}
+
+// A number as the first field of a vertex line: what the reader takes, and
+// what it refuses. The forms are those of from_chars: no leading '+', no
+// hexadecimal, nothing past the largest double.
+TEST(RsdReader, TakesTheNumberFormsOfAVertexLine) {
+    struct Form {
+        const char* text;
+        bool taken;
+        double value;
+    };
+    const Form kForms[] = {
+        {"12.500000", true, 12.5}, {"-0.25", true, -0.25}, {"1.", true, 1.0},        {".5", true, 0.5},
+        {"-.5", true, -0.5},       {"1e2", true, 100.0},   {"1.5E+02", true, 150.0}, {"25e-1", true, 2.5},
+        {"007", true, 7.0},        {"+1", false, 0},       {"1e", false, 0},         {"1e+", false, 0},
+        {".", false, 0},           {"-", false, 0},        {"--1", false, 0},        {"1,5", false, 0},
+        {"0x10", false, 0},        {"inf", false, 0},      {"nan", false, 0},        {"1e400", false, 0},
+        {"1.5x", false, 0},        {"1\r2", false, 0},
+    };
+    for (const Form& form : kForms) {
+        SCOPED_TRACE(form.text);
+        const std::string line = std::string(form.text) + "\t0 0";
+        Diagnostics diagnostics;
+        PlyGeometry ply;
+        ply.path = "t.ply";
+        ParsePlyText("@PLY940102\n1 0 0\n" + line + "\n", ply, diagnostics);
+        if (form.taken) {
+            EXPECT_TRUE(diagnostics.empty());
+            ASSERT_EQ(ply.vertices.size(), 1u);
+            EXPECT_EQ(ply.vertices[0].x, form.value);
+            EXPECT_TRUE(ply.complete);
+        } else {
+            EXPECT_EQ(
+                Findings(diagnostics),
+                std::vector<std::string>{"t.ply:3: error: expected a vertex (three numbers), found \"" + line + "\""});
+            EXPECT_FALSE(ply.complete);
+        }
+    }
+}
+
+// Flags are hexadecimal of 32 bits at most, indices integers of 64 bits;
+// an index out of range is the linker's to refuse, not the reader's.
+TEST(RsdReader, TakesTheFlagAndIndexFormsOfAPolygonLine) {
+    struct Form {
+        const char* line;
+        bool taken;
+        std::uint32_t flag;
+        std::int64_t firstVertex;
+    };
+    const Form kForms[] = {
+        {"0 0 1 2 0 0 0 0 0", true, 0, 0},
+        {"1f 0 1 2 0 0 0 0 0", true, 0x1f, 0},
+        {"FFFFFFFF 0 1 2 0 0 0 0 0", true, 0xFFFFFFFFu, 0},
+        {"0 -1 1 2 0 0 0 0 0", true, 0, -1},
+        {"0 9223372036854775807 1 2 0 0 0 0 0", true, 0, INT64_MAX},
+        {"0 -9223372036854775808 1 2 0 0 0 0 0", true, 0, INT64_MIN},
+        {"0 007 1 2 0 0 0 0 0", true, 0, 7},
+        {"100000000 0 1 2 0 0 0 0 0", false, 0, 0},
+        {"-1 0 1 2 0 0 0 0 0", false, 0, 0},
+        {"+1 0 1 2 0 0 0 0 0", false, 0, 0},
+        {"0x1 0 1 2 0 0 0 0 0", false, 0, 0},
+        {"0 +1 1 2 0 0 0 0 0", false, 0, 0},
+        {"0 9223372036854775808 1 2 0 0 0 0 0", false, 0, 0},
+        {"0 1.0 1 2 0 0 0 0 0", false, 0, 0},
+        {"0 0 1 2 0 0 0 0", false, 0, 0},
+        {"0 0 1 2 0 0 0 0 0 0", false, 0, 0},
+    };
+    for (const Form& form : kForms) {
+        SCOPED_TRACE(form.line);
+        Diagnostics diagnostics;
+        PlyGeometry ply;
+        ply.path = "t.ply";
+        ParsePlyText(std::string("@PLY940102\n3 1 1\n0 0 0\n1 0 0\n0 1 0\n0 0 -1\n") + form.line, ply, diagnostics);
+        if (form.taken) {
+            EXPECT_TRUE(diagnostics.empty());
+            ASSERT_EQ(ply.polygons.size(), 1u);
+            EXPECT_EQ(ply.polygons[0].flag, form.flag);
+            EXPECT_EQ(ply.polygons[0].vertices[0], form.firstVertex);
+        } else {
+            EXPECT_EQ(Findings(diagnostics),
+                      std::vector<std::string>{"t.ply:7: error: expected a polygon (a hexadecimal flag, four vertex "
+                                               "and four normal indices), found \"" +
+                                               std::string(form.line) + "\""});
+            EXPECT_FALSE(ply.complete);
+        }
+    }
+}
+
+// The counts are checked against the lines before any line's own fault is
+// told: where they disagree, only that is reported, and nothing is kept.
+// Counts whose sum passes 64 bits never agree.
+TEST(RsdReader, ReportsDisagreeingPlyCountsAlone) {
+    struct Case {
+        const char* text;
+        const char* finding;
+    };
+    const Case kCases[] = {
+        {"@PLY940102\n2 0 0\nx 0 0\n",
+         "t.ply:2: error: the count line gives 2 vertices, 0 normals and 0 polygons, but 1 line of three numbers and 0 "
+         "polygon lines follow"},
+        {"@PLY940102\n9223372036854775807 9223372036854775807 3\nx\n",
+         "t.ply:2: error: the count line gives 9223372036854775807 vertices, 9223372036854775807 normals and 3 "
+         "polygons, but 0 lines of three numbers and 0 polygon lines and 1 other line follow"},
+        {"@PLY940102\n0 0 9223372036854775807\n0 0 0 0 0 0 0 0 0\n",
+         "t.ply:2: error: the count line gives 0 vertices, 0 normals and 9223372036854775807 polygons, but 0 lines of "
+         "three numbers and 1 polygon line follow"},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.text);
+        Diagnostics diagnostics;
+        PlyGeometry ply;
+        ply.path = "t.ply";
+        ParsePlyText(test.text, ply, diagnostics);
+        EXPECT_EQ(Findings(diagnostics), std::vector<std::string>{test.finding});
+        EXPECT_FALSE(ply.complete);
+        EXPECT_TRUE(ply.vertices.empty() && ply.normals.empty() && ply.polygons.empty());
+    }
+}
+
+// What the count line says of the material lines comes before their own
+// faults, and does not itself leave the file incomplete.
+TEST(RsdReader, ReportsTheMaterialCountBeforeTheLinesFaults) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> findings;
+        std::size_t entries;
+        bool complete;
+    };
+    const Case kCases[] = {
+        {"@MAT940801\n3\n0 0 F C 1 2 3\n1 0 F C 1 2\n",
+         {"t.mat:2: error: the count line gives 3 material lines, but 2 follow",
+          "t.mat:4: error: type C takes 3 values (R G B), found 2"},
+         1,
+         false},
+        {"@MAT940801\n3\n0 0 F C 1 2 3\n",
+         {"t.mat:2: error: the count line gives 3 material lines, but 1 follow"},
+         1,
+         true},
+        {"@MAT940801\n1\n0 0 F C 1 2 3 4\n# more\n1 0 F C\n",
+         {"t.mat:5: warning: the count line (line 2) gives 1 material line: this line and those after it are ignored",
+          "t.mat:3: warning: type C takes 3 values (R G B), found 4: the rest are ignored"},
+         1,
+         true},
+        {"@MAT940801\n0\n0 0 F C 1 2 3\n",
+         {"t.mat:3: warning: the count line (line 2) gives 0 material lines: this line and those after it are ignored"},
+         0,
+         true},
+        {"@MAT940801\n",
+         {"t.mat:1: error: the file ends before the count line (the number of material lines)"},
+         0,
+         false},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.text);
+        Diagnostics diagnostics;
+        MatMaterials mat;
+        mat.path = "t.mat";
+        ParseMatText(test.text, mat, diagnostics);
+        EXPECT_EQ(Findings(diagnostics), test.findings);
+        EXPECT_EQ(mat.entries.size(), test.entries);
+        EXPECT_EQ(mat.complete, test.complete);
+    }
+}
+
+// The findings of a set come file by file, each companion's lookup before
+// its reading, small files and large alike.
+TEST(RsdReader, TellsTheFindingsOfASetInFileOrder) {
+    for (std::size_t padding : {std::size_t{10}, std::size_t{600000}}) {
+        SCOPED_TRACE(padding);
+        testing_support::TempDir temp;
+        std::filesystem::create_directories(temp.path() / "sub");
+        const std::string comment = "#" + std::string(padding, 'x') + "\n";
+        testing_support::WriteFile(
+            temp.path() / "big.ply",
+            "@PLY940102\n" + comment + "3 1 1\n0 0 0\n1 0 x\n0 1 0\n0 0 -1\n0 0 1 2 0 0 0 0 0\n");
+        testing_support::WriteFile(temp.path() / "sub" / "big.mat", "@MAT940801\n" + comment + "1\n0 0 F C 1 2 3 4\n");
+        testing_support::WriteFile(temp.path() / "big.rsd", "@RSD940102\nPLY=big.ply\nMAT=sub/big.mat\nNTEX=0\n");
+        Diagnostics diagnostics;
+        ReadRsdSet(temp / "big.rsd", diagnostics, SetReading::WithoutGroups);
+        EXPECT_EQ(fixtures::FindingLines(diagnostics, temp.path()),
+                  (std::vector<std::string>{
+                      "big.ply:5: error: expected a vertex (three numbers), found \"1 0 x\"",
+                      "big.rsd:3: error: the linker will not find sub/big.mat: it looks for big.mat beside the .rsd "
+                      "file only",
+                      "sub/big.mat:4: warning: type C takes 3 values (R G B), found 4: the rest are ignored",
+                  }));
+    }
+}
+
+// A line's spans, one or many, stay whole through a copy of the file.
+TEST(RsdReader, KeepsEverySpanOfAMaterialLine) {
+    Diagnostics diagnostics;
+    MatMaterials read;
+    read.path = "t.mat";
+    ParseMatText("@MAT940801\n2\n7 0 F C 1 2 3\n0-2,4,9-11 0 F C 1 2 3\n", read, diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    const MatMaterials copy = read;
+    read.entries.clear();
+    ASSERT_EQ(copy.entries.size(), 2u);
+    auto spans = [](const MatEntry& entry) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+        for (const PolygonSpan& span : entry.polygons) runs.emplace_back(span.first, span.last);
+        return runs;
+    };
+    using Runs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(spans(copy.entries[0]), (Runs{{7, 7}}));
+    EXPECT_EQ(spans(copy.entries[1]), (Runs{{0, 2}, {4, 4}, {9, 11}}));
+    EXPECT_EQ(copy.entries[1].polygons[2].line, 4);
+}
+
+// Fixed-point numbers of every length up to and past 15 digits read to the
+// very double that std::from_chars gives, whichever way the reader takes.
+TEST(RsdReader, ReadsFixedPointNumbersToTheNearestDouble) {
+    std::mt19937_64 random(16);
+    std::string ply;
+    std::vector<double> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int fraction = static_cast<int>(random() % (digits + 1));
+        std::string text = random() % 2 ? "-" : "";
+        for (int k = 0; k < digits; ++k) {
+            if (k == digits - fraction) text += k == 0 ? "0." : ".";
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        expected.push_back(value);
+        ply += text + " 0 0\n";
+    }
+    Diagnostics diagnostics;
+    PlyGeometry geometry;
+    geometry.path = "t.ply";
+    ParsePlyText("@PLY940102\n" + std::to_string(expected.size()) + " 0 0\n" + ply, geometry, diagnostics);
+    ASSERT_TRUE(diagnostics.empty()) << FormatDiagnostic(diagnostics.front());
+    ASSERT_EQ(geometry.vertices.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(geometry.vertices[i].x), std::bit_cast<std::uint64_t>(expected[i]))
+            << "line " << geometry.vertices[i].line;
+    }
 }
 
 }  // namespace

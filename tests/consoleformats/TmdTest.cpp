@@ -87,6 +87,31 @@ TEST(Tmd, EveryTruncatedPrefixIsRefused) {
     }
 }
 
+// A model of many blocks' bytes is handed on block by block, each whole
+// and in order, and the writing stops at the first block refused.
+TEST(Tmd, WritesALargeModelInBlocks) {
+    TmdModel model = TwoObjects();
+    TmdObject& triangle = model.objects[0];
+    for (int i = 0; i < 20000; ++i) triangle.primitives.push_back(triangle.primitives[0]);
+    std::vector<std::size_t> sizes;
+    Bytes joined;
+    ASSERT_TRUE(WriteTmdInBlocks(model, [&](std::span<const std::uint8_t> block) {
+        sizes.push_back(block.size());
+        joined.insert(joined.end(), block.begin(), block.end());
+        return true;
+    }));
+    // 136 bytes of the two objects and 16 for each added primitive.
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{65536, 65536, 65536, 65536, 57992}));
+    TmdModel read;
+    std::string error;
+    ASSERT_TRUE(ReadTmd(joined, read, error)) << error;
+    EXPECT_EQ(read, model);
+
+    int offered = 0;
+    EXPECT_FALSE(WriteTmdInBlocks(model, [&offered](std::span<const std::uint8_t>) { return ++offered < 2; }));
+    EXPECT_EQ(offered, 2);
+}
+
 // Another tool may lay the blocks out in any order and share them.
 TEST(Tmd, ReadsBlocksWhereverTheTablePoints) {
     Bytes bytes = kTwoObjects;

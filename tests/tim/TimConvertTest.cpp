@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -297,6 +299,11 @@ TEST(TimConvert, DescribesWhereItStands) {
     const tim::TimConversion direct = tim::ConvertPicture(MakePicture(2, 1, {{1, 1, 1}, {1, 1, 1}}), settings);
     EXPECT_EQ(tim::DescribeTim(direct),
               "2 x 1 pixels, 24-bit, pixels at 448,256, no TPage (display only), no palette, 1 colour");
+    // Direct colours are counted as stored: 8 and 9 are one 5-bit value.
+    const Picture near = MakePicture(2, 2, {{8, 8, 8}, {255, 0, 0}, {9, 9, 9}, {255, 0, 0}});
+    EXPECT_EQ(tim::ConvertPicture(near, settings).coloursUsed, 3);
+    settings.bitsPerPixel = 16;
+    EXPECT_EQ(tim::ConvertPicture(near, settings).coloursUsed, 2);
 }
 
 // A natural-looking picture of many colours: smooth gradients, a ring, noise.
@@ -354,6 +361,39 @@ TEST(TimConvert, ReadsBackCloseToTheSource) {
         EXPECT_GT(conversion.coloursUsed, testCase.bits == 4 ? 8 : 100) << testCase.bits << " bits";
         // The same picture, the same image: --make-tims relies on it.
         EXPECT_EQ(tim::ConvertPicture(picture, settings).tim.image, conversion.tim.image) << testCase.bits << " bits";
+    }
+}
+
+// Whole files of quantized images, as the quantizer of this machine's
+// libimagequant (2.17) makes them: speed work on the conversion must leave
+// every byte as it is. One is dithered, with transparent texels and rows
+// padded to whole units; one is 4-bit and not dithered.
+TEST(TimConvert, QuantizedGoldenFiles) {
+    struct Case {
+        const char* file;
+        int width;
+        int bits;
+        tim::Dithering dithering;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"landscape-8.tim", 61, 8, tim::Dithering::On,
+         "61 x 40 pixels, 8-bit, pixels at 320,0, TPage 0x0085, palette at 320,40, CBA 0x0A14, 253 colours"},
+        {"landscape-4.tim", 64, 4, tim::Dithering::Off,
+         "64 x 40 pixels, 4-bit, pixels at 320,0, TPage 0x0005, palette at 320,40, CBA 0x0A14, 16 colours"},
+    };
+    for (const Case& testCase : cases) {
+        TimSettings settings;
+        settings.bitsPerPixel = testCase.bits;
+        settings.dithering = testCase.dithering;
+        const tim::TimConversion conversion = tim::ConvertPicture(Landscape(testCase.width, 40), settings);
+        ASSERT_EQ(conversion.error, "") << testCase.file;
+        std::ifstream file(std::string(KESTRIX_TIM_TEST_DATA) + "/" + testCase.file, std::ios::binary);
+        ASSERT_TRUE(file) << testCase.file;
+        const std::vector<std::uint8_t> expected{std::istreambuf_iterator<char>(file),
+                                                 std::istreambuf_iterator<char>()};
+        EXPECT_EQ(consoleformats::EncodeTim(conversion.tim), expected) << testCase.file;
+        EXPECT_EQ(tim::DescribeTim(conversion), testCase.description) << testCase.file;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,6 +100,31 @@ TEST(TimProgram, ConvertsAndSaysWhereItStands) {
         << run.err;
     EXPECT_NE(run.err.find("kestrix: odd.png: warning: the width of 21 pixels"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(temp.path() / "four.tim"));
+}
+
+// The quantizer runs on one thread unless OMP_NUM_THREADS says otherwise;
+// the image is the same byte for byte with any count.
+TEST(TimProgram, TheSameImageWithAnyThreadCount) {
+    TempDir temp;
+    RgbImage image{160, 120, {}};
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(2 * y),
+                                                     static_cast<std::uint8_t>((x * y) >> 5)});
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(WritePngFile(temp / "many.png", image, error)) << error;
+    std::string first;
+    for (const char* threads : {"", "1", "4", "15"}) {
+        setenv("OMP_NUM_THREADS", threads, 1);
+        const ProgramRun run = RunKestrixProgram({"tim", "many.png", "-o", "many.tim", "--bpp", "8"}, temp.path());
+        unsetenv("OMP_NUM_THREADS");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string bytes = ReadFile(temp.path() / "many.tim");
+        if (first.empty()) first = bytes;
+        EXPECT_EQ(bytes, first) << "OMP_NUM_THREADS=" << threads;
+    }
 }
 
 // A picture's own palette reaches the TIM image entry for entry, and its

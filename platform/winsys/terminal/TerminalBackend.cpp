@@ -185,3 +185,7 @@ std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr<terminal::Terminal>
 }
 
 }  // namespace ws
+
+ws::Backend* MakeTerminalBackendForProgram(const ws::BoxListener* onBoxShown) {
+    return ws::MakeTerminalBackend(onBoxShown != nullptr ? *onBoxShown : ws::BoxListener()).release();
+}

@@ -38,3 +38,7 @@ WINSYS_TERMINAL_API std::unique_ptr<Backend> MakeTerminalBackend(std::unique_ptr
                                                                  BoxListener onBoxShown = {});
 
 }  // namespace ws
+
+// MakeTerminalBackend(*onBoxShown) under a name that a program loading the
+// back end at run time finds with dlsym; the caller owns what it gives.
+extern "C" WINSYS_TERMINAL_API ws::Backend* MakeTerminalBackendForProgram(const ws::BoxListener* onBoxShown);

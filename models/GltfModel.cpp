@@ -14,17 +14,12 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
-#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <map>
-#include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 
 namespace host {
 namespace {
@@ -378,14 +373,15 @@ float ComponentAt(const AccessorView& view, std::size_t element, int component) 
     }
 }
 
-// Calls each(i, index) for an index accessor's elements in order while it
-// gives true, the component type chosen once rather than for each; gives
-// the entry where it stopped, or the count of elements.
-template <typename Each>
-std::size_t ForEachIndex(const AccessorView& view, const Each& each) {
+// Reads an index accessor's elements into indices, its component type
+// chosen once rather than for each; stops at the first that is not below
+// count and gives its entry, or the count of elements when all are.
+std::size_t ReadIndices(const AccessorView& view, std::size_t count, std::vector<std::uint32_t>& indices) {
+    indices.resize(view.count);
     const auto readEach = [&](auto indexAt) {
         for (std::size_t i = 0; i < view.count; ++i) {
-            if (!each(i, indexAt(view.data + i * view.stride))) return i;
+            indices[i] = indexAt(view.data + i * view.stride);
+            if (indices[i] >= count) return i;
         }
         return view.count;
     };
@@ -455,187 +451,13 @@ void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vect
     }
 }
 
-// A primitive as the scene holds it, checked, whose mesh is yet to be read
-// and numbered; that is done apart from the scene's walk, several at once.
-struct PrimitiveRead {
-    AccessorView positions, normals, texcoords, indices;
-    bool hasNormals = false, hasTexcoords = false, indexed = false;
-    int mode = TINYGLTF_MODE_TRIANGLES;
-    Matrix world{};
-    NormalMatrix normalMatrix;
-    std::string label;
-    std::size_t mesh = 0;  // in the description's meshes
-};
-
-// The arrays of a primitive, kept from one to the next: a fresh page of
-// memory costs more than filling it, and the meshes are of a size.
-struct PrimitiveScratch {
-    std::vector<std::array<float, 3>> positions, normals;
-    std::vector<std::array<float, 2>> texcoords;
-    std::vector<std::uint32_t> table;
-    std::vector<std::uint32_t> order;      // the vertices in the order the primitive takes them
-    std::vector<MeshCorner> corners;       // one for each of the primitive's vertices
-    std::vector<std::uint32_t> triangles;  // three corners each
-    MeshBuilder meshBuilder;
-};
-
-// Reads and numbers a primitive's mesh; fails only where the mesh holds
-// what a mesh cannot.
-std::string ReadPrimitive(const PrimitiveRead& read, PrimitiveScratch& s, MeshDescription& mesh) {
-    const std::size_t count = read.positions.count;
-    const Matrix& world = read.world;
-    s.positions.resize(count);
-    s.normals.resize(read.hasNormals ? count : 0);
-    s.texcoords.resize(read.hasTexcoords ? count : 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        double p[3];
-        for (int c = 0; c < 3; ++c) p[c] = ComponentAt(read.positions, i, c);
-        for (int row = 0; row < 3; ++row) {
-            s.positions[i][std::size_t(row)] =
-                float(world[row] * p[0] + world[4 + row] * p[1] + world[8 + row] * p[2] + world[12 + row]);
-        }
-        if (!s.normals.empty()) {
-            double n[3], carried[3], length = 0;
-            for (int c = 0; c < 3; ++c) n[c] = ComponentAt(read.normals, i, c);
-            for (int row = 0; row < 3; ++row) {
-                const auto& m = read.normalMatrix.cofactors;
-                carried[row] = m[row] * n[0] + m[3 + row] * n[1] + m[6 + row] * n[2];
-                length += carried[row] * carried[row];
-            }
-            length = std::sqrt(length);
-            for (int c = 0; c < 3; ++c) {
-                s.normals[i][std::size_t(c)] = length > 0 && std::isfinite(length) ? float(carried[c] / length) : 0.0f;
-            }
-        }
-        if (!s.texcoords.empty()) {
-            s.texcoords[i] = {ComponentAt(read.texcoords, i, 0), ComponentAt(read.texcoords, i, 1)};
-        }
-    }
-
-    std::vector<std::uint32_t>& order = s.order;
-    if (read.indexed) {
-        order.resize(read.indices.count);
-        ForEachIndex(read.indices, [&order](std::size_t i, std::uint32_t index) {
-            order[i] = index;
-            return true;
-        });
-    } else {
-        order.resize(count);
-        for (std::size_t i = 0; i < count; ++i) order[i] = std::uint32_t(i);
-    }
-
-    // glTF repeats a position for each normal and texture coordinate it
-    // meets, so vertices, normals and made normals are shared where their
-    // values agree bit for bit: each of a vertex's indices stands for the
-    // first of its value.
-    s.corners.assign(count, MeshCorner{});
-    FirstOfEachValue(s.positions, s.table, [&s](std::size_t v, std::uint32_t first) { s.corners[v].position = first; });
-    FirstOfEachValue(s.texcoords, s.table, [&s](std::size_t v, std::uint32_t first) { s.corners[v].texcoord = first; });
-    FirstOfEachValue(s.normals, s.table, [&s](std::size_t v, std::uint32_t first) { s.corners[v].normal = first; });
-
-    // Three corners for each triangle, turned where the node mirrors. A
-    // list of triangles is its own, turned in place.
-    const bool mirrors = read.normalMatrix.determinant < 0;
-    const std::size_t n = order.size();
-    const std::size_t triangles = read.mode == TINYGLTF_MODE_TRIANGLES ? n / 3 : (n < 3 ? 0 : n - 2);
-    std::span<const std::uint32_t> corners;
-    if (read.mode == TINYGLTF_MODE_TRIANGLES) {
-        if (mirrors) {
-            for (std::size_t t = 0; t < triangles; ++t) std::swap(order[3 * t + 1], order[3 * t + 2]);
-        }
-        corners = std::span(order).first(3 * triangles);
-    } else {
-        s.triangles.resize(3 * triangles);
-        const auto set = [&](std::size_t t, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-            s.triangles[3 * t] = a;
-            s.triangles[3 * t + 1] = mirrors ? c : b;
-            s.triangles[3 * t + 2] = mirrors ? b : c;
-        };
-        if (read.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
-            // Every other triangle turned, so that all keep the first's winding.
-            for (std::size_t t = 0; t < triangles; ++t) {
-                if (t % 2 == 0)
-                    set(t, order[t], order[t + 1], order[t + 2]);
-                else
-                    set(t, order[t], order[t + 2], order[t + 1]);
-            }
-        } else {
-            for (std::size_t t = 0; t < triangles; ++t) set(t, order[t + 1], order[t + 2], order[0]);
-        }
-        corners = s.triangles;
-    }
-    const MeshSource source{s.positions, s.texcoords, s.normals};
-    return s.meshBuilder.Build(source, s.corners, corners, read.label, mesh);
-}
-
-// How many threads beside the caller's read the primitives: one for each
-// further primitive, as the machine's cores allow, where the primitives
-// hold enough triangles to pay for starting a thread.
-std::size_t HelperCount(std::size_t primitives, std::size_t triangles) {
-    constexpr std::size_t kTrianglesPerThread = 8192;
-    constexpr std::size_t kMostThreads = 8;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({cores, primitives, kMostThreads, triangles / kTrianglesPerThread});
-    return threads > 1 ? threads - 1 : 0;
-}
-
-// Reads the primitives' meshes, several at once where the machine has the
-// cores; gives the first one's fault in order.
-std::string ReadPrimitives(const std::vector<PrimitiveRead>& reads, std::size_t triangles,
-                           std::vector<MeshDescription>& meshes) {
-    std::vector<std::string> errors(reads.size());
-    std::atomic<std::size_t> next{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;  // what a thread threw (no room), thrown again here
-    const auto readSome = [&] {
-        try {
-            PrimitiveScratch scratch;
-            for (std::size_t i = next++; i < reads.size(); i = next++) {
-                errors[i] = ReadPrimitive(reads[i], scratch, meshes[reads[i].mesh]);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure) failure = std::current_exception();
-            next = reads.size();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = HelperCount(reads.size(), triangles); i > 0; --i) {
-        try {
-            helpers.emplace_back(readSome);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones started do the rest
-        }
-    }
-    readSome();
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
-    for (std::string& error : errors) {
-        if (!error.empty()) return std::move(error);
-    }
-    return {};
-}
-
 class GltfBuilder {
 public:
     GltfBuilder(const tinygltf::Model& model, const std::filesystem::path& folder, const std::string& modelName,
                 ModelLoadResult& result)
         : m_model(model), m_folder(folder), m_modelName(modelName), m_result(result) {}
 
-    // Walks the scene, checking what it holds, then reads the meshes of the
-    // primitives met. A fault met on the walk is reported unless a mesh
-    // before it is at fault.
     std::string Build() {
-        const std::string wrong = Walk();
-        std::string failed = ReadPrimitives(m_reads, m_triangles, m_result.description.meshes);
-        return failed.empty() ? wrong : failed;
-    }
-
-    const std::set<std::string>& Ignored() const { return m_ignored; }
-    const std::vector<std::string>& Skipped() const { return m_skipped; }
-
-private:
-    std::string Walk() {
         if (m_model.scenes.empty()) return {};
         const int sceneIndex = m_model.defaultScene >= 0 ? m_model.defaultScene : 0;
         if (std::size_t(sceneIndex) >= m_model.scenes.size()) {
@@ -679,6 +501,10 @@ private:
         return {};
     }
 
+    const std::set<std::string>& Ignored() const { return m_ignored; }
+    const std::vector<std::string>& Skipped() const { return m_skipped; }
+
+private:
     std::string AddMesh(int nodeIndex, const tinygltf::Node& node, const Matrix& world) {
         if (std::size_t(node.mesh) >= m_model.meshes.size()) {
             return "node " + std::to_string(nodeIndex) + ": mesh " + std::to_string(node.mesh) + " out of range (" +
@@ -688,6 +514,7 @@ private:
         std::string baseName = node.name.empty() ? source.name : node.name;
         if (baseName.empty()) baseName = "node " + std::to_string(nodeIndex);
         const NormalMatrix normalMatrix = NormalMatrixOf(world);
+        const bool mirrors = normalMatrix.determinant < 0;
         for (std::size_t p = 0; p < source.primitives.size(); ++p) {
             const tinygltf::Primitive& primitive = source.primitives[p];
             MeshDescription mesh;
@@ -702,16 +529,18 @@ private:
                 return label + ": mode " + std::to_string(primitive.mode) + " is not a glTF primitive mode";
             }
             if (!primitive.targets.empty()) m_ignored.insert("morph targets");
-            if (std::string wrong = AddPrimitive(primitive, world, normalMatrix, label, mesh); !wrong.empty()) {
+            if (std::string wrong = AddPrimitive(primitive, world, normalMatrix, mirrors, label, mesh);
+                !wrong.empty()) {
                 return wrong;
             }
+            m_result.description.meshes.push_back(std::move(mesh));
         }
         return {};
     }
 
-    // Checks a primitive and what its mesh takes, and keeps it to be read.
     std::string AddPrimitive(const tinygltf::Primitive& primitive, const Matrix& world,
-                             const NormalMatrix& normalMatrix, const std::string& label, MeshDescription& mesh) {
+                             const NormalMatrix& normalMatrix, bool mirrors, const std::string& label,
+                             MeshDescription& mesh) {
         static constexpr int kFloat[] = {TINYGLTF_COMPONENT_TYPE_FLOAT};
         static constexpr int kTexcoord[] = {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT};
@@ -723,53 +552,90 @@ private:
         };
         const int positionAccessor = attribute("POSITION");
         if (positionAccessor < 0) return label + ": has no POSITION";
-        PrimitiveRead read;
-        if (std::string wrong = ViewAccessor(m_model, positionAccessor, TINYGLTF_TYPE_VEC3, kFloat, read.positions);
+        AccessorView positionView, normalView, texcoordView, indexView;
+        if (std::string wrong = ViewAccessor(m_model, positionAccessor, TINYGLTF_TYPE_VEC3, kFloat, positionView);
             !wrong.empty()) {
             return label + " POSITION: " + wrong;
         }
-        const std::size_t count = read.positions.count;
+        const std::size_t count = positionView.count;
         const int normalAccessor = attribute("NORMAL");
         const int texcoordAccessor = attribute("TEXCOORD_0");
         if (normalAccessor >= 0) {
-            if (std::string wrong = ViewAccessor(m_model, normalAccessor, TINYGLTF_TYPE_VEC3, kFloat, read.normals);
+            if (std::string wrong = ViewAccessor(m_model, normalAccessor, TINYGLTF_TYPE_VEC3, kFloat, normalView);
                 !wrong.empty()) {
                 return label + " NORMAL: " + wrong;
             }
-            if (read.normals.count != count) return label + " NORMAL: its count differs from POSITION's";
-            read.hasNormals = true;
+            if (normalView.count != count) return label + " NORMAL: its count differs from POSITION's";
         }
         if (texcoordAccessor >= 0) {
             if (std::string wrong =
-                    ViewAccessor(m_model, texcoordAccessor, TINYGLTF_TYPE_VEC2, kTexcoord, read.texcoords);
+                    ViewAccessor(m_model, texcoordAccessor, TINYGLTF_TYPE_VEC2, kTexcoord, texcoordView);
                 !wrong.empty()) {
                 return label + " TEXCOORD_0: " + wrong;
             }
-            if (read.texcoords.count != count) return label + " TEXCOORD_0: its count differs from POSITION's";
-            read.hasTexcoords = true;
+            if (texcoordView.count != count) return label + " TEXCOORD_0: its count differs from POSITION's";
         }
         if (attribute("COLOR_0") >= 0) m_vertexColours = true;
 
-        // Every index is checked before a triangle is made of any.
-        std::size_t n = count;
+        // The primitive's arrays, in memory kept from the last primitive.
+        Scratch& s = m_scratch;
+        s.positions.resize(count);
+        s.normals.resize(normalAccessor >= 0 ? count : 0);
+        s.texcoords.resize(texcoordAccessor >= 0 ? count : 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            double p[3];
+            for (int c = 0; c < 3; ++c) p[c] = ComponentAt(positionView, i, c);
+            for (int row = 0; row < 3; ++row) {
+                s.positions[i][std::size_t(row)] =
+                    float(world[row] * p[0] + world[4 + row] * p[1] + world[8 + row] * p[2] + world[12 + row]);
+            }
+            if (!s.normals.empty()) {
+                double n[3], carried[3], length = 0;
+                for (int c = 0; c < 3; ++c) n[c] = ComponentAt(normalView, i, c);
+                for (int row = 0; row < 3; ++row) {
+                    const auto& m = normalMatrix.cofactors;
+                    carried[row] = m[row] * n[0] + m[3 + row] * n[1] + m[6 + row] * n[2];
+                    length += carried[row] * carried[row];
+                }
+                length = std::sqrt(length);
+                for (int c = 0; c < 3; ++c) {
+                    s.normals[i][std::size_t(c)] =
+                        length > 0 && std::isfinite(length) ? float(carried[c] / length) : 0.0f;
+                }
+            }
+            if (!s.texcoords.empty()) {
+                s.texcoords[i] = {ComponentAt(texcoordView, i, 0), ComponentAt(texcoordView, i, 1)};
+            }
+        }
+
+        // The vertices in the order the primitive takes them, every index
+        // checked before a triangle is made of any.
+        std::vector<std::uint32_t>& order = s.order;
         if (primitive.indices >= 0) {
-            if (std::string wrong =
-                    ViewAccessor(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR, kIndex, read.indices);
+            if (std::string wrong = ViewAccessor(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR, kIndex, indexView);
                 !wrong.empty()) {
                 return label + " indices: " + wrong;
             }
-            std::uint32_t outside = 0;
-            const std::size_t entry = ForEachIndex(read.indices, [&](std::size_t, std::uint32_t index) {
-                outside = index;
-                return index < count;
-            });
-            if (entry < read.indices.count) {
-                return label + " indices: index " + std::to_string(outside) + " (entry " + std::to_string(entry) +
+            if (const std::size_t entry = ReadIndices(indexView, count, order); entry < order.size()) {
+                return label + " indices: index " + std::to_string(order[entry]) + " (entry " + std::to_string(entry) +
                        ") out of range (" + std::to_string(count) + " vertices)";
             }
-            n = read.indices.count;
-            read.indexed = true;
+        } else {
+            order.resize(count);
+            for (std::size_t i = 0; i < count; ++i) order[i] = std::uint32_t(i);
         }
+        const std::size_t n = order.size();
+
+        // glTF repeats a position for each normal and texture coordinate it
+        // meets, so vertices, normals and made normals are shared where their
+        // values agree bit for bit: each of a vertex's indices stands for the
+        // first of its value.
+        s.corners.assign(count, MeshCorner{});
+        FirstOfEachValue(s.positions, s.table,
+                         [&s](std::size_t v, std::uint32_t first) { s.corners[v].position = first; });
+        FirstOfEachValue(s.texcoords, s.table,
+                         [&s](std::size_t v, std::uint32_t first) { s.corners[v].texcoord = first; });
+        FirstOfEachValue(s.normals, s.table, [&s](std::size_t v, std::uint32_t first) { s.corners[v].normal = first; });
 
         // A mesh that many nodes hold is read for each: the total is bounded,
         // so that a small file cannot claim more than memory holds.
@@ -779,16 +645,38 @@ private:
             return label + ": the scene's nodes hold more than " + std::to_string(kMaxModelTriangles) +
                    " triangles in all";
         }
-        if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
+        // Three corners for each triangle, turned where the node mirrors. A
+        // list of triangles is its own, turned in place.
+        std::span<const std::uint32_t> corners;
+        if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+            if (mirrors) {
+                for (std::size_t t = 0; t < triangles; ++t) std::swap(order[3 * t + 1], order[3 * t + 2]);
+            }
+            corners = std::span(order).first(3 * triangles);
+        } else {
+            s.triangles.resize(3 * triangles);
+            const auto set = [&](std::size_t t, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                s.triangles[3 * t] = a;
+                s.triangles[3 * t + 1] = mirrors ? c : b;
+                s.triangles[3 * t + 2] = mirrors ? b : c;
+            };
+            if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+                // Every other triangle turned, so that all keep the first's winding.
+                for (std::size_t t = 0; t < triangles; ++t) {
+                    if (t % 2 == 0)
+                        set(t, order[t], order[t + 1], order[t + 2]);
+                    else
+                        set(t, order[t], order[t + 2], order[t + 1]);
+                }
+            } else {
+                for (std::size_t t = 0; t < triangles; ++t) set(t, order[t + 1], order[t + 2], order[0]);
+            }
+            corners = s.triangles;
+        }
 
-        read.mode = primitive.mode;
-        read.world = world;
-        read.normalMatrix = normalMatrix;
-        read.label = label;
-        read.mesh = m_result.description.meshes.size();
-        m_result.description.meshes.push_back(std::move(mesh));
-        m_reads.push_back(std::move(read));
-        return {};
+        if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
+        const MeshSource source{s.positions, s.texcoords, s.normals};
+        return m_meshBuilder.Build(source, s.corners, corners, label, mesh);
     }
 
     std::string SetMaterial(int index, const std::string& label, MeshDescription& mesh) {
@@ -858,7 +746,18 @@ private:
     std::set<std::string> m_ignored;
     std::vector<std::string> m_skipped;  // the meshes of points and lines
 
-    std::vector<PrimitiveRead> m_reads;  // the primitives met, to be read
+    // The arrays of a primitive, kept from one to the next: a fresh page of
+    // memory costs more than filling it, and the meshes are of a size.
+    struct Scratch {
+        std::vector<std::array<float, 3>> positions, normals;
+        std::vector<std::array<float, 2>> texcoords;
+        std::vector<std::uint32_t> table;
+        std::vector<std::uint32_t> order;      // the vertices in the order the primitive takes them
+        std::vector<MeshCorner> corners;       // one for each of the primitive's vertices
+        std::vector<std::uint32_t> triangles;  // three corners each
+    };
+    Scratch m_scratch;
+    MeshBuilder m_meshBuilder;
 
 public:
     bool m_vertexColours = false;

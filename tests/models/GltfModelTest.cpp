@@ -268,52 +268,36 @@ TEST(GltfModel, RefusesScenesThatHoldMoreTrianglesThanAModelCan) {
     }
 }
 
-// Two strips of 9000 triangles, meshes "a" and "b", enough to be read on
-// threads of their own: a zigzag of positions, one of them (position 5)
-// not finite in the strips asked for. A third node the scene names may be
-// out of range.
-std::string TwoLongStrips(bool firstNotFinite, bool secondNotFinite, bool nodeOutOfRange) {
-    constexpr int kVertices = 9002;
+// Two strips of four triangles, meshes "a" and "b": a zigzag of positions,
+// one of them (position 5) not finite in the strips asked for. A third node
+// the scene names may be out of range.
+std::string TwoStrips(bool firstNotFinite, bool secondNotFinite, bool nodeOutOfRange) {
     Buffer buffer;
     for (const bool notFinite : {firstNotFinite, secondNotFinite}) {
-        for (int i = 0; i < kVertices; ++i) {
-            buffer.Floats({float(i / 2), float(i % 2), i == 5 && notFinite ? INFINITY : 0.0f});
-        }
+        for (int i = 0; i < 6; ++i) buffer.Floats({float(i / 2), float(i % 2), i == 5 && notFinite ? INFINITY : 0.0f});
     }
-    const std::string length = std::to_string(kVertices * 12);
     return R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0,1)" + std::string(nodeOutOfRange ? ",7" : "") +
            R"(]}],"nodes":[{"name":"a","mesh":0},{"name":"b","mesh":1}],
 "meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":5}]},{"primitives":[{"attributes":{"POSITION":1},"mode":5}]}],
-"accessors":[{"bufferView":0,"componentType":5126,"count":9002,"type":"VEC3"},
-             {"bufferView":1,"componentType":5126,"count":9002,"type":"VEC3"}],
-"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" +
-           length + R"(},{"buffer":0,"byteOffset":)" + length + R"(,"byteLength":)" + length + R"(}],
-"buffers":[{"byteLength":)" +
-           std::to_string(buffer.bytes.size()) + R"(,"uri":")" + buffer.DataUri() + R"("}]})";
+"accessors":[{"bufferView":0,"componentType":5126,"count":6,"type":"VEC3"},
+             {"bufferView":1,"componentType":5126,"count":6,"type":"VEC3"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":72},{"buffer":0,"byteOffset":72,"byteLength":72}],
+"buffers":[{"byteLength":144,"uri":")" +
+           buffer.DataUri() + R"("}]})";
 }
 
-// Meshes read at once are the meshes read one by one, in the scene's order,
-// and the fault reported is the first in that order, whether a mesh's or
-// one met on the walk of the scene after it.
-TEST(GltfModel, ReadsLargeMeshesAtOnceAsOneByOne) {
-    const host::ModelLoadResult both = Read(TwoLongStrips(false, false, false));
-    ASSERT_EQ(both.error, "");
-    ASSERT_EQ(both.description.meshes.size(), 2u);
-    EXPECT_EQ(both.description.meshes[0].triangles.size(), 9000u);
-    std::string alone;
-    for (const char* node : {R"("nodes":[0])", R"("nodes":[1])"}) {
-        alone += DumpOf(Replace(TwoLongStrips(false, false, false), R"("nodes":[0,1])", node));
-    }
-    EXPECT_EQ(Dump(both.description), alone);
-
+// The fault reported is the first in the scene's order, whether a mesh's
+// or one met on the walk of the scene after it.
+TEST(GltfModel, ReportsTheFirstFaultInTheScenesOrder) {
     const std::tuple<bool, bool, bool, std::string> cases[] = {
+        {false, false, false, ""},
         {true, false, true, "mesh \"a\": position 5 is not finite"},
         {false, true, true, "mesh \"b\": position 5 is not finite"},
         {true, true, false, "mesh \"a\": position 5 is not finite"},
         {false, false, true, "node 7: out of range (2 nodes)"},
     };
     for (const auto& [first, second, node, error] : cases) {
-        EXPECT_EQ(Read(TwoLongStrips(first, second, node)).error, error) << first << second << node;
+        EXPECT_EQ(Read(TwoStrips(first, second, node)).error, error) << first << second << node;
     }
 }
 

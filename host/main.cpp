@@ -22,9 +22,9 @@ namespace {
 // large model, and with several threads each unmapping also stops the
 // others. The first 30 MiB of the heap are asked to be backed by huge pages
 // where the system gives them on request: the first touch of each 4 KiB
-// page costs about a microsecond, and a set of the largest model touches
-// thousands of them (a third of the time of linking it). A system whose
-// transparent huge pages are off ignores the request.
+// page can cost a microsecond, and a set of the largest model touches
+// thousands of them (a third of the time of linking it, measured). A system
+// whose transparent huge pages are off ignores the request.
 void PrepareHeap() {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);

@@ -13,6 +13,7 @@
 // The inputs of bench/whole.sh and bench/memory.sh.
 #include "LargeModel.h"
 #include "Ms3dWriter.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,10 +222,8 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    std::string error;
+    return fileio::WriteWholeFile(path.string(), bytes, error);
 }
 
 }  // namespace

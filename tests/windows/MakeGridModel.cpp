@@ -4,6 +4,7 @@
 // material. Its face normals take every kind of digit, so a difference in the
 // last place of the arithmetic shows in the .ply.
 #include "Ms3dWriter.h"
+#include "WholeFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -73,10 +74,8 @@ std::vector<std::uint8_t> GridImage() {
 }
 
 bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    std::string error;
+    return fileio::WriteWholeFile(path.string(), bytes, error);
 }
 
 }  // namespace

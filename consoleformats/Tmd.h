@@ -4,8 +4,11 @@
 // does, and ReadTmd checks every field of a file from any tool.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,12 +51,53 @@ struct TmdVector {
     bool operator==(const TmdVector&) const = default;
 };
 
+// The most packet words a primitive has: a textured quadrangle with a
+// colour and a normal per corner, 4 + 4 + 4.
+inline constexpr std::size_t kTmdMostWords = 12;
+
+// A primitive's packet words, held in place: a model has tens of thousands
+// of primitives, and an allocation each, made and freed again, showed in
+// the time of linking a large one. Every mode's words fit (kTmdMostWords);
+// a word beyond them is dropped, and the list then fits no layout, which
+// DecodeTmdPacket refuses.
+class TmdWords {
+public:
+    TmdWords() = default;
+    TmdWords(std::initializer_list<std::uint32_t> words) {
+        for (std::uint32_t word : words) push_back(word);
+    }
+
+    void push_back(std::uint32_t word) {
+        if (m_size < kTmdMostWords) m_words[m_size++] = word;
+    }
+    // Up to kTmdMostWords; new words are 0.
+    void resize(std::size_t size) {
+        size = std::min(size, kTmdMostWords);
+        for (std::size_t k = m_size; k < size; ++k) m_words[k] = 0;
+        m_size = static_cast<std::uint8_t>(size);
+    }
+    void clear() { m_size = 0; }
+    void reserve(std::size_t) {}  // room for every mode's words is always there
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    std::uint32_t& operator[](std::size_t index) { return m_words[index]; }
+    const std::uint32_t& operator[](std::size_t index) const { return m_words[index]; }
+    const std::uint32_t* begin() const { return m_words.data(); }
+    const std::uint32_t* end() const { return m_words.data() + m_size; }
+
+    bool operator==(const TmdWords& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+private:
+    std::array<std::uint32_t, kTmdMostWords> m_words{};  // the first m_size hold words
+    std::uint8_t m_size = 0;
+};
+
 // A header word and its packet words; ilen is words.size().
 struct TmdPrimitive {
     std::uint8_t mode = 0;
     std::uint8_t flag = 0;
     std::uint8_t olen = 0;
-    std::vector<std::uint32_t> words;
+    TmdWords words;
 
     bool operator==(const TmdPrimitive&) const = default;
 };

@@ -508,7 +508,7 @@ private:
         // Room for every word at once, rather than a few allocations each as
         // the list grows: a model has tens of thousands of primitives.
         int indexWords = !lit ? 2 : gouraud ? corners : quadrangle ? 3 : 2;
-        std::vector<std::uint32_t>& words = primitive.words;
+        consoleformats::TmdWords& words = primitive.words;
         words.reserve(static_cast<std::size_t>((page != nullptr ? corners : 0) + colours + indexWords));
         if (page != nullptr) {
             for (int k = 0; k < corners; ++k) {

@@ -78,4 +78,26 @@ TEST(TmdPacket, TakesEachLayoutApart) {
     EXPECT_FALSE(DecodeTmdPacket({0x80, 0x00, 4, {}}, packet));
 }
 
+// A primitive holds its words in place: every layout the library knows must
+// fit, and a word beyond the room is dropped, leaving a list that fits no
+// layout rather than memory written past its end.
+TEST(TmdPacket, EveryLayoutsWordsFitInPlace) {
+    for (int mode = 0; mode < 256; ++mode) {
+        for (int flag = 0; flag < 8; ++flag) {
+            TmdLayout layout;
+            if (!TmdLayoutOf(static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(flag), layout)) continue;
+            EXPECT_LE(static_cast<std::size_t>(layout.ilen), kTmdMostWords) << "mode " << mode << " flag " << flag;
+        }
+    }
+    TmdPrimitive primitive{0x3C, 0x00, 12, {}};
+    for (std::uint32_t word = 0; word < kTmdMostWords + 1; ++word) primitive.words.push_back(word);
+    EXPECT_EQ(primitive.words.size(), kTmdMostWords);
+    EXPECT_EQ(primitive.words[kTmdMostWords - 1], kTmdMostWords - 1);
+    primitive.words.resize(kTmdMostWords + 5);
+    EXPECT_EQ(primitive.words.size(), kTmdMostWords);
+    primitive.words.resize(2);
+    primitive.words.resize(3);
+    EXPECT_EQ(primitive.words[2], 0u);
+}
+
 }  // namespace

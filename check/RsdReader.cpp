@@ -3,11 +3,18 @@
 #include "FileLookup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <span>
+#include <system_error>
+#include <thread>
 
 namespace check {
 namespace {
@@ -33,7 +40,9 @@ std::string_view TrimBlanks(std::string_view text) {
 // comments (a '#' as the first character after any blanks) are skipped.
 class DataLineReader {
 public:
-    explicit DataLineReader(std::string_view text) : m_text(text) {}
+    // lineBefore: the number of the line before text's first, where text
+    // is the rest of a file.
+    explicit DataLineReader(std::string_view text, int lineBefore = 0) : m_text(text), m_number(lineBefore) {}
 
     // The next data line; false at the end of the text.
     bool Next(DataLine& line) {
@@ -56,6 +65,10 @@ public:
         }
         return false;
     }
+
+    // The text not read yet, and the number of the last line read.
+    std::string_view Rest() const { return m_text; }
+    int LineNumber() const { return m_number; }
 
 private:
     std::string_view m_text;  // what is left
@@ -253,6 +266,190 @@ bool ParsePolygonList(std::string_view text, int line, Spans& spans, std::string
     }
 }
 
+// The lines of a large file are read on several threads, each a run of
+// whole lines at a time, into memory this thread allocated: the items land
+// where one thread would put them, in the heap that the process prepared.
+// A file is split into pieces by its size alone, so that what each line
+// gives and where it goes do not depend on the number of threads.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kMostThreads = 8;
+
+// The threads that read a file's lines: as many as asked, or with 0 as the
+// machine's cores allow.
+std::size_t ThreadsFor(std::size_t asked) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return asked == 0 ? std::min(cores, kMostThreads) : asked;
+}
+
+// Whether a file is large enough to pay for reading it on several threads.
+bool InPieces(std::string_view text, std::size_t threads) {
+    return threads > 1 && text.size() >= 2 * kPieceBytes;
+}
+
+// Helper threads that stay for several runs of work: a set's two large
+// files are each counted and read by the same threads, where a thread
+// started for each would cost system calls each time, the giving back of
+// its stack among them. Started at the first run of work.
+class Workers {
+public:
+    explicit Workers(std::size_t threads) : m_threads(threads) {}
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    ~Workers() {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& helper : m_helpers) helper.join();
+    }
+
+    std::size_t Threads() const { return m_threads; }
+
+    // Runs work(0) to work(count - 1) on the helpers and this thread, and
+    // returns once every helper is done with it. What a thread throws (no
+    // room) is thrown again here.
+    void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
+        StartHelpers();
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_work = &work;
+            m_count = count;
+            m_next = 0;
+            m_finished = 0;
+            m_failure = nullptr;
+            ++m_round;
+        }
+        m_wake.notify_all();
+        Take(work, count);
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_done.wait(lock, [this] { return m_finished == m_helpers.size(); });
+        m_work = nullptr;
+        if (m_failure) std::rethrow_exception(m_failure);
+    }
+
+private:
+    void StartHelpers() {
+        if (m_started) return;
+        m_started = true;
+        m_helpers.reserve(m_threads - 1);  // so that only starting a thread can fail below
+        for (std::size_t i = 1; i < m_threads; ++i) {
+            try {
+                m_helpers.emplace_back([this] { Help(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones started do the rest
+            }
+        }
+    }
+
+    // Every helper takes part in every round, so that none is still in one
+    // when the next begins.
+    void Help() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (std::size_t seen = 0;;) {
+            m_wake.wait(lock, [&] { return m_stopping || m_round != seen; });
+            if (m_stopping) return;
+            seen = m_round;
+            const std::function<void(std::size_t)>& work = *m_work;
+            const std::size_t count = m_count;
+            lock.unlock();
+            Take(work, count);
+            lock.lock();
+            if (++m_finished == m_helpers.size()) m_done.notify_one();
+        }
+    }
+
+    void Take(const std::function<void(std::size_t)>& work, std::size_t count) {
+        try {
+            for (std::size_t i = m_next++; i < count; i = m_next++) work(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_failure) m_failure = std::current_exception();
+            m_next = count;
+        }
+    }
+
+    std::size_t m_threads;
+    bool m_started = false;
+    std::vector<std::thread> m_helpers;
+    std::mutex m_lock;
+    std::condition_variable m_wake;  // a round begins, or the helpers stop
+    std::condition_variable m_done;  // every helper has finished the round
+    bool m_stopping = false;
+    std::size_t m_round = 0;
+    const std::function<void(std::size_t)>* m_work = nullptr;
+    std::size_t m_count = 0;
+    std::atomic<std::size_t> m_next{0};
+    std::size_t m_finished = 0;
+    std::exception_ptr m_failure;
+};
+
+// The rest of a file in pieces of whole lines, each with the number of its
+// first line and of the data lines before it.
+class LinePieces {
+public:
+    // Splits the text not yet read and counts each piece's lines.
+    LinePieces(const DataLineReader& reader, Workers& workers) : m_workers(workers) {
+        const std::string_view text = reader.Rest();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.size();
+            if (text.size() - start > kPieceBytes) {
+                const std::size_t lineEnd = text.find('\n', start + kPieceBytes - 1);
+                if (lineEnd != std::string_view::npos) end = lineEnd + 1;
+            }
+            m_pieces.push_back({text.substr(start, end - start), 0, 0, 0});
+            start = end;
+        }
+        m_workers.Run(m_pieces.size(), [this](std::size_t i) {
+            Piece& piece = m_pieces[i];
+            DataLineReader lines(piece.text);
+            for (DataLine line; lines.Next(line);) ++piece.dataLines;
+            piece.lineBefore = lines.LineNumber();  // its lines, until the sums below
+        });
+        int lineBefore = reader.LineNumber();
+        std::int64_t dataBefore = 0;
+        for (Piece& piece : m_pieces) {
+            const int lines = piece.lineBefore;
+            piece.lineBefore = lineBefore;
+            piece.dataBefore = dataBefore;
+            lineBefore += lines;
+            dataBefore += piece.dataLines;
+        }
+        m_dataLines = dataBefore;
+    }
+
+    std::int64_t DataLines() const { return m_dataLines; }
+
+    // Gives every data line to read(position, line), position counting the
+    // data lines from 0, on the threads; false once a read gives false,
+    // after which the rest may be left unread.
+    template <typename Read>
+    bool ReadAll(const Read& read) {
+        std::atomic<bool> refused{false};
+        m_workers.Run(m_pieces.size(), [&](std::size_t i) {
+            const Piece& piece = m_pieces[i];
+            DataLineReader lines(piece.text, piece.lineBefore);
+            std::int64_t position = piece.dataBefore;
+            for (DataLine line; lines.Next(line) && !refused.load(std::memory_order_relaxed); ++position) {
+                if (!read(position, line)) refused = true;
+            }
+        });
+        return !refused;
+    }
+
+private:
+    struct Piece {
+        std::string_view text;
+        int lineBefore;
+        std::int64_t dataBefore;
+        std::int64_t dataLines;
+    };
+    std::vector<Piece> m_pieces;
+    Workers& m_workers;
+    std::int64_t m_dataLines = 0;
+};
+
 class FileParser {
 public:
     FileParser(const std::string& path, Diagnostics& diagnostics) : m_path(path), m_diagnostics(diagnostics) {}
@@ -438,20 +635,25 @@ std::int64_t SumOfCounts(std::int64_t a, std::int64_t b) {
     return a > INT64_MAX - b ? INT64_MAX : a + b;
 }
 
-// A vertex or normal line: three numbers.
-std::size_t ReadCoordinates(const DataLine& line, Vertex& vertex, std::vector<std::string_view>& buffer, bool& good) {
-    vertex.line = line.number;
+// A vertex or normal line of three good numbers, read in one pass over its
+// characters; false for anything else.
+bool ReadGoodCoordinates(const DataLine& line, Vertex& vertex) {
     NumberRun run(line.text);
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
-    if (run.Real(x) && run.Real(y) && run.Real(z) && run.AtEnd()) {
-        vertex.x = x;
-        vertex.y = y;
-        vertex.z = z;
+    if (!(run.Real(x) && run.Real(y) && run.Real(z) && run.AtEnd())) return false;
+    vertex = {x, y, z, line.number};
+    return true;
+}
+
+// A vertex or normal line: three numbers.
+std::size_t ReadCoordinates(const DataLine& line, Vertex& vertex, std::vector<std::string_view>& buffer, bool& good) {
+    if (ReadGoodCoordinates(line, vertex)) {
         good = true;
         return 3;
     }
+    vertex.line = line.number;
     // Anything but three good numbers: field by field, as the fault is told.
     std::span<const std::string_view> fields = SplitFields(line, buffer);
     good = fields.size() == 3 && ParseReal(fields[0], vertex.x) && ParseReal(fields[1], vertex.y) &&
@@ -459,22 +661,37 @@ std::size_t ReadCoordinates(const DataLine& line, Vertex& vertex, std::vector<st
     return fields.size();
 }
 
-// A polygon line: a hexadecimal flag, four vertex and four normal indices.
-std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<std::string_view>& buffer, bool& good) {
-    polygon.line = line.number;
+// The low two bits of a polygon's flag give its kind.
+PolygonType TypeOf(std::uint32_t flag) {
+    static constexpr PolygonType kTypes[] = {PolygonType::Triangle, PolygonType::Quadrangle, PolygonType::Line,
+                                             PolygonType::Sprite};
+    return kTypes[flag & 3u];
+}
+
+// A polygon line of a good flag and eight good indices, read in one pass
+// over its characters; false for anything else.
+bool ReadGoodPolygon(const DataLine& line, PlyPolygon& polygon) {
     NumberRun run(line.text);
     std::uint32_t flag = 0;
     std::array<std::int64_t, 4> vertices{};
     std::array<std::int64_t, 4> normals{};
-    good = run.Flag(flag);
+    bool good = run.Flag(flag);
     for (std::size_t k = 0; good && k < 4; ++k) good = run.Integer(vertices[k]);
     for (std::size_t k = 0; good && k < 4; ++k) good = run.Integer(normals[k]);
-    if (good && run.AtEnd()) {
-        polygon.flag = flag;
-        polygon.vertices = vertices;
-        polygon.normals = normals;
-        return 9;
-    }
+    if (!good || !run.AtEnd()) return false;
+    polygon.flag = flag;
+    polygon.type = TypeOf(flag);
+    polygon.vertices = vertices;
+    polygon.normals = normals;
+    polygon.line = line.number;
+    return true;
+}
+
+// A polygon line: a hexadecimal flag, four vertex and four normal indices.
+std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<std::string_view>& buffer, bool& good) {
+    good = ReadGoodPolygon(line, polygon);
+    if (good) return 9;
+    polygon.line = line.number;
     std::span<const std::string_view> fields = SplitFields(line, buffer);
     good = fields.size() == 9 && ParseFlag(fields[0], polygon.flag);
     for (std::size_t k = 0; good && k < 4; ++k) {
@@ -483,9 +700,37 @@ std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<s
     return fields.size();
 }
 
-}  // namespace
+// A large .ply file whose lines agree with its counts and are all good, read
+// on several threads; false, with nothing kept, for any other, which the
+// reading line by line then tells.
+bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[3], Workers& workers,
+                     PlyGeometry& ply) {
+    if (!InPieces(reader.Rest(), workers.Threads())) return false;
+    LinePieces pieces(reader, workers);
+    // Lines counted, so the counts are no longer trusted blindly with room.
+    if (pieces.DataLines() != SumOfCounts(SumOfCounts(counts[0], counts[1]), counts[2])) return false;
+    ply.vertices.resize(static_cast<std::size_t>(counts[0]));
+    ply.normals.resize(static_cast<std::size_t>(counts[1]));
+    ply.polygons.resize(static_cast<std::size_t>(counts[2]));
+    const std::int64_t coordinates = counts[0] + counts[1];
+    const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
+        if (position < counts[0]) return ReadGoodCoordinates(line, ply.vertices[static_cast<std::size_t>(position)]);
+        if (position < coordinates) {
+            return ReadGoodCoordinates(line, ply.normals[static_cast<std::size_t>(position - counts[0])]);
+        }
+        return ReadGoodPolygon(line, ply.polygons[static_cast<std::size_t>(position - coordinates)]);
+    });
+    if (!read) {
+        ply.vertices.clear();
+        ply.normals.clear();
+        ply.polygons.clear();
+        return false;
+    }
+    ply.complete = true;
+    return true;
+}
 
-void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics) {
+void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, Workers& workers) {
     FileParser parser(ply.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
@@ -499,6 +744,7 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
     // told only when they do.
     const std::int64_t coordinates = SumOfCounts(counts[0], counts[1]);
     const std::int64_t all = SumOfCounts(coordinates, counts[2]);
+    if (ReadPlyInPieces(reader, counts, workers, ply)) return;
     ReserveFor(ply.vertices, counts[0], text, 6);  // "0 0 0" and its line end
     ReserveFor(ply.normals, counts[1], text, 6);
     ReserveFor(ply.polygons, counts[2], text, 18);
@@ -528,10 +774,7 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
                     "expected a polygon (a hexadecimal flag, four vertex and four normal indices), found " +
                         Quoted(TrimBlanks(line.text)));
             }
-            // The low two bits give the kind: triangle, quadrangle, line, sprite.
-            static constexpr PolygonType kTypes[] = {PolygonType::Triangle, PolygonType::Quadrangle, PolygonType::Line,
-                                                     PolygonType::Sprite};
-            polygon.type = kTypes[polygon.flag & 3u];
+            polygon.type = TypeOf(polygon.flag);
         } else {
             fields = CountFields(line.text);  // beyond the counts: they disagree
         }
@@ -554,8 +797,6 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnost
     diagnostics.insert(diagnostics.end(), std::make_move_iterator(faults.begin()),
                        std::make_move_iterator(faults.end()));
 }
-
-namespace {
 
 struct MaterialShape {
     char type;
@@ -686,9 +927,28 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
     return true;
 }
 
-}  // namespace
+// A large .mat file of as many good lines as its count gives, read on
+// several threads; false, with nothing kept, for any other, which the
+// reading line by line then tells.
+bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, Workers& workers, MatMaterials& mat) {
+    if (!InPieces(reader.Rest(), workers.Threads())) return false;
+    LinePieces pieces(reader, workers);
+    if (pieces.DataLines() != count) return false;
+    mat.entries.resize(static_cast<std::size_t>(count));
+    const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
+        MatEntry& entry = mat.entries[static_cast<std::size_t>(position)];
+        entry.line = line.number;
+        return ReadMaterial(line, entry);
+    });
+    if (!read) {
+        mat.entries.clear();
+        return false;
+    }
+    mat.complete = true;
+    return true;
+}
 
-void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics) {
+void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, Workers& workers) {
     FileParser parser(mat.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
@@ -696,6 +956,7 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
     if (!parser.ReadHeader(reader, "@MAT940801", 1, "the number of material lines", &count, countLine)) return;
     mat.countLine = countLine.number;
     mat.count = count;
+    if (ReadMatInPieces(reader, count, workers, mat)) return;
     // What the count line says of the lines that follow is told before
     // their own faults, at this place among the findings, once they are read.
     const std::size_t faults = diagnostics.size();
@@ -733,6 +994,18 @@ void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnos
              "the count line (line " + std::to_string(mat.countLine) + ") gives " +
                  Plural(count, "material line", "material lines") + ": this line and those after it are ignored"});
     }
+}
+
+}  // namespace
+
+void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads) {
+    Workers workers(ThreadsFor(threads));
+    ParsePly(text, ply, diagnostics, workers);
+}
+
+void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads) {
+    Workers workers(ThreadsFor(threads));
+    ParseMat(text, mat, diagnostics, workers);
 }
 
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
@@ -862,8 +1135,14 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
         }
         parse(TextOf(file), companion, diagnostics);
     };
-    readCompanion(set.ply, ParsePlyText);
-    readCompanion(set.mat, ParseMatText);
+    // The two large files are read by the same helper threads.
+    Workers workers(ThreadsFor(0));
+    readCompanion(set.ply, [&workers](std::string_view text, PlyGeometry& ply, Diagnostics& found) {
+        ParsePly(text, ply, found, workers);
+    });
+    readCompanion(set.mat, [&workers](std::string_view text, MatMaterials& mat, Diagnostics& found) {
+        ParseMat(text, mat, found, workers);
+    });
     if (reading == SetReading::WithGroups) readCompanion(set.grp, ParseGrpText);
     return set;
 }

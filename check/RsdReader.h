@@ -35,11 +35,13 @@ std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const T
 void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics);
 
 // The readers of the single files, on text already in memory; path is used in
-// the diagnostics only.
+// the diagnostics only. The lines of a large .ply or .mat file are read on
+// up to threads threads, or with 0 as many as the machine's cores allow (up
+// to 8): what is read and told is the same with any number.
 void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics,
                   SetReading reading = SetReading::WithGroups);
-void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics);
-void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics);
+void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads = 0);
+void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads = 0);
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics);
 
 }  // namespace check

@@ -6,7 +6,10 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace check {
 namespace {
@@ -342,6 +345,139 @@ TEST(RsdReader, ReadsFixedPointNumbersToTheNearestDouble) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(geometry.vertices[i].x), std::bit_cast<std::uint64_t>(expected[i]))
             << "line " << geometry.vertices[i].line;
+    }
+}
+
+// What a reading of a .ply and a .mat file kept, every field, for comparing
+// one reading with another.
+std::string Kept(const PlyGeometry& ply) {
+    std::string kept = std::to_string(ply.complete) + " " + std::to_string(ply.countLine) + "\n";
+    char number[32];
+    for (const std::vector<Vertex>* list : {&ply.vertices, &ply.normals}) {
+        for (const Vertex& vertex : *list) {
+            for (double value : {vertex.x, vertex.y, vertex.z}) {
+                std::snprintf(number, sizeof number, "%a ", value);
+                kept += number;
+            }
+            kept += std::to_string(vertex.line) + "\n";
+        }
+    }
+    for (const PlyPolygon& polygon : ply.polygons) {
+        kept += std::to_string(polygon.flag) + " " + std::to_string(static_cast<int>(polygon.type));
+        for (std::size_t k = 0; k < 4; ++k) {
+            kept += " " + std::to_string(polygon.vertices[k]) + " " + std::to_string(polygon.normals[k]);
+        }
+        kept += " " + std::to_string(polygon.line) + "\n";
+    }
+    return kept;
+}
+
+std::string Kept(const MatMaterials& mat) {
+    std::string kept = std::to_string(mat.complete) + " " + std::to_string(mat.count) + "\n";
+    for (const MatEntry& entry : mat.entries) {
+        for (const PolygonSpan& span : entry.polygons) {
+            kept +=
+                std::to_string(span.first) + "-" + std::to_string(span.last) + "@" + std::to_string(span.line) + ",";
+        }
+        kept +=
+            " " + std::to_string(entry.flag) + " " + entry.shading + entry.type + " " + std::to_string(entry.texture);
+        for (const TexturePoint& point : entry.points)
+            kept += " " + std::to_string(point.u) + "," + std::to_string(point.v);
+        for (const Rgb& colour : entry.colours) {
+            kept += " " + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+                    std::to_string(colour.blue);
+        }
+        kept += " " + std::to_string(entry.line) + "\n";
+    }
+    return kept;
+}
+
+// A large file is read on several threads, a run of lines each: what is kept
+// and told is the same with one thread, two or eight, for files that read
+// cleanly (comments, blank lines, CR LF, tabs and every number form between
+// the lines) and for files with a fault in a late line, a line too many or
+// too few, or a line that only the field-by-field reading tells of.
+TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
+    constexpr int kVertices = 30000;
+    constexpr int kPolygons = 30000;
+    std::string vertexLines;
+    for (int i = 0; i < kVertices; ++i) {
+        if (i % 997 == 0) vertexLines += "# vertex " + std::to_string(i) + "\n\n \t\r\n";
+        const std::string whole = std::to_string(i % 1000);
+        const std::string fraction = std::to_string(1000000 + (i * 7919) % 1000000).substr(1);
+        const std::string forms[] = {whole + "." + fraction + " -0.5 1e-3", whole + "." + fraction + "\t-2.5E+2  0.25",
+                                     "-" + whole + "." + fraction + " 3 4"};
+        vertexLines += forms[i % 3] + (i % 5 == 0 ? "\r\n" : "\n");
+    }
+    std::string polygonLines;
+    for (int i = 0; i < kPolygons; ++i) {
+        polygonLines += (i % 4 == 1   ? "1"
+                         : i % 9 == 0 ? "1F"
+                                      : "0") +
+                        std::string(" ") + std::to_string(i % kVertices) + " " + std::to_string((i + 1) % kVertices) +
+                        " 2 3 0 1\t2 " + std::to_string(i % 7) + "\n";
+    }
+    const std::string ply = "@PLY940102\n" + std::to_string(kVertices) + " 0 " + std::to_string(kPolygons) + "\n" +
+                            vertexLines + "# polygons\n" + polygonLines;
+    std::string materialLines;
+    for (int i = 0; i < kPolygons; ++i) {
+        if (i % 1000 == 0) materialLines += "# materials from " + std::to_string(i) + "\r\n";
+        materialLines += i % 50 == 7 ? std::to_string(i) + ",0-3,9 0 F C 1 2 3\n"
+                                     : std::to_string(i) + "  3 G D 1 " + std::to_string(i % 256) +
+                                           " 0 1 1 2 2 3 3 255 128 " + std::to_string(i % 300) + "\r\n";
+    }
+    const std::string mat = "@MAT940801\n" + std::to_string(kPolygons) + "\n" + materialLines;
+    ASSERT_GT(ply.size(), 1024u * 1024u);
+    ASSERT_GT(mat.size(), 1024u * 1024u);
+
+    const auto late = [](const std::string& text, const std::string& line, const std::string& replacement) {
+        std::string changed = text;
+        const std::size_t at = changed.rfind(line);
+        return changed.replace(at, line.size(), replacement);
+    };
+    const std::string plyCases[] = {
+        ply, late(ply, "\n0 29990 29991", "\n0 29990 x"),      // a fault in the last piece
+        late(ply, "\n0 29990 29991", "\n0 29990 29991 2\n0"),  // a line too many
+        ply.substr(0, ply.rfind("0 29990 29991")),             // too few
+    };
+    for (const std::string& text : plyCases) {
+        Diagnostics serial;
+        PlyGeometry one;
+        one.path = "t.ply";
+        ParsePlyText(text, one, serial, 1);
+        EXPECT_EQ(serial.empty(), &text == &plyCases[0]);
+        for (std::size_t threads : {2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            Diagnostics diagnostics;
+            PlyGeometry read;
+            read.path = "t.ply";
+            ParsePlyText(text, read, diagnostics, threads);
+            EXPECT_EQ(Findings(diagnostics), Findings(serial));
+            EXPECT_EQ(Kept(read), Kept(one));
+        }
+    }
+    const std::string matCases[] = {
+        mat,
+        late(mat, "\n29991  3 G D 1 ", "\n29991  3 G D x "),      // a fault in the last piece
+        late(mat, "\n29991  3 G D 1 ", "\n29991  3 G D 1 2 3 "),  // a warning: values beyond the type's
+        mat + "0 0 F C 1 2 3\n",                                  // a line too many
+        mat.substr(0, mat.rfind("29991  3 G D")),                 // too few
+    };
+    for (const std::string& text : matCases) {
+        Diagnostics serial;
+        MatMaterials one;
+        one.path = "t.mat";
+        ParseMatText(text, one, serial, 1);
+        EXPECT_EQ(serial.empty(), &text == &matCases[0]);
+        for (std::size_t threads : {2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            Diagnostics diagnostics;
+            MatMaterials read;
+            read.path = "t.mat";
+            ParseMatText(text, read, diagnostics, threads);
+            EXPECT_EQ(Findings(diagnostics), Findings(serial));
+            EXPECT_EQ(Kept(read), Kept(one));
+        }
     }
 }
 

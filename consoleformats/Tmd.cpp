@@ -70,7 +70,15 @@ public:
 
     void Put(std::uint32_t word) {
         if (m_used == kBlockSize) Flush();
-        for (int shift = 0; shift < 32; shift += 8) m_block[m_used++] = static_cast<std::uint8_t>(word >> shift);
+        // Little-endian, byte by byte, into a local place: a byte store may
+        // alias m_used, which would otherwise be stored and read again for
+        // each byte of a file of millions.
+        std::uint8_t* at = m_block.data() + m_used;
+        at[0] = static_cast<std::uint8_t>(word);
+        at[1] = static_cast<std::uint8_t>(word >> 8);
+        at[2] = static_cast<std::uint8_t>(word >> 16);
+        at[3] = static_cast<std::uint8_t>(word >> 24);
+        m_used += 4;
     }
     void PutVectors(const std::vector<TmdVector>& vectors) {
         for (const TmdVector& vector : vectors) {

@@ -160,7 +160,9 @@ private:
         m_summary.scaleExponent = exponent;
         auto place = [this](const Vertex& vertex, int power, int axis) {
             double coordinate = axis == 0 ? vertex.x : axis == 1 ? vertex.y : vertex.z;
-            return std::ldexp(coordinate, power) + m_placement.translation[static_cast<std::size_t>(axis)];
+            // Scaling by 2^0 changes nothing, and is the usual case: its call is spared.
+            if (power != 0) coordinate = std::ldexp(coordinate, power);
+            return coordinate + m_placement.translation[static_cast<std::size_t>(axis)];
         };
         std::size_t outside = 0;
         std::string first;
@@ -175,7 +177,9 @@ private:
             bool fits = true;
             for (int axis = 0; axis < 3; ++axis) {
                 double value = place(vertices[i], exponent, axis);
-                if (!Fits16(value)) {
+                // Rounded once, where Fits16 and the stored value would each round.
+                const double nearest = std::round(value);
+                if (!(nearest >= kLowest && nearest <= kHighest)) {
                     if (fits && outside == 0) {
                         first = "vertex " + std::to_string(i) + ": " + kAxes[axis] + " = " + Number(std::round(value)) +
                                 " after scaling, outside -32768 to 32767";
@@ -184,7 +188,7 @@ private:
                     fits = false;
                     continue;
                 }
-                auto rounded = static_cast<int>(std::round(value));
+                auto rounded = static_cast<int>(nearest);
                 stored[static_cast<std::size_t>(axis)] = static_cast<std::int16_t>(rounded);
                 auto a = static_cast<std::size_t>(axis);
                 m_summary.low[a] = std::min(m_summary.low[a], rounded);
@@ -370,6 +374,9 @@ private:
 
     // The page, or null with the refusal reported, for a textured material.
     const TexturePage* PageFor(const MatEntry& material, std::size_t polygon) {
+        // Neighbouring polygons mostly share their image: the last usable
+        // page is kept at hand rather than looked up again.
+        if (m_lastPage != nullptr && material.texture == m_lastTexture) return m_lastPage;
         auto found = m_pages.find(material.texture);
         // A texture number out of range, or an image that was not read: reported already.
         if (found == m_pages.end()) return nullptr;
@@ -382,6 +389,8 @@ private:
             }
             return nullptr;
         }
+        m_lastTexture = material.texture;
+        m_lastPage = &page;
         return &page;
     }
 
@@ -446,10 +455,11 @@ private:
             const PlyPolygon& polygon = Ply().polygons[p];
             int which = m_material[p];
             const MatEntry& material = which < 0 ? fallback : Mat().entries[static_cast<std::size_t>(which)];
-            // Where only the findings are wanted, one primitive is built over
-            // and over: its words keep their room, and no model is kept.
-            TmdPrimitive kept;
-            TmdPrimitive& primitive = m_output == LinkOutput::Object ? kept : m_scratch;
+            // Each primitive is built in its place in the object, taken back
+            // where it fails. Where only the findings are wanted, one
+            // primitive is built over and over, and no model is kept.
+            const bool keep = m_output == LinkOutput::Object;
+            TmdPrimitive& primitive = keep ? m_object.primitives.emplace_back() : m_scratch;
             primitive.mode = primitive.flag = primitive.olen = 0;
             primitive.words.clear();
             bool built = false;
@@ -464,7 +474,7 @@ private:
                     built = BuildPolygon(polygon, p, material, primitive);
                     break;
             }
-            if (built && m_output == LinkOutput::Object) m_object.primitives.push_back(std::move(primitive));
+            if (!built && keep) m_object.primitives.pop_back();
         }
     }
 
@@ -643,6 +653,8 @@ private:
     std::vector<int> m_material;                  // per polygon: its entry, or -1
     std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
     std::set<int> m_unusableReported;
+    int m_lastTexture = 0;  // the texture of the last usable page PageFor gave
+    const TexturePage* m_lastPage = nullptr;
     std::size_t m_moved = 0;
     std::size_t m_lines = 0;
     std::size_t m_sprites = 0;

@@ -615,10 +615,17 @@ private:
         return Finish(primitive);
     }
 
-    static bool Finish(TmdPrimitive& primitive) {
-        consoleformats::TmdLayout layout;
-        consoleformats::TmdLayoutOf(primitive.mode, primitive.flag, layout);
-        primitive.olen = static_cast<std::uint8_t>(layout.olen);
+    bool Finish(TmdPrimitive& primitive) {
+        // A model's primitives mostly share a few kinds: the last kind's
+        // packet size is kept at hand.
+        if (primitive.mode != m_lastMode || primitive.flag != m_lastFlag || m_lastOlen < 0) {
+            consoleformats::TmdLayout layout;
+            consoleformats::TmdLayoutOf(primitive.mode, primitive.flag, layout);
+            m_lastMode = primitive.mode;
+            m_lastFlag = primitive.flag;
+            m_lastOlen = layout.olen;
+        }
+        primitive.olen = static_cast<std::uint8_t>(m_lastOlen);
         return true;
     }
 
@@ -655,6 +662,9 @@ private:
     std::set<int> m_unusableReported;
     int m_lastTexture = 0;  // the texture of the last usable page PageFor gave
     const TexturePage* m_lastPage = nullptr;
+    std::uint8_t m_lastMode = 0;  // the kind of the last primitive Finish sized, and its olen
+    std::uint8_t m_lastFlag = 0;
+    int m_lastOlen = -1;
     std::size_t m_moved = 0;
     std::size_t m_lines = 0;
     std::size_t m_sprites = 0;

@@ -281,11 +281,6 @@ std::size_t ThreadsFor(std::size_t asked) {
     return asked == 0 ? std::min(cores, kMostThreads) : asked;
 }
 
-// Whether a file is large enough to pay for reading it on several threads.
-bool InPieces(std::string_view text, std::size_t threads) {
-    return threads > 1 && text.size() >= 2 * kPieceBytes;
-}
-
 // Helper threads that stay for several runs of work: a set's two large
 // files are each counted and read by the same threads, where a thread
 // started for each would cost system calls each time, the giving back of
@@ -384,18 +379,30 @@ private:
     std::exception_ptr m_failure;
 };
 
+// How a large file's lines are read: on the workers, in pieces of about
+// pieceBytes, where the file holds at least smallest bytes (below, a second
+// thread does not pay).
+struct LineReading {
+    Workers& workers;
+    std::size_t pieceBytes = kPieceBytes;
+    std::size_t smallest = 2 * kPieceBytes;
+
+    bool InPieces(std::string_view text) const { return workers.Threads() > 1 && text.size() >= smallest; }
+};
+
 // The rest of a file in pieces of whole lines, each with the number of its
 // first line and of the data lines before it.
 class LinePieces {
 public:
     // Splits the text not yet read and counts each piece's lines.
-    LinePieces(const DataLineReader& reader, Workers& workers) : m_workers(workers) {
+    LinePieces(const DataLineReader& reader, const LineReading& reading) : m_workers(reading.workers) {
+        const std::size_t pieceBytes = std::max<std::size_t>(reading.pieceBytes, 1);
         const std::string_view text = reader.Rest();
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.size();
-            if (text.size() - start > kPieceBytes) {
-                const std::size_t lineEnd = text.find('\n', start + kPieceBytes - 1);
+            if (text.size() - start > pieceBytes) {
+                const std::size_t lineEnd = text.find('\n', start + pieceBytes - 1);
                 if (lineEnd != std::string_view::npos) end = lineEnd + 1;
             }
             m_pieces.push_back({text.substr(start, end - start), 0, 0, 0});
@@ -703,10 +710,10 @@ std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<s
 // A large .ply file whose lines agree with its counts and are all good, read
 // on several threads; false, with nothing kept, for any other, which the
 // reading line by line then tells.
-bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[3], Workers& workers,
+bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[3], const LineReading& reading,
                      PlyGeometry& ply) {
-    if (!InPieces(reader.Rest(), workers.Threads())) return false;
-    LinePieces pieces(reader, workers);
+    if (!reading.InPieces(reader.Rest())) return false;
+    LinePieces pieces(reader, reading);
     // Lines counted, so the counts are no longer trusted blindly with room.
     if (pieces.DataLines() != SumOfCounts(SumOfCounts(counts[0], counts[1]), counts[2])) return false;
     ply.vertices.resize(static_cast<std::size_t>(counts[0]));
@@ -730,7 +737,7 @@ bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[
     return true;
 }
 
-void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, Workers& workers) {
+void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, const LineReading& reading) {
     FileParser parser(ply.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
@@ -744,7 +751,7 @@ void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics,
     // told only when they do.
     const std::int64_t coordinates = SumOfCounts(counts[0], counts[1]);
     const std::int64_t all = SumOfCounts(coordinates, counts[2]);
-    if (ReadPlyInPieces(reader, counts, workers, ply)) return;
+    if (ReadPlyInPieces(reader, counts, reading, ply)) return;
     ReserveFor(ply.vertices, counts[0], text, 6);  // "0 0 0" and its line end
     ReserveFor(ply.normals, counts[1], text, 6);
     ReserveFor(ply.polygons, counts[2], text, 18);
@@ -930,9 +937,9 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
 // A large .mat file of as many good lines as its count gives, read on
 // several threads; false, with nothing kept, for any other, which the
 // reading line by line then tells.
-bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, Workers& workers, MatMaterials& mat) {
-    if (!InPieces(reader.Rest(), workers.Threads())) return false;
-    LinePieces pieces(reader, workers);
+bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, const LineReading& reading, MatMaterials& mat) {
+    if (!reading.InPieces(reader.Rest())) return false;
+    LinePieces pieces(reader, reading);
     if (pieces.DataLines() != count) return false;
     mat.entries.resize(static_cast<std::size_t>(count));
     const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
@@ -948,7 +955,7 @@ bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, Workers& 
     return true;
 }
 
-void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, Workers& workers) {
+void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, const LineReading& reading) {
     FileParser parser(mat.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
@@ -956,7 +963,7 @@ void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics
     if (!parser.ReadHeader(reader, "@MAT940801", 1, "the number of material lines", &count, countLine)) return;
     mat.countLine = countLine.number;
     mat.count = count;
-    if (ReadMatInPieces(reader, count, workers, mat)) return;
+    if (ReadMatInPieces(reader, count, reading, mat)) return;
     // What the count line says of the lines that follow is told before
     // their own faults, at this place among the findings, once they are read.
     const std::size_t faults = diagnostics.size();
@@ -1000,12 +1007,24 @@ void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics
 
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads) {
     Workers workers(ThreadsFor(threads));
-    ParsePly(text, ply, diagnostics, workers);
+    ParsePly(text, ply, diagnostics, LineReading{workers});
 }
 
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads) {
     Workers workers(ThreadsFor(threads));
-    ParseMat(text, mat, diagnostics, workers);
+    ParseMat(text, mat, diagnostics, LineReading{workers});
+}
+
+void ParsePlyTextInPieces(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads,
+                          std::size_t pieceBytes) {
+    Workers workers(std::max<std::size_t>(threads, 2));
+    ParsePly(text, ply, diagnostics, LineReading{workers, pieceBytes, 0});
+}
+
+void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads,
+                          std::size_t pieceBytes) {
+    Workers workers(std::max<std::size_t>(threads, 2));
+    ParseMat(text, mat, diagnostics, LineReading{workers, pieceBytes, 0});
 }
 
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
@@ -1137,11 +1156,12 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
     };
     // The two large files are read by the same helper threads.
     Workers workers(ThreadsFor(0));
-    readCompanion(set.ply, [&workers](std::string_view text, PlyGeometry& ply, Diagnostics& found) {
-        ParsePly(text, ply, found, workers);
+    const LineReading inPieces{workers};
+    readCompanion(set.ply, [&inPieces](std::string_view text, PlyGeometry& ply, Diagnostics& found) {
+        ParsePly(text, ply, found, inPieces);
     });
-    readCompanion(set.mat, [&workers](std::string_view text, MatMaterials& mat, Diagnostics& found) {
-        ParseMat(text, mat, found, workers);
+    readCompanion(set.mat, [&inPieces](std::string_view text, MatMaterials& mat, Diagnostics& found) {
+        ParseMat(text, mat, found, inPieces);
     });
     if (reading == SetReading::WithGroups) readCompanion(set.grp, ParseGrpText);
     return set;

@@ -42,6 +42,14 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics,
                   SetReading reading = SetReading::WithGroups);
 void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads = 0);
 void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads = 0);
+
+// The same with the lines read in pieces of about pieceBytes on threads
+// threads (2 at least), whatever the file's size: for the checks that a
+// reading in pieces, cut anywhere, keeps and tells what one thread does.
+void ParsePlyTextInPieces(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads,
+                          std::size_t pieceBytes);
+void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads,
+                          std::size_t pieceBytes);
 void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics);
 
 }  // namespace check

@@ -7,6 +7,9 @@
 #include "Tmd.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -27,6 +30,72 @@ std::vector<std::string_view> SplitParts(std::string_view bytes, std::size_t cou
     return parts;
 }
 
+bool SameVertices(const std::vector<check::Vertex>& a, const std::vector<check::Vertex>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const check::Vertex& x, const check::Vertex& y) {
+        return std::bit_cast<std::uint64_t>(x.x) == std::bit_cast<std::uint64_t>(y.x) &&
+               std::bit_cast<std::uint64_t>(x.y) == std::bit_cast<std::uint64_t>(y.y) &&
+               std::bit_cast<std::uint64_t>(x.z) == std::bit_cast<std::uint64_t>(y.z) && x.line == y.line;
+    });
+}
+
+bool SameSpans(const check::PolygonSpans& a, const check::PolygonSpans& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const check::PolygonSpan& x, const check::PolygonSpan& y) {
+                          return x.first == y.first && x.last == y.last && x.line == y.line;
+                      });
+}
+
+bool SameFindings(const check::Diagnostics& a, const check::Diagnostics& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const check::Diagnostic& x, const check::Diagnostic& y) {
+            return x.severity == y.severity && x.file == y.file && x.line == y.line && x.message == y.message;
+        });
+}
+
+// The .ply and .mat files read in pieces of a few bytes on three threads
+// keep and tell what one thread does, wherever the pieces are cut.
+std::string CheckReadingInPieces(std::string_view plyText, std::string_view matText, std::size_t pieceBytes) {
+    using namespace check;
+    PlyGeometry ply, plyInPieces;
+    Diagnostics found, foundInPieces;
+    ParsePlyText(plyText, ply, found, 1);
+    ParsePlyTextInPieces(plyText, plyInPieces, foundInPieces, 3, pieceBytes);
+    const auto samePolygon = [](const PlyPolygon& x, const PlyPolygon& y) {
+        return x.flag == y.flag && x.type == y.type && x.vertices == y.vertices && x.normals == y.normals &&
+               x.line == y.line;
+    };
+    if (ply.complete != plyInPieces.complete || ply.countLine != plyInPieces.countLine ||
+        !SameVertices(ply.vertices, plyInPieces.vertices) || !SameVertices(ply.normals, plyInPieces.normals) ||
+        !std::equal(ply.polygons.begin(), ply.polygons.end(), plyInPieces.polygons.begin(), plyInPieces.polygons.end(),
+                    samePolygon) ||
+        !SameFindings(found, foundInPieces)) {
+        return ".ply read in pieces of " + std::to_string(pieceBytes) + " bytes differs from one thread's reading";
+    }
+    MatMaterials mat, matInPieces;
+    found.clear();
+    foundInPieces.clear();
+    ParseMatText(matText, mat, found, 1);
+    ParseMatTextInPieces(matText, matInPieces, foundInPieces, 3, pieceBytes);
+    const auto sameEntry = [](const MatEntry& x, const MatEntry& y) {
+        bool same = SameSpans(x.polygons, y.polygons) && x.flag == y.flag && x.shading == y.shading &&
+                    x.type == y.type && x.texture == y.texture && x.line == y.line;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Rgb& a = x.colours[k];
+            const Rgb& b = y.colours[k];
+            same = same && x.points[k].u == y.points[k].u && x.points[k].v == y.points[k].v && a.red == b.red &&
+                   a.green == b.green && a.blue == b.blue;
+        }
+        return same;
+    };
+    if (mat.complete != matInPieces.complete || mat.count != matInPieces.count ||
+        !std::equal(mat.entries.begin(), mat.entries.end(), matInPieces.entries.begin(), matInPieces.entries.end(),
+                    sameEntry) ||
+        !SameFindings(found, foundInPieces)) {
+        return ".mat read in pieces of " + std::to_string(pieceBytes) + " bytes differs from one thread's reading";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string CheckLinkSet(FuzzInput input) {
@@ -36,6 +105,9 @@ std::string CheckLinkSet(FuzzInput input) {
     std::string_view bytes(reinterpret_cast<const char*>(input.data()) + 1, input.size() - 1);
     std::vector<std::string_view> parts = SplitParts(bytes, 2 + kLinkImages);
     parts.resize(std::max<std::size_t>(parts.size(), 2));
+    if (std::string fault = CheckReadingInPieces(parts[0], parts[1], (options >> 2) % 61 + 1); !fault.empty()) {
+        return fault;
+    }
     const fs::path folder = ScratchFolder() / "link";
     std::error_code ignored;
     fs::remove_all(folder, ignored);

@@ -46,12 +46,17 @@ bool FormattedFiles::Write(const std::string& path) {
         TextBuffer out(stream);
         format(out);
         out.Flush();
-    } else if (!m_pipe->WriteFile(stream)) {
-        // The formatting ended before this file: it threw.
-        std::fclose(stream);
-        Stop();
-        if (m_failure) std::rethrow_exception(m_failure);
-        return false;
+    } else {
+        // The pipe's blocks are large: each goes to the system in one write,
+        // rather than a part of it staying behind in the stream's buffer.
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+        if (!m_pipe->WriteFile(stream)) {
+            // The formatting ended before this file: it threw.
+            std::fclose(stream);
+            Stop();
+            if (m_failure) std::rethrow_exception(m_failure);
+            return false;
+        }
     }
     const bool written = std::ferror(stream) == 0;
     return std::fclose(stream) == 0 && written;

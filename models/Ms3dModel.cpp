@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace host {
 namespace {
@@ -345,22 +346,26 @@ std::size_t HelperCount(const Ms3dFile& file) {
 // of one group after another, and so is the fault reported: the first
 // group's in order.
 //
-// All the memory the numbering needs is taken here, before any thread
-// starts: a thread's first allocation sets up a heap of its own, and the
-// threads that did so waited on each other and on this one, on a loaded
-// machine for longer than numbering their groups took.
+// The memory the numbering needs is taken here, before any thread starts:
+// a thread's first allocation sets up a heap of its own, and the threads
+// that did so waited on each other and on this one, on a loaded machine for
+// longer than numbering their groups took. The caller's numbering gets room
+// for the largest group and each other one for the next largest, so that a
+// model of one large group and many small ones takes no more memory than it
+// needs; a thread that takes the largest group grows its own.
 std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& meshes) {
     const std::size_t groupCount = file.groups.size();
     std::vector<GroupSpan> spans(groupCount);
-    std::size_t mostFileVertices = 0;
-    std::size_t mostVertices = 0;
-    std::size_t mostNormals = 0;
+    GroupSpan largest;
+    GroupSpan nextLargest;
     for (std::size_t i = 0; i < groupCount; ++i) {
         const Ms3dGroup& group = file.groups[i];
         const GroupSpan& span = spans[i] = SpanOf(file, group);
-        mostFileVertices = std::max(mostFileVertices, span.FileVertexCount());
-        mostVertices = std::max(mostVertices, span.ExpectedVertices());
-        mostNormals = std::max(mostNormals, span.ExpectedNormals());
+        if (span.numbered > largest.numbered) {
+            nextLargest = std::exchange(largest, span);
+        } else if (span.numbered > nextLargest.numbered) {
+            nextLargest = span;
+        }
         MeshDescription& mesh = meshes[i];
         mesh.name = group.name;
         mesh.materialIndex = group.materialIndex;
@@ -370,7 +375,10 @@ std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& m
     }
     const std::size_t helperCount = HelperCount(file);
     std::vector<CornerNumbering> numberings(helperCount + 1);
-    for (CornerNumbering& numbering : numberings) numbering.Reserve(mostFileVertices, mostVertices, mostNormals);
+    for (std::size_t i = 0; i < numberings.size(); ++i) {
+        const GroupSpan& span = i == 0 ? largest : nextLargest;
+        numberings[i].Reserve(span.FileVertexCount(), span.ExpectedVertices(), span.ExpectedNormals());
+    }
 
     std::vector<std::string> errors(groupCount);
     std::atomic<std::size_t> next{0};

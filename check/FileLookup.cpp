@@ -27,8 +27,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
     return true;
 }
 
-bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error) {
-    if (file.Open(path.string(), error)) return true;
+bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error,
+                  fileio::MappedPages pages) {
+    if (file.Open(path.string(), error, pages)) return true;
     // The system's reason where the file cannot be opened, as ReadWholeFile
     // gives it; a file that opens but cannot be read is a read error.
     std::FILE* opened = std::fopen(path.string().c_str(), "rb");

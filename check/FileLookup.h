@@ -19,7 +19,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std:
 // The same, the bytes left in place where the file can be mapped: a set's
 // files run to megabytes, and a copy of them costs more than their reading.
 // The errors are those of ReadWholeFile.
-bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error);
+bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error,
+                  fileio::MappedPages pages = fileio::MappedPages::AllAtOnce);
 
 // The bytes of a file as text.
 inline std::string_view TextOf(const fileio::MappedFile& file) {

@@ -1130,6 +1130,11 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
     // ignored, beside the descriptor. One found only by the path as written
     // is still read, so that its own faults are reported too.
     std::filesystem::path folder = FolderOf(path);
+    // The two large files are read by the same helper threads, which map
+    // their pages as they first read them, beside each other.
+    Workers workers(ThreadsFor(0));
+    const fileio::MappedPages pages =
+        workers.Threads() > 1 ? fileio::MappedPages::OnFirstTouch : fileio::MappedPages::AllAtOnce;
     auto readCompanion = [&](auto& companion, auto parse) {
         if (companion.descriptorLine == 0) return;
         std::string fileName = FileNameOf(companion.path);
@@ -1148,14 +1153,12 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
         }
         companion.path = found->string();
         fileio::MappedFile file;
-        if (!MapWholeFile(*found, file, error)) {
+        if (!MapWholeFile(*found, file, error, pages)) {
             diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
             return;
         }
         parse(TextOf(file), companion, diagnostics);
     };
-    // The two large files are read by the same helper threads.
-    Workers workers(ThreadsFor(0));
     const LineReading inPieces{workers};
     readCompanion(set.ply, [&inPieces](std::string_view text, PlyGeometry& ply, Diagnostics& found) {
         ParsePly(text, ply, found, inPieces);

@@ -19,7 +19,7 @@ namespace fileio {
 
 MappedFile::~MappedFile() = default;
 
-bool MappedFile::Open(const std::string& path, std::string& error) {
+bool MappedFile::Open(const std::string& path, std::string& error, MappedPages) {
     return ReadWholeFile(path, m_read, error);
 }
 
@@ -59,7 +59,7 @@ MappedFile::~MappedFile() {
     if (m_mapped != nullptr) munmap(const_cast<std::uint8_t*>(m_mapped), m_size);
 }
 
-bool MappedFile::Open(const std::string& path, std::string& error) {
+bool MappedFile::Open(const std::string& path, std::string& error, MappedPages pages) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         error = path + ": cannot be read: " + std::strerror(errno);
@@ -71,7 +71,8 @@ bool MappedFile::Open(const std::string& path, std::string& error) {
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
         static_cast<std::uintmax_t>(status.st_size) < std::numeric_limits<std::size_t>::max() / 2) {
         const auto size = static_cast<std::size_t>(status.st_size);
-        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | kPopulate, descriptor, 0);
+        const int populate = pages == MappedPages::AllAtOnce ? kPopulate : 0;
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | populate, descriptor, 0);
         if (mapped != MAP_FAILED) {
             m_mapped = static_cast<const std::uint8_t*>(mapped);
             m_size = size;

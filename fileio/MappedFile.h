@@ -17,6 +17,11 @@
 
 namespace fileio {
 
+// Whether a mapped file's pages are all mapped at once, in one call, or each
+// where it is first read: a file read by several threads at once is faster
+// mapped page by page, the threads' faults beside each other.
+enum class MappedPages { AllAtOnce, OnFirstTouch };
+
 class MappedFile {
 public:
     MappedFile() = default;
@@ -26,7 +31,7 @@ public:
 
     // Opens and maps or reads path; false with error naming it ("PATH: cannot
     // be read: WHY") when it cannot. The bytes stay until the object goes.
-    bool Open(const std::string& path, std::string& error);
+    bool Open(const std::string& path, std::string& error, MappedPages pages = MappedPages::AllAtOnce);
 
     std::span<const std::uint8_t> Bytes() const {
         return m_mapped != nullptr ? std::span<const std::uint8_t>(m_mapped, m_size) : std::span(m_read);

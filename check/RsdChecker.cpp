@@ -3,6 +3,7 @@
 #include "LinkFindings.h"
 #include "RsdReader.h"
 #include "Vram.h"
+#include "Workers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -114,11 +115,11 @@ void CheckGroups(const RsdSet& set, DiagnosticRecorder& findings) {
 
 }  // namespace
 
-void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics) {
+void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics, Workers* workers) {
     ReadTextureImages(set, diagnostics);
     // What `kestrix link` refuses and warns about, by its own code, so that
     // the two agree.
-    for (Diagnostic diagnostic : FindLinkProblems(set)) {
+    for (Diagnostic diagnostic : FindLinkProblems(set, workers)) {
         AddAdvice(diagnostic);
         diagnostics.push_back(std::move(diagnostic));
     }
@@ -129,8 +130,10 @@ void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics) {
 }
 
 RsdSet LoadRsdSet(const std::string& path, Diagnostics& diagnostics) {
-    RsdSet set = ReadRsdSet(path, diagnostics);
-    CheckRsdSet(set, diagnostics);
+    // The same helper threads read the set's large files and link its polygons.
+    Workers workers(ThreadsFor(0));
+    RsdSet set = ReadRsdSet(path, diagnostics, SetReading::WithGroups, workers);
+    CheckRsdSet(set, diagnostics, &workers);
     return set;
 }
 

@@ -1,20 +1,15 @@
 #include "RsdReader.h"
 
 #include "FileLookup.h"
+#include "Workers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <span>
-#include <system_error>
-#include <thread>
 
 namespace check {
 namespace {
@@ -272,113 +267,6 @@ bool ParsePolygonList(std::string_view text, int line, Spans& spans, std::string
 // A file is split into pieces by its size alone, so that what each line
 // gives and where it goes do not depend on the number of threads.
 constexpr std::size_t kPieceBytes = 256 * 1024;
-constexpr std::size_t kMostThreads = 8;
-
-// The threads that read a file's lines: as many as asked, or with 0 as the
-// machine's cores allow.
-std::size_t ThreadsFor(std::size_t asked) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return asked == 0 ? std::min(cores, kMostThreads) : asked;
-}
-
-// Helper threads that stay for several runs of work: a set's two large
-// files are each counted and read by the same threads, where a thread
-// started for each would cost system calls each time, the giving back of
-// its stack among them. Started at the first run of work.
-class Workers {
-public:
-    explicit Workers(std::size_t threads) : m_threads(threads) {}
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-    ~Workers() {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& helper : m_helpers) helper.join();
-    }
-
-    std::size_t Threads() const { return m_threads; }
-
-    // Runs work(0) to work(count - 1) on the helpers and this thread, and
-    // returns once every helper is done with it. What a thread throws (no
-    // room) is thrown again here.
-    void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
-        StartHelpers();
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_work = &work;
-            m_count = count;
-            m_next = 0;
-            m_finished = 0;
-            m_failure = nullptr;
-            ++m_round;
-        }
-        m_wake.notify_all();
-        Take(work, count);
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_done.wait(lock, [this] { return m_finished == m_helpers.size(); });
-        m_work = nullptr;
-        if (m_failure) std::rethrow_exception(m_failure);
-    }
-
-private:
-    void StartHelpers() {
-        if (m_started) return;
-        m_started = true;
-        m_helpers.reserve(m_threads - 1);  // so that only starting a thread can fail below
-        for (std::size_t i = 1; i < m_threads; ++i) {
-            try {
-                m_helpers.emplace_back([this] { Help(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the ones started do the rest
-            }
-        }
-    }
-
-    // Every helper takes part in every round, so that none is still in one
-    // when the next begins.
-    void Help() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (std::size_t seen = 0;;) {
-            m_wake.wait(lock, [&] { return m_stopping || m_round != seen; });
-            if (m_stopping) return;
-            seen = m_round;
-            const std::function<void(std::size_t)>& work = *m_work;
-            const std::size_t count = m_count;
-            lock.unlock();
-            Take(work, count);
-            lock.lock();
-            if (++m_finished == m_helpers.size()) m_done.notify_one();
-        }
-    }
-
-    void Take(const std::function<void(std::size_t)>& work, std::size_t count) {
-        try {
-            for (std::size_t i = m_next++; i < count; i = m_next++) work(i);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_failure) m_failure = std::current_exception();
-            m_next = count;
-        }
-    }
-
-    std::size_t m_threads;
-    bool m_started = false;
-    std::vector<std::thread> m_helpers;
-    std::mutex m_lock;
-    std::condition_variable m_wake;  // a round begins, or the helpers stop
-    std::condition_variable m_done;  // every helper has finished the round
-    bool m_stopping = false;
-    std::size_t m_round = 0;
-    const std::function<void(std::size_t)>* m_work = nullptr;
-    std::size_t m_count = 0;
-    std::atomic<std::size_t> m_next{0};
-    std::size_t m_finished = 0;
-    std::exception_ptr m_failure;
-};
-
 // How a large file's lines are read: on the workers, in pieces of about
 // pieceBytes, where the file holds at least smallest bytes (below, a second
 // thread does not pay).
@@ -1114,6 +1002,11 @@ std::filesystem::path FolderOf(const std::string& path) {
 }  // namespace
 
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
+    Workers workers(ThreadsFor(0));
+    return ReadRsdSet(path, diagnostics, reading, workers);
+}
+
+RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading, Workers& workers) {
     RsdSet set;
     set.path = path;
     std::string error;
@@ -1132,7 +1025,6 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
     std::filesystem::path folder = FolderOf(path);
     // The two large files are read by the same helper threads, which map
     // their pages as they first read them, beside each other.
-    Workers workers(ThreadsFor(0));
     const fileio::MappedPages pages =
         workers.Threads() > 1 ? fileio::MappedPages::OnFirstTouch : fileio::MappedPages::AllAtOnce;
     auto readCompanion = [&](auto& companion, auto parse) {

@@ -12,6 +12,8 @@
 
 namespace check {
 
+class Workers;
+
 // The linker never reads the .grp file: a set read for linking skips it.
 enum class SetReading { WithGroups, WithoutGroups };
 
@@ -21,6 +23,9 @@ enum class SetReading { WithGroups, WithoutGroups };
 // could be read is returned, each companion marked complete when its
 // structure was sound. TIM images are not read here.
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading = SetReading::WithGroups);
+// The same with the large files' lines read on workers the caller keeps,
+// for more work after the reading.
+RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading, Workers& workers);
 
 // Where a TEX line's image was found: by its base name, letter case
 // ignored, beside the descriptor or in ../TIM as the linker finds it, or

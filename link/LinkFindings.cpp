@@ -6,11 +6,12 @@
 // The RSD set as check reads it: its structures and diagnostics.
 using namespace check;
 
-Diagnostics FindLinkProblems(const RsdSet& set) {
+Diagnostics FindLinkProblems(const RsdSet& set, Workers* workers) {
     Diagnostics diagnostics;
     consoleformats::TmdObject object;
     ObjectSummary summary;
-    LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, diagnostics, LinkOutput::FindingsOnly);
+    LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, diagnostics, LinkOutput::FindingsOnly,
+               workers);
     return diagnostics;
 }
 

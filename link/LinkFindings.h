@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RsdSet.h"
+#include "Workers.h"
 
 #include <string>
 
@@ -13,5 +14,6 @@
 check::Diagnostics FindLinkProblems(const std::string& path);
 
 // The same for a set already read with ReadRsdSet and ReadTextureImages;
-// only the linker's findings, not the readers'.
-check::Diagnostics FindLinkProblems(const check::RsdSet& set);
+// only the linker's findings, not the readers'. With workers, a large set's
+// polygons are linked on them; the findings are the same.
+check::Diagnostics FindLinkProblems(const check::RsdSet& set, check::Workers* workers = nullptr);

@@ -3,13 +3,16 @@
 #include "FileLookup.h"
 #include "RsdReader.h"
 #include "VideoMemory.h"
+#include "Workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 
 // The RSD set as check reads it: its structures and diagnostics.
@@ -114,17 +117,38 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
     return page;
 }
 
+// What building primitives finds and counts, and what it keeps at hand:
+// apart for each run of polygons that a thread of its own builds.
+struct BuildState {
+    explicit BuildState(Diagnostics& diagnostics) : findings(diagnostics) {}
+
+    DiagnosticRecorder findings;
+    std::size_t moved = 0;  // texture coordinates moved onto the last texel
+    std::size_t lines = 0;
+    std::size_t sprites = 0;
+    int firstLineOrSprite = 0;  // the .ply line of the first line or sprite
+    std::set<int> unusableReported;
+    int lastTexture = 0;  // the texture of the last usable page PageFor gave
+    const TexturePage* lastPage = nullptr;
+    std::uint8_t lastMode = 0;  // the kind of the last primitive Finish sized, and its olen
+    std::uint8_t lastFlag = 0;
+    int lastOlen = -1;
+    TmdPrimitive scratch;  // the one primitive built where only findings are wanted
+};
+
 class SetLinker {
 public:
     SetLinker(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-              ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output)
+              ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output, Workers* workers)
         : m_set(set),
           m_placement(placement),
           m_edgeUv(edgeUv),
           m_output(output),
           m_object(object),
           m_summary(summary),
-          m_findings(diagnostics) {}
+          m_diagnostics(diagnostics),
+          m_findings(diagnostics),
+          m_workers(workers) {}
 
     void Link() {
         m_object = {};
@@ -373,30 +397,30 @@ private:
     }
 
     // The page, or null with the refusal reported, for a textured material.
-    const TexturePage* PageFor(const MatEntry& material, std::size_t polygon) {
+    const TexturePage* PageFor(BuildState& state, const MatEntry& material, std::size_t polygon) {
         // Neighbouring polygons mostly share their image: the last usable
         // page is kept at hand rather than looked up again.
-        if (m_lastPage != nullptr && material.texture == m_lastTexture) return m_lastPage;
+        if (state.lastPage != nullptr && material.texture == state.lastTexture) return state.lastPage;
         auto found = m_pages.find(material.texture);
         // A texture number out of range, or an image that was not read: reported already.
         if (found == m_pages.end()) return nullptr;
         const TexturePage& page = found->second;
         if (!page.usable) {
-            if (m_unusableReported.insert(material.texture).second) {
-                m_findings.Error(Mat().path, material.line,
-                                 "polygon " + std::to_string(polygon) + " takes TEX[" +
-                                     std::to_string(material.texture) + "], " + page.unusable);
+            if (state.unusableReported.insert(material.texture).second) {
+                state.findings.Error(Mat().path, material.line,
+                                     "polygon " + std::to_string(polygon) + " takes TEX[" +
+                                         std::to_string(material.texture) + "], " + page.unusable);
             }
             return nullptr;
         }
-        m_lastTexture = material.texture;
-        m_lastPage = &page;
+        state.lastTexture = material.texture;
+        state.lastPage = &page;
         return &page;
     }
 
     // The corner's U V in its page, as the stored halfword; false, with the
     // refusal reported, for a coordinate that leaves the page.
-    bool PlaceUv(const MatEntry& material, const TexturePage& page, std::size_t polygon, int corner,
+    bool PlaceUv(BuildState& state, const MatEntry& material, const TexturePage& page, std::size_t polygon, int corner,
                  std::uint32_t& uv) {
         const TexturePoint& point = material.points[static_cast<std::size_t>(corner)];
         std::array<int, 2> values = {point.u, point.v};
@@ -408,16 +432,16 @@ private:
             bool edge = value == sizes[axis] && value > 0;
             if (edge && m_edgeUv == EdgeUv::MoveOntoLastTexel) {
                 value -= 1;
-                ++m_moved;
+                ++state.moved;
             }
             long long placed = static_cast<long long>(offsets[axis]) + value;
             if (!(edge && m_edgeUv == EdgeUv::Keep) && (placed < 0 || placed > 255)) {
-                m_findings.Error(Mat().path, material.line,
-                                 "polygon " + std::to_string(polygon) + ", corner " + std::to_string(corner) + ": " +
-                                     (axis == 0 ? "U" : "V") + " = " + std::to_string(offsets[axis]) +
-                                     " (the image's place in its page) + " + std::to_string(values[axis]) + " = " +
-                                     std::to_string(placed) +
-                                     ", outside 0 to 255: the console would sample another image");
+                state.findings.Error(Mat().path, material.line,
+                                     "polygon " + std::to_string(polygon) + ", corner " + std::to_string(corner) +
+                                         ": " + (axis == 0 ? "U" : "V") + " = " + std::to_string(offsets[axis]) +
+                                         " (the image's place in its page) + " + std::to_string(values[axis]) + " = " +
+                                         std::to_string(placed) +
+                                         ", outside 0 to 255: the console would sample another image");
                 return false;
             }
             stored[axis] = static_cast<std::uint32_t>(placed) & 0xFFu;
@@ -428,19 +452,20 @@ private:
 
     // The check is small enough to be inlined at each corner; the refusal
     // apart.
-    bool CheckIndex(const PlyPolygon& polygon, bool normal, int corner) {
+    bool CheckIndex(BuildState& state, const PlyPolygon& polygon, bool normal, int corner) {
         std::int64_t index = (normal ? polygon.normals : polygon.vertices)[static_cast<std::size_t>(corner)];
         std::size_t count = normal ? Ply().normals.size() : Ply().vertices.size();
         if (index >= 0 && static_cast<std::uint64_t>(index) < count) return true;
-        RefuseIndex(polygon, normal, corner, index, count);
+        RefuseIndex(state, polygon, normal, corner, index, count);
         return false;
     }
 
-    void RefuseIndex(const PlyPolygon& polygon, bool normal, int corner, std::int64_t index, std::size_t count) {
-        m_findings.Error(Ply().path, polygon.line,
-                         std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) + " of corner " +
-                             std::to_string(corner) + " is out of range (" +
-                             Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
+    void RefuseIndex(BuildState& state, const PlyPolygon& polygon, bool normal, int corner, std::int64_t index,
+                     std::size_t count) {
+        state.findings.Error(Ply().path, polygon.line,
+                             std::string(normal ? "normal" : "vertex") + " index " + std::to_string(index) +
+                                 " of corner " + std::to_string(corner) + " is out of range (" +
+                                 Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
     }
 
     static std::uint32_t Colour(const Rgb& colour, std::uint32_t fourth) {
@@ -448,34 +473,89 @@ private:
                          static_cast<std::uint32_t>(colour.blue), fourth);
     }
 
-    void BuildPrimitives() {
-        const MatEntry fallback = DefaultMaterial();
-        if (m_output == LinkOutput::Object) m_object.primitives.reserve(Ply().polygons.size());
-        for (std::size_t p = 0; p < Ply().polygons.size(); ++p) {
+    // The polygons from first to end built into primitives: each appended
+    // to the object, or with places each built in its own place there; or,
+    // where only findings are wanted, each built over the state's scratch
+    // primitive. False where any was not built.
+    bool BuildRun(BuildState& state, std::size_t first, std::size_t end, TmdPrimitive* places) {
+        const MatEntry& fallback = m_fallback;
+        const bool keep = m_output == LinkOutput::Object;
+        bool all = true;
+        for (std::size_t p = first; p < end; ++p) {
             const PlyPolygon& polygon = Ply().polygons[p];
             int which = m_material[p];
             const MatEntry& material = which < 0 ? fallback : Mat().entries[static_cast<std::size_t>(which)];
-            // Each primitive is built in its place in the object, taken back
-            // where it fails. Where only the findings are wanted, one
-            // primitive is built over and over, and no model is kept.
-            const bool keep = m_output == LinkOutput::Object;
-            TmdPrimitive& primitive = keep ? m_object.primitives.emplace_back() : m_scratch;
+            TmdPrimitive& primitive = !keep               ? state.scratch
+                                      : places != nullptr ? places[p]
+                                                          : m_object.primitives.emplace_back();
             primitive.mode = primitive.flag = primitive.olen = 0;
             primitive.words.clear();
             bool built = false;
             switch (polygon.type) {
                 case PolygonType::Line:
-                    built = BuildLine(polygon, p, material, primitive);
+                    built = BuildLine(state, polygon, p, material, primitive);
                     break;
                 case PolygonType::Sprite:
-                    built = BuildSprite(polygon, p, material, primitive);
+                    built = BuildSprite(state, polygon, p, material, primitive);
                     break;
                 default:
-                    built = BuildPolygon(polygon, p, material, primitive);
+                    built = BuildPolygon(state, polygon, p, material, primitive);
                     break;
             }
-            if (!built && keep) m_object.primitives.pop_back();
+            if (!built && keep && places == nullptr) m_object.primitives.pop_back();
+            all = all && built;
         }
+        return all;
+    }
+
+    void BuildPrimitives() {
+        BuildState state(m_diagnostics);
+        if (!BuildInRuns(state)) {
+            if (m_output == LinkOutput::Object) m_object.primitives.reserve(Ply().polygons.size());
+            BuildRun(state, 0, Ply().polygons.size(), nullptr);
+        }
+        m_moved = state.moved;
+        m_lines = state.lines;
+        m_sprites = state.sprites;
+        m_firstLineOrSprite = state.firstLineOrSprite;
+    }
+
+    // A large set's polygons are built on the workers, a run of them each,
+    // every primitive in its place in the object. Where any run finds
+    // anything to tell, the runs' work is dropped and false returned: the
+    // polygons are then built one after the other, so that each finding and
+    // its place are those of one thread. The counts the runs keep add up.
+    bool BuildInRuns(BuildState& total) {
+        constexpr std::size_t kPolygonsPerRun = 8192;
+        const std::size_t count = Ply().polygons.size();
+        if (m_workers == nullptr || m_workers->Threads() < 2 || count < 2 * kPolygonsPerRun) return false;
+        const std::size_t runCount = (count + kPolygonsPerRun - 1) / kPolygonsPerRun;
+        std::vector<Diagnostics> found(runCount);
+        std::vector<std::unique_ptr<BuildState>> states;
+        for (Diagnostics& list : found) states.push_back(std::make_unique<BuildState>(list));
+        TmdPrimitive* places = nullptr;
+        if (m_output == LinkOutput::Object) {
+            m_object.primitives.resize(count);
+            places = m_object.primitives.data();
+        }
+        std::atomic<bool> told{false};
+        m_workers->Run(runCount, [&](std::size_t run) {
+            if (told.load(std::memory_order_relaxed)) return;
+            const std::size_t first = run * kPolygonsPerRun;
+            const bool built = BuildRun(*states[run], first, std::min(count, first + kPolygonsPerRun), places);
+            if (!built || !found[run].empty()) told = true;
+        });
+        if (told) {
+            m_object.primitives.clear();
+            return false;
+        }
+        for (const std::unique_ptr<BuildState>& state : states) {
+            total.moved += state->moved;
+            total.lines += state->lines;
+            total.sprites += state->sprites;
+            if (total.firstLineOrSprite == 0) total.firstLineOrSprite = state->firstLineOrSprite;
+        }
+        return true;
     }
 
     // The semi-transparency rate goes into TPage bits 5-6 only when the
@@ -486,7 +566,8 @@ private:
         return word;
     }
 
-    bool BuildPolygon(const PlyPolygon& polygon, std::size_t p, const MatEntry& material, TmdPrimitive& primitive) {
+    bool BuildPolygon(BuildState& state, const PlyPolygon& polygon, std::size_t p, const MatEntry& material,
+                      TmdPrimitive& primitive) {
         int corners = polygon.CornerCount();
         bool quadrangle = corners == 4;
         bool lit = (material.flag & kFlagFixedColour) == 0;
@@ -494,11 +575,11 @@ private:
         bool gradient = material.type == 'G' || material.type == 'H';
         bool gouraud = lit ? material.shading == 'G' : gradient;
         bool ok = true;
-        for (int k = 0; k < corners; ++k) ok = CheckIndex(polygon, false, k) && ok;
+        for (int k = 0; k < corners; ++k) ok = CheckIndex(state, polygon, false, k) && ok;
         if (lit) {
-            for (int k = 0; k < (gouraud ? corners : 1); ++k) ok = CheckIndex(polygon, true, k) && ok;
+            for (int k = 0; k < (gouraud ? corners : 1); ++k) ok = CheckIndex(state, polygon, true, k) && ok;
         }
-        const TexturePage* page = textured ? PageFor(material, p) : nullptr;
+        const TexturePage* page = textured ? PageFor(state, material, p) : nullptr;
         if (textured && page == nullptr) ok = false;
 
         primitive.mode = consoleformats::kTmdModePolygon;
@@ -523,7 +604,7 @@ private:
         if (page != nullptr) {
             for (int k = 0; k < corners; ++k) {
                 std::uint32_t uv = 0;
-                if (!PlaceUv(material, *page, p, k, uv)) {
+                if (!PlaceUv(state, material, *page, p, k, uv)) {
                     ok = false;
                     break;
                 }
@@ -548,16 +629,17 @@ private:
             words.push_back(TmdHalves(vertex(1), vertex(2)));
             if (quadrangle) words.push_back(TmdHalves(vertex(3), 0));
         }
-        return Finish(primitive);
+        return Finish(state, primitive);
     }
 
-    bool BuildLine(const PlyPolygon& polygon, std::size_t p, const MatEntry& material, TmdPrimitive& primitive) {
-        ++m_lines;
-        if (m_firstLineOrSprite == 0) m_firstLineOrSprite = polygon.line;
-        bool ok = CheckIndex(polygon, false, 0);
-        ok = CheckIndex(polygon, false, 1) && ok;
+    bool BuildLine(BuildState& state, const PlyPolygon& polygon, std::size_t p, const MatEntry& material,
+                   TmdPrimitive& primitive) {
+        ++state.lines;
+        if (state.firstLineOrSprite == 0) state.firstLineOrSprite = polygon.line;
+        bool ok = CheckIndex(state, polygon, false, 0);
+        ok = CheckIndex(state, polygon, false, 1) && ok;
         if (material.IsTextured()) {
-            m_findings.Error(
+            state.findings.Error(
                 Mat().path, material.line,
                 "polygon " + std::to_string(p) + " is a line, which takes a C or G material, not " + material.type);
             return false;
@@ -573,30 +655,31 @@ private:
         if (twoColours) primitive.words.push_back(Colour(material.colours[1], 0));
         primitive.words.push_back(TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]),
                                             static_cast<std::uint32_t>(polygon.vertices[1])));
-        return Finish(primitive);
+        return Finish(state, primitive);
     }
 
-    bool BuildSprite(const PlyPolygon& polygon, std::size_t p, const MatEntry& material, TmdPrimitive& primitive) {
-        ++m_sprites;
-        if (m_firstLineOrSprite == 0) m_firstLineOrSprite = polygon.line;
-        bool ok = CheckIndex(polygon, false, 0);
+    bool BuildSprite(BuildState& state, const PlyPolygon& polygon, std::size_t p, const MatEntry& material,
+                     TmdPrimitive& primitive) {
+        ++state.sprites;
+        if (state.firstLineOrSprite == 0) state.firstLineOrSprite = polygon.line;
+        bool ok = CheckIndex(state, polygon, false, 0);
         if (!material.IsTextured()) {
             bool covered = material.line != 0;
-            m_findings.Error(covered ? Mat().path : Ply().path, covered ? material.line : polygon.line,
-                             "polygon " + std::to_string(p) + " is a sprite, which takes a T, D or H material");
+            state.findings.Error(covered ? Mat().path : Ply().path, covered ? material.line : polygon.line,
+                                 "polygon " + std::to_string(p) + " is a sprite, which takes a T, D or H material");
             return false;
         }
         std::int64_t width = polygon.vertices[1];
         std::int64_t height = polygon.vertices[2];
         if (width < 0 || width > 0xFFFF || height < 0 || height > 0xFFFF) {
-            m_findings.Error(Ply().path, polygon.line,
-                             "sprite " + std::to_string(width) + " x " + std::to_string(height) +
-                                 ": its width and height must fit 16 bits");
+            state.findings.Error(Ply().path, polygon.line,
+                                 "sprite " + std::to_string(width) + " x " + std::to_string(height) +
+                                     ": its width and height must fit 16 bits");
             ok = false;
         }
-        const TexturePage* page = PageFor(material, p);
+        const TexturePage* page = PageFor(state, material, p);
         std::uint32_t uv = 0;
-        if (page == nullptr || !PlaceUv(material, *page, p, 0, uv) || !ok) return false;
+        if (page == nullptr || !PlaceUv(state, material, *page, p, 0, uv) || !ok) return false;
         std::uint8_t size = consoleformats::kTmdSpriteFree;
         if (width == height && width == 1) size = consoleformats::kTmdSprite1;
         if (width == height && width == 8) size = consoleformats::kTmdSprite8;
@@ -612,20 +695,20 @@ private:
         if (size == consoleformats::kTmdSpriteFree) {
             primitive.words.push_back(TmdHalves(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
         }
-        return Finish(primitive);
+        return Finish(state, primitive);
     }
 
-    bool Finish(TmdPrimitive& primitive) {
+    static bool Finish(BuildState& state, TmdPrimitive& primitive) {
         // A model's primitives mostly share a few kinds: the last kind's
         // packet size is kept at hand.
-        if (primitive.mode != m_lastMode || primitive.flag != m_lastFlag || m_lastOlen < 0) {
+        if (primitive.mode != state.lastMode || primitive.flag != state.lastFlag || state.lastOlen < 0) {
             consoleformats::TmdLayout layout;
             consoleformats::TmdLayoutOf(primitive.mode, primitive.flag, layout);
-            m_lastMode = primitive.mode;
-            m_lastFlag = primitive.flag;
-            m_lastOlen = layout.olen;
+            state.lastMode = primitive.mode;
+            state.lastFlag = primitive.flag;
+            state.lastOlen = layout.olen;
         }
-        primitive.olen = static_cast<std::uint8_t>(m_lastOlen);
+        primitive.olen = static_cast<std::uint8_t>(state.lastOlen);
         return true;
     }
 
@@ -656,33 +739,31 @@ private:
     LinkOutput m_output;
     TmdObject& m_object;
     ObjectSummary& m_summary;
+    Diagnostics& m_diagnostics;
     DiagnosticRecorder m_findings;
+    Workers* m_workers;  // null where the set is linked on this thread alone
+    const MatEntry m_fallback = DefaultMaterial();
     std::vector<int> m_material;                  // per polygon: its entry, or -1
     std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
-    std::set<int> m_unusableReported;
-    int m_lastTexture = 0;  // the texture of the last usable page PageFor gave
-    const TexturePage* m_lastPage = nullptr;
-    std::uint8_t m_lastMode = 0;  // the kind of the last primitive Finish sized, and its olen
-    std::uint8_t m_lastFlag = 0;
-    int m_lastOlen = -1;
-    std::size_t m_moved = 0;
+    std::size_t m_moved = 0;                      // the counts of the primitives built
     std::size_t m_lines = 0;
     std::size_t m_sprites = 0;
     int m_firstLineOrSprite = 0;
-    TmdPrimitive m_scratch;  // the one primitive built where only findings are wanted
 };
 
 }  // namespace
 
 void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-                ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output) {
-    SetLinker(set, placement, edgeUv, object, summary, diagnostics, output).Link();
+                ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output, check::Workers* workers) {
+    SetLinker(set, placement, edgeUv, object, summary, diagnostics, output, workers).Link();
 }
 
 LinkResult LinkSets(const LinkOptions& options) {
     LinkResult result;
+    // The same helper threads read each set's large files and link its polygons.
+    Workers workers(ThreadsFor(0));
     for (const LinkSetRequest& request : options.sets) {
-        RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups);
+        RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups, workers);
         ReadTextureImages(set, result.diagnostics);
         result.inputs.insert(result.inputs.end(), {set.path, set.ply.path, set.mat.path});
         for (const auto& [index, texture] : set.textures) {
@@ -690,7 +771,8 @@ LinkResult LinkSets(const LinkOptions& options) {
         }
         TmdObject object;
         ObjectSummary summary;
-        LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics);
+        LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics, LinkOutput::Object,
+                   &workers);
         result.model.objects.push_back(std::move(object));
         result.summaries.push_back(std::move(summary));
     }

@@ -6,6 +6,7 @@
 #include "LinkOptions.h"
 #include "RsdSet.h"
 #include "Tmd.h"
+#include "Workers.h"
 
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@ enum class LinkOutput { Object, FindingsOnly };
 // ReadTextureImages, linked into object. Refusals are errors, the rest
 // warnings, each with its file and line; object is whole only when no
 // error was added, and holds no primitives with LinkOutput::FindingsOnly.
+// With workers, a large set's polygons are linked on them, a run each; what
+// is built and told is the same as without.
 void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
                 consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics,
-                LinkOutput output = LinkOutput::Object);
+                LinkOutput output = LinkOutput::Object, check::Workers* workers = nullptr);
 
 struct LinkResult {
     consoleformats::TmdModel model;  // whole only without errors

@@ -2,12 +2,16 @@
 // line changed, with the message it gives; and the same findings for check.
 #include "LinkFindings.h"
 #include "LinkFixtures.h"
+#include "RsdReader.h"
 #include "TestSupport.h"
+#include "Workers.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +234,67 @@ TEST(LinkFindings, WarnAboveTheLinkersPolygonLimit) {
     EXPECT_EQ(Findings(Link({set}), temp.path()),
               (std::vector<std::string>{
                   "big.ply:2: warning: 5001 polygons: the linker guarantees no more than 5000 per model"}));
+}
+
+// A large set's polygons are linked on helper threads, a run of them each:
+// the model and every finding, in its order, are those of one thread, for a
+// set that links, one with lines among its polygons, and ones where a late
+// run finds a fault, told only once the polygons are linked one by one.
+TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
+    constexpr int kPolygons = 40000;
+    std::string ply =
+        "@PLY940102\n4 2 " + std::to_string(kPolygons) + "\n0 0 0\n100 0 0\n0 100 0\n100 100 0\n0 0 -1\n0 -1 0\n";
+    std::string mat = "@MAT940801\n" + std::to_string(kPolygons) + "\n";
+    for (int p = 0; p < kPolygons; ++p) {
+        const bool line = p % 1000 == 999;
+        ply += line ? "2 0 3 0 0 0 0 0 0\n" : p % 3 == 0 ? "1 0 1 2 3 0 1 1 0\n" : "0 0 1 2 0 1 0 0 0\n";
+        mat += std::to_string(p) + (p % 2 == 0 ? " 0 G G 1 2 3 4 5 6 7 8 9 10 11 12\n" : " 1 F C 200 100 50\n");
+    }
+    const auto late = [](std::string text, const std::string& line, const std::string& replacement) {
+        return text.replace(text.rfind(line), line.size(), replacement);
+    };
+    struct Case {
+        std::string ply;
+        std::string mat;
+    };
+    const Case kCases[] = {
+        {ply, mat},
+        {late(ply, "0 0 1 2 0 1 0 0 0\n", "0 0 1 9 0 1 0 0 0\n"), mat},         // a vertex out of range
+        {ply, late(mat, " 1 F C 200 100 50\n", " 1 F T 0 0 0 0 0 0 0 0 0\n")},  // a texture beyond NTEX
+    };
+    const auto lines = [](const Diagnostics& found) {
+        std::vector<std::string> all;
+        for (const Diagnostic& diagnostic : found) all.push_back(FormatDiagnostic(diagnostic));
+        return all;
+    };
+    for (const Case& test : kCases) {
+        RsdSet set;
+        set.path = "big.rsd";
+        set.ply.path = "big.ply";
+        set.mat.path = "big.mat";
+        Diagnostics read;
+        ParsePlyText(test.ply, set.ply, read);
+        ParseMatText(test.mat, set.mat, read);
+        ASSERT_TRUE(read.empty());
+        for (LinkOutput output : {LinkOutput::Object, LinkOutput::FindingsOnly}) {
+            consoleformats::TmdObject alone;
+            ObjectSummary aloneSummary;
+            Diagnostics aloneFound;
+            LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, alone, aloneSummary, aloneFound, output);
+            EXPECT_EQ(aloneFound.size() > 2, &test != &kCases[0]);
+            for (std::size_t threads : {2, 3, 8}) {
+                SCOPED_TRACE(threads);
+                Workers workers(threads);
+                consoleformats::TmdObject object;
+                ObjectSummary summary;
+                Diagnostics found;
+                LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, found, output, &workers);
+                EXPECT_EQ(lines(found), lines(aloneFound));
+                EXPECT_EQ(object, alone);
+                EXPECT_EQ(summary.polygons, aloneSummary.polygons);
+            }
+        }
+    }
 }
 
 }  // namespace

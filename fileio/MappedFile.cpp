@@ -27,6 +27,14 @@ bool MappedFile::Open(const std::string& path, std::string& error) {
 
 namespace {
 
+// Every byte of the file is read, so its pages are mapped in one call rather
+// than on first touch, a fault each few pages.
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
 // Reads what is left of an open file that is not mapped, into room that
 // grows as it fills; false with errno set when a read fails.
 bool ReadRest(int descriptor, std::vector<std::uint8_t>& bytes) {
@@ -63,7 +71,7 @@ bool MappedFile::Open(const std::string& path, std::string& error) {
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
         static_cast<std::uintmax_t>(status.st_size) < std::numeric_limits<std::size_t>::max() / 2) {
         const auto size = static_cast<std::size_t>(status.st_size);
-        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | kPopulate, descriptor, 0);
         if (mapped != MAP_FAILED) {
             m_mapped = static_cast<const std::uint8_t*>(mapped);
             m_size = size;

@@ -3,6 +3,7 @@
 
 #include "ExportMessages.h"
 #include "ExportOptionsDlg.h"
+#include "FormattedFiles.h"
 #include "GrpFile.h"
 #include "MatFile.h"
 #include "PathNames.h"
@@ -10,24 +11,27 @@
 #include "RsdFile.h"
 #include "TimProbe.h"
 
-#include <cstdio>
-#include <functional>
-
 namespace {
 
 void ShowTextureError(const char* text) {
     ws::ShowMessageBox(nullptr, text, kTextureErrorCaption, MB_OK | MB_ICONERROR);
 }
 
-// Opens path for writing in text mode, has the writer fill it and closes it.
-// A file that cannot be opened, or fails while being written or closed, has
-// not been written.
-bool WriteFile(const std::string& path, const std::function<void(std::FILE*)>& writer) {
-    std::FILE* stream = std::fopen(path.c_str(), "wt");
-    if (stream == nullptr) return false;
-    writer(stream);
-    const bool written = std::ferror(stream) == 0;
-    return std::fclose(stream) == 0 && written;
+// The descriptor, then its companions, one file after the other; the first
+// that cannot be written ends the export, the earlier ones stay.
+bool WriteFiles(std::string& path, const std::string& fileTitle, ExportOptions options, const TextureTable& table,
+                msModel* model) {
+    FormattedFiles files({[&](TextBuffer& out) { WriteRsdText(out, fileTitle.c_str(), options, table); },
+                          [&](TextBuffer& out) { WritePlyText(out, model, options); },
+                          [&](TextBuffer& out) { WriteMatText(out, model, options, table); },
+                          [&](TextBuffer& out) { WriteGrpText(out, model, options); }});
+    if (!files.Write(path)) return false;
+    MakeCompanionPath(path, "ply");
+    if (!files.Write(path)) return false;
+    MakeCompanionPath(path, "mat");
+    if (!files.Write(path)) return false;
+    MakeCompanionPath(path, "grp");
+    return files.Write(path);
 }
 
 }  // namespace
@@ -64,15 +68,7 @@ int RunExportCommand(msModel* model) {
         }
     }
 
-    // The descriptor, then its companions, one file after the other; the
-    // first that cannot be written ends the export, the earlier ones stay.
-    if (!WriteFile(path, [&](std::FILE* s) { WriteRsdFile(s, fileTitle.c_str(), options, table); })) return -1;
-    MakeCompanionPath(path, "ply");
-    if (!WriteFile(path, [&](std::FILE* s) { WritePlyFile(s, model, options); })) return -1;
-    MakeCompanionPath(path, "mat");
-    if (!WriteFile(path, [&](std::FILE* s) { WriteMatFile(s, model, options, table); })) return -1;
-    MakeCompanionPath(path, "grp");
-    if (!WriteFile(path, [&](std::FILE* s) { WriteGrpFile(s, model, options); })) return -1;
+    if (!WriteFiles(path, fileTitle, options, table, model)) return -1;
 
     // A complete export ends the model, as the host expects.
     msModel_Destroy(model);

@@ -27,6 +27,10 @@ std::string MakeGroupName(const char* meshName) {
 
 void WriteGrpFile(std::FILE* stream, msModel* model, ExportOptions options) {
     TextBuffer out(stream);
+    WriteGrpText(out, model, options);
+}
+
+void WriteGrpText(TextBuffer& out, msModel* model, ExportOptions options) {
     out.Append(HeaderComment);
     out.Append("@GRP940102\n");
     out.Append("#Number of Groups\n");

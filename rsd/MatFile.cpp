@@ -90,15 +90,17 @@ char* CopyText(char* out, const LineText& text) {
 }  // namespace
 
 void WriteMatFile(std::FILE* stream, msModel* model, ExportOptions options, const TextureTable& table) {
+    TextBuffer out(stream);
+    WriteMatText(out, model, options, table);
+}
+
+void WriteMatText(TextBuffer& out, msModel* model, ExportOptions options, const TextureTable& table) {
     const bool colours = (options & OPT_COLOURS) != 0;
     const std::string shading = (options & OPT_SMOOTH_SHADED) != 0 ? "G" : "F";
 
     int polygonTotal = 0;
     for (int i = 0; i < msModel_GetMeshCount(model); ++i) polygonTotal += msModel_GetMeshAt(model, i)->triangleCount;
 
-    // The whole file goes through one buffer; the command finds a failed
-    // write in the stream's error indicator.
-    TextBuffer out(stream);
     out.Append(HeaderComment);
     out.Append("@MAT940801\n");
     out.Append("# Number of items\n");

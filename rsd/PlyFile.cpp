@@ -99,6 +99,11 @@ void WriteFaceNormals(TextBuffer& out, msMesh* mesh) {
 }  // namespace
 
 void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options) {
+    TextBuffer out(stream);
+    WritePlyText(out, model, options);
+}
+
+void WritePlyText(TextBuffer& out, msModel* model, ExportOptions options) {
     const bool smooth = (options & OPT_SMOOTH_SHADED) != 0;
 
     int vertexTotal = 0;
@@ -112,9 +117,6 @@ void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options) {
     }
     if (!smooth) normalTotal = polygonTotal;  // one face normal per triangle
 
-    // The whole file goes through one buffer; the command finds a failed
-    // write in the stream's error indicator.
-    TextBuffer out(stream);
     out.Append(HeaderComment);
     out.Append("@PLY940102\n");
     out.Append("# Number of vert, norm, poly\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportOptions.h"
+#include "TextBuffer.h"
 #include "msLib.h"
 
 #include <cstdio>
@@ -8,3 +9,5 @@
 // Writes the geometry: every vertex, the vertex normals (OPT_SMOOTH_SHADED) or
 // one face normal per triangle, and one polygon line per triangle.
 void WritePlyFile(std::FILE* stream, msModel* model, ExportOptions options);
+// The same text into out, which the caller flushes.
+void WritePlyText(TextBuffer& out, msModel* model, ExportOptions options);

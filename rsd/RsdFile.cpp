@@ -24,6 +24,10 @@ std::string MakeTexName(std::string_view entryName) {
 
 void WriteRsdFile(std::FILE* stream, const char* fileTitle, ExportOptions options, const TextureTable& table) {
     TextBuffer out(stream);
+    WriteRsdText(out, fileTitle, options, table);
+}
+
+void WriteRsdText(TextBuffer& out, const char* fileTitle, ExportOptions options, const TextureTable& table) {
     out.Append(HeaderComment);
     out.Append("@RSD940102\n");
     // "PLY=%s.ply\n", "MAT=%s.mat\n", "GRP=%s.grp\n": the companions by the file title.

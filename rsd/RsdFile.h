@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportOptions.h"
+#include "TextBuffer.h"
 #include "TextureTable.h"
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 // Writes the descriptor: the companions named by the file title, and with
 // OPT_TEXTURES the table's TIM images.
 void WriteRsdFile(std::FILE* stream, const char* fileTitle, ExportOptions options, const TextureTable& table);
+// The same text into out, which the caller flushes.
+void WriteRsdText(TextBuffer& out, const char* fileTitle, ExportOptions options, const TextureTable& table);
 
 // The name under which the descriptor lists an entry's TIM image: its TIM path
 // without a leading drive.

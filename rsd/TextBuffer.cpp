@@ -14,7 +14,17 @@ constexpr std::size_t kBlockSize = 512 * 1024;
 }  // namespace
 
 TextBuffer::TextBuffer(std::FILE* stream)
-    : m_stream(stream), m_block(new char[kBlockSize]), m_position(m_block.get()), m_end(m_block.get() + kBlockSize) {}
+    : m_stream(stream),
+      m_ownBlock(new char[kBlockSize]),
+      m_block(m_ownBlock.get()),
+      m_position(m_block),
+      m_end(m_block + kBlockSize) {}
+
+TextBuffer::TextBuffer(TextSink& sink) : m_sink(&sink) {
+    const std::span<char> block = sink.Exchange({});
+    m_block = m_position = block.data();
+    m_end = block.data() + block.size();
+}
 
 TextBuffer::~TextBuffer() {
     Flush();
@@ -31,8 +41,15 @@ void TextBuffer::Append(std::string_view text) {
 }
 
 bool TextBuffer::Flush() {
-    const auto size = static_cast<std::size_t>(m_position - m_block.get());
-    m_position = m_block.get();
-    if (!m_failed && size != 0 && std::fwrite(m_block.get(), 1, size, m_stream) != size) m_failed = true;
+    const auto size = static_cast<std::size_t>(m_position - m_block);
+    if (m_sink != nullptr) {
+        if (size == 0) return true;
+        const std::span<char> block = m_sink->Exchange({m_block, size});
+        m_block = m_position = block.data();
+        m_end = block.data() + block.size();
+        return true;
+    }
+    m_position = m_block;
+    if (!m_failed && size != 0 && std::fwrite(m_block, 1, size, m_stream) != size) m_failed = true;
     return !m_failed;
 }

@@ -8,12 +8,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string_view>
+
+// Where a TextBuffer's blocks go when they go to no stream.
+class TextSink {
+public:
+    // Takes text, the filled part of the block given before (empty the
+    // first time), and gives the block to fill next.
+    virtual std::span<char> Exchange(std::span<const char> text) = 0;
+
+protected:
+    ~TextSink() = default;
+};
 
 class TextBuffer {
 public:
     // The stream stays the caller's: it is written to, never closed.
     explicit TextBuffer(std::FILE* stream);
+    // Fills the blocks that sink gives, which stays the caller's. Each block
+    // must have room for the longest line a writer reserves.
+    explicit TextBuffer(TextSink& sink);
     // Hands over what is left, as Flush does.
     ~TextBuffer();
     TextBuffer(const TextBuffer&) = delete;
@@ -44,9 +59,10 @@ public:
     }
     void Commit(char* end) { m_position = end; }
 
-    // Writes the buffered text to the stream. A block that the stream does
-    // not take whole sets the stream's error indicator, where the caller
-    // finds it, and everything after it is dropped; false from then on.
+    // Writes the buffered text to the stream, or hands it to the sink. A
+    // block that the stream does not take whole sets the stream's error
+    // indicator, where the caller finds it, and everything after it is
+    // dropped; false from then on.
     bool Flush();
 
 private:
@@ -54,8 +70,10 @@ private:
         if (static_cast<std::size_t>(m_end - m_position) < size) Flush();
     }
 
-    std::FILE* m_stream;
-    std::unique_ptr<char[]> m_block;
+    std::FILE* m_stream = nullptr;
+    TextSink* m_sink = nullptr;
+    std::unique_ptr<char[]> m_ownBlock;  // the stream's
+    char* m_block;
     char* m_position;
     char* m_end;
     bool m_failed = false;

@@ -1,5 +1,6 @@
-# cmake --install: the program with the plug-in and the platform libraries
-# beside it, where it looks for them, and the documents.
+# cmake --install: the program with the plug-in, the platform libraries and
+# (not on Windows) the picture module beside it, where it looks for them, and
+# the documents.
 #
 # On Linux all of them go into lib/kestrix/ (their RPATH is $ORIGIN), and
 # bin/kestrix is a symbolic link to the program there: the program finds its
@@ -9,7 +10,7 @@ include(GNUInstallDirs)
 
 set(kestrix_modules kestrix msKestrix msModelLib winsys framework)
 if(NOT WIN32)
-  list(APPEND kestrix_modules winsys_terminal)
+  list(APPEND kestrix_modules winsys_terminal kestrix_pictures)
 endif()
 
 if(WIN32)

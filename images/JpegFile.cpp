@@ -2,7 +2,8 @@
 // error_exit callback, which must not return: it longjmps back to the
 // function that set the jump point. Those functions hold only plain C data,
 // and every C++ object stays in a caller above them, so the jump skips no
-// destructor.
+// destructor. Part of the picture module (PictureModule.h), except in the
+// Windows build.
 #include "PictureReaders.h"
 
 #include <csetjmp>

@@ -1,4 +1,5 @@
-// The one file that talks to libimagequant.
+// The one file that talks to libimagequant; part of the picture module
+// (images/PictureModule.h).
 #include "Quantize.h"
 
 #include <libimagequant.h>
@@ -27,10 +28,10 @@ struct ResultDeleter {
 // the threads' waiting costs, since each one spins on a core after every
 // loop (over a second of CPU on a many-core machine for a 256 x 256
 // picture, and wall times that swing with other programs' load). The output
-// is the same with any thread count. The call is looked up in the running
-// program, so that it reaches the OpenMP runtime the library itself loaded
-// (none when the library was built without one); it sets the count of the
-// calling thread, so it is made on every call.
+// is the same with any thread count. The call is looked up from this
+// module, whose scope holds the library and the OpenMP runtime that the
+// library itself loaded (none when it was built without one); it sets the
+// count of the calling thread, so it is made on every call.
 void UseOneThread() {
 #ifndef _WIN32
     using SetThreads = void (*)(int);

@@ -1,0 +1,48 @@
+// The picture module: the code that talks to libpng, libjpeg and
+// libimagequant, built as a module of its own in the program's folder and
+// loaded the first time a command needs one of them, so that every other
+// command starts without those libraries. The program calls the usual
+// functions (DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, tim::Quantize);
+// on its side they load the module and call its own through this table.
+#pragma once
+
+#include "PictureReaders.h"
+#include "PngFile.h"
+#include "Quantize.h"
+
+#include <cstdint>
+#include <string>
+
+namespace images {
+
+// What the module calls back in the program: the picture's size checks and
+// its growth, so that a picture's memory is the program's own allocation.
+struct PictureModuleHost {
+    bool (*checkPictureSize)(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string& error);
+    void (*startPicture)(int width, int height, Picture& picture);
+    void (*growPicture)(int rows, PixelKind kind, Picture& picture);
+};
+
+// The module's functions, each as declared in PictureReaders.h, PngFile.h
+// and Quantize.h.
+struct PictureModuleFunctions {
+    bool (*decodePng)(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
+    bool (*decodeJpeg)(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
+    bool (*writePngFile)(const std::string& path, const RgbImage& image, std::string& error);
+    bool (*readPngFile)(const std::string& path, RgbImage& image, std::string& error);
+    tim::QuantizeResult (*quantize)(const tim::QuantizeRequest& request);
+};
+
+// The module's one entry point, extern "C" by this plain name, which the
+// program finds with dlsym: it keeps host for the module's callbacks and
+// gives the module's functions.
+inline constexpr char kStartPictureModule[] = "StartPictureModule";
+using StartPictureModuleFunction = const PictureModuleFunctions* (*)(const PictureModuleHost* host);
+
+// The module's functions, the module loaded from the program's folder on
+// the first call; null when it cannot be loaded, with error saying why
+// ("cannot load the picture libraries: " and what the loader said, which
+// names the file). The module stays loaded until the process ends.
+const PictureModuleFunctions* PictureModule(std::string& error);
+
+}  // namespace images

@@ -4,16 +4,9 @@
 #include "TexturePath.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <exception>
-#include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <utility>
 
 namespace host {
 namespace {
@@ -55,16 +48,10 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 // stay short.
 class NumberTable {
 public:
-    // Takes the memory for up to expected numbers now, so that a table
-    // filled on another thread allocates nothing until it holds more.
-    void Reserve(std::size_t expected) {
-        m_slots.reserve(SizeFor(expected));
-        m_old.reserve(SizeFor(expected) / 2);
-    }
-
     // Empties the table, with room for about expected numbers.
     void Start(std::size_t expected) {
-        const std::size_t size = SizeFor(expected);
+        std::size_t size = kFirstSize;
+        while (size < 2 * expected) size *= 2;
         m_count = 0;
         m_mask = size - 1;
         m_slots.assign(size, kNone);
@@ -88,12 +75,6 @@ public:
 private:
     static constexpr std::size_t kFirstSize = 1024;
 
-    static std::size_t SizeFor(std::size_t expected) {
-        std::size_t size = kFirstSize;
-        while (size < 2 * expected) size *= 2;
-        return size;
-    }
-
     // A 64-bit finaliser over the key: every bit of it moves the slot,
     // which texture coordinates on a grid would otherwise leave alike.
     std::size_t SlotOf(const Key& key) const {
@@ -113,13 +94,11 @@ private:
         m_slots[slot] = number;
     }
 
-    // The old slots are copied aside rather than swapped out, so that both
-    // arrays keep the memory reserved for them.
     void Grow(const std::vector<Key>& keys) {
-        m_old.assign(m_slots.begin(), m_slots.end());
-        m_slots.assign(2 * m_old.size(), kNone);
+        std::vector<std::uint32_t> old(2 * m_slots.size(), kNone);
+        old.swap(m_slots);
         m_mask = m_slots.size() - 1;
-        for (const std::uint32_t number : m_old) {
+        for (const std::uint32_t number : old) {
             if (number != kNone) Place(number, keys);
         }
     }
@@ -127,7 +106,6 @@ private:
     std::size_t m_count = 0;
     std::size_t m_mask = 0;
     std::vector<std::uint32_t> m_slots;
-    std::vector<std::uint32_t> m_old;  // the slots while the table grows
 };
 
 // Numbers the distinct corners of one group: vertices by (file vertex, s, t)
@@ -152,25 +130,16 @@ public:
         std::uint32_t newNormal;
     };
 
-    // Takes the memory for groups of up to span file vertices with about
-    // the vertices and normals given, so that numbering them allocates
-    // nothing unless they hold more.
-    void Reserve(std::size_t span, std::size_t vertices, std::size_t normals) {
-        m_recent.reserve(span);
-        m_vertexKeys.reserve(vertices);
-        m_normalKeys.reserve(normals);
-        m_seams.Reserve(vertices - std::min(vertices, span));
-        m_normals.Reserve(normals);
-    }
-
-    // A group of cornerCount corners at file vertices from firstVertex to
-    // lastVertex.
-    void Start(std::uint16_t firstVertex, std::uint16_t lastVertex) {
+    // A group at file vertices from firstVertex to lastVertex, whose
+    // vertices and normals are expected to number about as given.
+    void Start(std::uint16_t firstVertex, std::uint16_t lastVertex, std::size_t vertices, std::size_t normals) {
         const std::size_t span = static_cast<std::size_t>(lastVertex - firstVertex) + 1;
         m_firstVertex = firstVertex;
         m_recent.assign(span, Recent{});
         m_vertexKeys.clear();
+        m_vertexKeys.reserve(vertices);
         m_normalKeys.clear();
+        m_normalKeys.reserve(normals);
         m_seams.Start(0);
         m_normals.Start(span);  // a smooth surface has a normal per file vertex
     }
@@ -223,59 +192,54 @@ private:
     NumberTable m_normals;
 };
 
-// The triangles of a group that are numbered, those before its first
-// triangle index out of range (so that a fault among them is the one
-// reported, as when they are taken in turn), and the span of file vertices
-// they use.
-struct GroupSpan {
-    std::size_t numbered = 0;
-    std::uint16_t firstVertex = 0;
-    std::uint16_t lastVertex = 0;
-
-    std::size_t CornerCount() const { return 3 * numbered; }
-    std::size_t FileVertexCount() const { return static_cast<std::size_t>(lastVertex - firstVertex) + 1; }
-
-    // About as many vertices and normals as a group of this span gives: a
-    // vertex for each file vertex and a few more at seams, and a normal for
-    // each file vertex of a smooth surface or each triangle of a flat one.
-    // Memory taken for the corners' worst case would mostly stay unused.
-    std::size_t ExpectedVertices() const {
-        return std::min(CornerCount(), FileVertexCount() + FileVertexCount() / 4 + 64);
-    }
-    std::size_t ExpectedNormals() const {
-        return std::min(CornerCount(), std::max(FileVertexCount(), numbered) + FileVertexCount() / 4 + 64);
-    }
-};
-
-GroupSpan SpanOf(const Ms3dFile& file, const Ms3dGroup& group) {
-    GroupSpan span;
-    std::uint16_t firstVertex = 0xFFFF;
-    for (; span.numbered < group.triangleIndices.size(); ++span.numbered) {
-        const std::uint16_t triangleIndex = group.triangleIndices[span.numbered];
-        if (triangleIndex >= file.TriangleCount()) break;
-        for (const std::uint16_t vertexIndex : file.TriangleVertexIndices(triangleIndex)) {
-            firstVertex = std::min(firstVertex, vertexIndex);
-            span.lastVertex = std::max(span.lastVertex, vertexIndex);
-        }
-    }
-    span.firstVertex = std::min(firstVertex, span.lastVertex);
-    return span;
+// About as many vertices and normals as a group over span file vertices
+// with triangles triangles gives: a vertex for each file vertex and a few
+// more at seams, and a normal for each file vertex of a smooth surface or
+// each triangle of a flat one. Memory taken for the corners' worst case
+// would mostly stay unused, yet be cleared by the system all the same.
+std::size_t ExpectedVertices(std::size_t span, std::size_t triangles) {
+    return std::min(3 * triangles, span + span / 4 + 64);
 }
 
-// One mesh from one group, whose name, material and memory are set. A vertex
-// is a file vertex with the texture coordinates of a corner that uses it,
-// and a normal is a corner normal; both are shared where their bits agree,
-// in order of first use.
-std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, const GroupSpan& span,
-                         CornerNumbering& numbering, MeshDescription& mesh) {
+std::size_t ExpectedNormals(std::size_t span, std::size_t triangles) {
+    return std::min(3 * triangles, std::max(span, triangles) + span / 4 + 64);
+}
+
+// One mesh from one group. A vertex is a file vertex with the texture
+// coordinates of a corner that uses it, and a normal is a corner normal;
+// both are shared where their bits agree, in order of first use.
+std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNumbering& numbering,
+                         MeshDescription& mesh) {
     const Ms3dGroup& group = file.groups[groupIndex];
+    mesh.name = group.name;
+    mesh.materialIndex = group.materialIndex;
     if (group.materialIndex < -1 || group.materialIndex >= static_cast<int>(file.materials.size())) {
         return GroupLabel(groupIndex, group) + ": material index " + std::to_string(group.materialIndex) +
                " is neither -1 nor one of the " + std::to_string(file.materials.size()) + " materials";
     }
 
-    const std::size_t numbered = span.numbered;
-    numbering.Start(span.firstVertex, span.lastVertex);
+    // The span of file vertices the group uses, up to its first triangle
+    // index out of range: the triangles before it are numbered first, so that
+    // a fault among them is the one reported, as when they are taken in turn.
+    std::size_t numbered = 0;
+    std::uint16_t firstVertex = 0xFFFF;
+    std::uint16_t lastVertex = 0;
+    for (; numbered < group.triangleIndices.size(); ++numbered) {
+        const std::uint16_t triangleIndex = group.triangleIndices[numbered];
+        if (triangleIndex >= file.TriangleCount()) break;
+        for (const std::uint16_t vertexIndex : file.TriangleVertexIndices(triangleIndex)) {
+            firstVertex = std::min(firstVertex, vertexIndex);
+            lastVertex = std::max(lastVertex, vertexIndex);
+        }
+    }
+
+    firstVertex = std::min(firstVertex, lastVertex);
+    const std::size_t span = static_cast<std::size_t>(lastVertex - firstVertex) + 1;
+    const std::size_t vertices = ExpectedVertices(span, numbered);
+    const std::size_t normals = ExpectedNormals(span, numbered);
+    numbering.Start(firstVertex, lastVertex, vertices, normals);
+    mesh.vertices.reserve(vertices);
+    mesh.normals.reserve(normals);
     mesh.triangles.resize(numbered);
 
     // Past 65535 the numbers no longer fit a triangle's fields; the count goes
@@ -328,87 +292,16 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, const Gro
     return {};
 }
 
-// How many threads beside the caller's describe a file's groups: one for
-// each further group, as the machine's cores allow, where the groups hold
-// enough triangles to pay for starting a thread.
-std::size_t HelperCount(const Ms3dFile& file) {
-    constexpr std::size_t kTrianglesPerThread = 8192;
-    constexpr std::size_t kMostThreads = 8;
-    std::size_t triangles = 0;
-    for (const Ms3dGroup& group : file.groups) triangles += group.triangleIndices.size();
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({cores, file.groups.size(), kMostThreads, triangles / kTrianglesPerThread});
-    return threads > 1 ? threads - 1 : 0;
-}
-
-// Describes every group's mesh, several groups at once where the machine
-// has the cores. Each group is numbered on its own, so the meshes are those
-// of one group after another, and so is the fault reported: the first
-// group's in order.
-//
-// The memory the numbering needs is taken here, before any thread starts:
-// a thread's first allocation sets up a heap of its own, and the threads
-// that did so waited on each other and on this one, on a loaded machine for
-// longer than numbering their groups took. The caller's numbering gets room
-// for the largest group and each other one for the next largest, so that a
-// model of one large group and many small ones takes no more memory than it
-// needs; a thread that takes the largest group grows its own.
+// Describes every group's mesh, one after the other, with one numbering
+// whose memory serves them all. Numbering every group of the largest model
+// the format holds takes about a millisecond: on threads that was a fifth
+// less at best, and many times more whenever a thread had to wait for the
+// system.
 std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& meshes) {
-    const std::size_t groupCount = file.groups.size();
-    std::vector<GroupSpan> spans(groupCount);
-    GroupSpan largest;
-    GroupSpan nextLargest;
-    for (std::size_t i = 0; i < groupCount; ++i) {
-        const Ms3dGroup& group = file.groups[i];
-        const GroupSpan& span = spans[i] = SpanOf(file, group);
-        if (span.numbered > largest.numbered) {
-            nextLargest = std::exchange(largest, span);
-        } else if (span.numbered > nextLargest.numbered) {
-            nextLargest = span;
-        }
-        MeshDescription& mesh = meshes[i];
-        mesh.name = group.name;
-        mesh.materialIndex = group.materialIndex;
-        mesh.vertices.reserve(span.ExpectedVertices());
-        mesh.normals.reserve(span.ExpectedNormals());
-        mesh.triangles.reserve(span.numbered);
-    }
-    const std::size_t helperCount = HelperCount(file);
-    std::vector<CornerNumbering> numberings(helperCount + 1);
-    for (std::size_t i = 0; i < numberings.size(); ++i) {
-        const GroupSpan& span = i == 0 ? largest : nextLargest;
-        numberings[i].Reserve(span.FileVertexCount(), span.ExpectedVertices(), span.ExpectedNormals());
-    }
-
-    std::vector<std::string> errors(groupCount);
-    std::atomic<std::size_t> next{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;  // what a thread threw (no room), thrown again here
-    const auto describe = [&](CornerNumbering& numbering) {
-        try {
-            for (std::size_t i = next++; i < groupCount; i = next++) {
-                errors[i] = DescribeMesh(file, i, spans[i], numbering, meshes[i]);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure) failure = std::current_exception();
-            next = groupCount;
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(helperCount);  // so that only starting a thread can fail below
-    for (std::size_t i = 1; i <= helperCount; ++i) {
-        try {
-            helpers.emplace_back(describe, std::ref(numberings[i]));
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones started do the rest
-        }
-    }
-    describe(numberings[0]);
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
-    for (std::string& error : errors) {
-        if (!error.empty()) return std::move(error);
+    CornerNumbering numbering;
+    for (std::size_t i = 0; i < file.groups.size(); ++i) {
+        std::string error = DescribeMesh(file, i, numbering, meshes[i]);
+        if (!error.empty()) return error;
     }
     return {};
 }

@@ -265,8 +265,8 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
 
 // Thousands of corners, half of them over a few values each, in groups that
 // list the same triangles in other orders: many keys collide in part, the
-// numbering's tables grow past their first size, and each group numbers
-// afresh, on threads of their own where the machine has the cores. The
+// numbering's tables and lists grow past the room expected for them, and
+// each group numbers afresh with the memory the group before it left. The
 // numbers are those of a plain ordered map over the same bits.
 TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
     constexpr int kTriangles = 9000;
@@ -342,9 +342,9 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
     }
 }
 
-// Groups numbered at the same time report the fault that numbering them in
-// turn would: the first group's, though a later group's is found sooner.
-TEST(Ms3dReader, ReportsTheFirstGroupsFaultWhenGroupsAreNumberedTogether) {
+// Of two broken groups, the first group's fault is reported, though it lies
+// in the group's last triangle and the second's in its first.
+TEST(Ms3dReader, ReportsTheFirstGroupsFault) {
     constexpr std::uint16_t kTriangles = 12000;
     sample::Model model;
     for (int i = 0; i < 3; ++i) model.vertices.push_back({{static_cast<float>(i), 0, 0}});

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,29 @@ std::string Kept(const MatMaterials& mat) {
     return kept;
 }
 
+// Reads each case on one thread and on several: the same findings and the
+// same lists, and findings only where the case is not the first, the clean
+// file.
+template <typename Parsed, typename Parse>
+void ExpectAlikeOnAnyThreads(std::span<const std::string> cases, const std::string& path, Parse parse) {
+    for (const std::string& text : cases) {
+        Diagnostics serial;
+        Parsed one;
+        one.path = path;
+        parse(text, one, serial, 1);
+        EXPECT_EQ(serial.empty(), &text == &cases[0]);
+        for (std::size_t threads : {2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            Diagnostics diagnostics;
+            Parsed read;
+            read.path = path;
+            parse(text, read, diagnostics, threads);
+            EXPECT_EQ(Findings(diagnostics), Findings(serial));
+            EXPECT_EQ(Kept(read), Kept(one));
+        }
+    }
+}
+
 // A large file is read on several threads, a run of lines each: what is kept
 // and told is the same with one thread, two or eight, for files that read
 // cleanly (comments, blank lines, CR LF, tabs and every number form between
@@ -440,22 +464,9 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
         late(ply, "\n0 29990 29991", "\n0 29990 29991 2\n0"),  // a line too many
         ply.substr(0, ply.rfind("0 29990 29991")),             // too few
     };
-    for (const std::string& text : plyCases) {
-        Diagnostics serial;
-        PlyGeometry one;
-        one.path = "t.ply";
-        ParsePlyText(text, one, serial, 1);
-        EXPECT_EQ(serial.empty(), &text == &plyCases[0]);
-        for (std::size_t threads : {2, 3, 8}) {
-            SCOPED_TRACE(threads);
-            Diagnostics diagnostics;
-            PlyGeometry read;
-            read.path = "t.ply";
-            ParsePlyText(text, read, diagnostics, threads);
-            EXPECT_EQ(Findings(diagnostics), Findings(serial));
-            EXPECT_EQ(Kept(read), Kept(one));
-        }
-    }
+    ExpectAlikeOnAnyThreads<PlyGeometry>(plyCases, "t.ply",
+                                         [](const std::string& text, PlyGeometry& read, Diagnostics& diagnostics,
+                                            std::size_t threads) { ParsePlyText(text, read, diagnostics, threads); });
     const std::string matCases[] = {
         mat,
         late(mat, "\n29991  3 G D 1 ", "\n29991  3 G D x "),      // a fault in the last piece
@@ -463,22 +474,9 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
         mat + "0 0 F C 1 2 3\n",                                  // a line too many
         mat.substr(0, mat.rfind("29991  3 G D")),                 // too few
     };
-    for (const std::string& text : matCases) {
-        Diagnostics serial;
-        MatMaterials one;
-        one.path = "t.mat";
-        ParseMatText(text, one, serial, 1);
-        EXPECT_EQ(serial.empty(), &text == &matCases[0]);
-        for (std::size_t threads : {2, 3, 8}) {
-            SCOPED_TRACE(threads);
-            Diagnostics diagnostics;
-            MatMaterials read;
-            read.path = "t.mat";
-            ParseMatText(text, read, diagnostics, threads);
-            EXPECT_EQ(Findings(diagnostics), Findings(serial));
-            EXPECT_EQ(Kept(read), Kept(one));
-        }
-    }
+    ExpectAlikeOnAnyThreads<MatMaterials>(matCases, "t.mat",
+                                          [](const std::string& text, MatMaterials& read, Diagnostics& diagnostics,
+                                             std::size_t threads) { ParseMatText(text, read, diagnostics, threads); });
 }
 
 }  // namespace

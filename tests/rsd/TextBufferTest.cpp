@@ -1,4 +1,5 @@
 #include "TextBuffer.h"
+#include "WriterOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@
 
 namespace {
 
-std::string ContentOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) text.append(buffer, got);
-    return text;
-}
+using testing_support::ContentOf;
 
 // Several blocks' worth of every kind of item, through the buffer and through
 // stdio: the same bytes, also where items straddle the blocks' ends.

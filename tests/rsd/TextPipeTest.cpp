@@ -1,4 +1,5 @@
 #include "TextPipe.h"
+#include "WriterOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@
 
 namespace {
 
-std::string ContentOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) text.append(buffer, got);
-    return text;
-}
+using testing_support::ContentOf;
 
 // size bytes of text that differ from file to file and line to line.
 std::string TextOf(int file, std::size_t size) {

@@ -1,4 +1,4 @@
-// Runs a writer on a temporary stream and gives back what it wrote.
+// What a stream holds, and what a writer writes on a temporary stream.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,15 @@
 
 namespace testing_support {
 
+// Everything the stream holds, from its start.
+inline std::string ContentOf(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) text.append(buffer, got);
+    return text;
+}
+
 template <typename Write>
 std::string WrittenText(Write write) {
     std::FILE* stream = std::tmpfile();
@@ -16,10 +25,7 @@ std::string WrittenText(Write write) {
         return {};
     }
     write(stream);
-    std::string text;
-    std::rewind(stream);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) text.append(buffer, got);
+    std::string text = ContentOf(stream);
     std::fclose(stream);
     return text;
 }

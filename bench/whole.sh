@@ -13,7 +13,8 @@
 #   - kestrix info of the largest model as OBJ and as glTF, against a program
 #     that only parses the file with tinyobjloader or tinygltf;
 #   - kestrix link of the exported set, against reading its files once and
-#     writing the TMD's bytes once;
+#     writing the TMD's bytes once, and the same link where no TMD of an
+#     earlier run is to be replaced;
 #   - kestrix preview of the exported set at 512 x 512: the time beyond
 #     kestrix check of the same set, which reads and checks it too;
 #   - kestrix tim of a 256 x 256 picture to 8 bits, against a program that
@@ -152,6 +153,16 @@ if Has link; then
     floorTime=$(Best "$floor" -r "$set" -r "$work/out/large.ply" -r "$work/out/large.mat" -r "$work/out/large.grp" \
         -w "$work/out/floor.bin" "$written")
     Line "link large.rsd" "$time" "$floorTime" "read the set, write $written bytes" 2
+    # The same link where no TMD of an earlier run stands: link writes a
+    # temporary file and renames it over the last run's, and on some file
+    # systems giving back the old file's blocks then waits for the disk.
+    printf '#!/bin/sh\nrm -f %s\n' "$work/out/large.tmd" >"$work/remove-tmd"
+    chmod +x "$work/remove-tmd"
+    fresh=$(hyperfineOptions="--prepare $work/remove-tmd" Best "$kestrix" link "$set" -o "$work/out/large.tmd")
+    awk -v time="$fresh" -v replacing="$time" 'BEGIN {
+        printf "%-34s %8.2f ms   replacing the last run'"'"'s TMD costs %.2f ms of the line above\n",
+            "  link where no TMD stands yet", time, replacing - time
+    }'
 else
     echo "link large.rsd: not there (no link command in this build)"
 fi

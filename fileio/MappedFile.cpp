@@ -27,8 +27,9 @@ bool MappedFile::Open(const std::string& path, std::string& error, MappedPages) 
 
 namespace {
 
-// Every byte of the file is read, so its pages are mapped in one call rather
-// than on first touch, a fault each few pages.
+// A file whose every byte one thread reads has its pages mapped in one call
+// rather than on first touch, a fault each few pages; where several threads
+// read it, their faults come side by side instead.
 #ifdef MAP_POPULATE
 constexpr int kPopulate = MAP_POPULATE;
 #else

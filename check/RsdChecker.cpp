@@ -131,7 +131,7 @@ void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics, Workers* workers) {
 
 RsdSet LoadRsdSet(const std::string& path, Diagnostics& diagnostics) {
     // The same helper threads read the set's large files and link its polygons.
-    Workers workers(ThreadsFor(0));
+    Workers& workers = WorkersOfTheRun();
     RsdSet set = ReadRsdSet(path, diagnostics, SetReading::WithGroups, workers);
     CheckRsdSet(set, diagnostics, &workers);
     return set;

@@ -1002,8 +1002,7 @@ std::filesystem::path FolderOf(const std::string& path) {
 }  // namespace
 
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
-    Workers workers(ThreadsFor(0));
-    return ReadRsdSet(path, diagnostics, reading, workers);
+    return ReadRsdSet(path, diagnostics, reading, WorkersOfTheRun());
 }
 
 RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading, Workers& workers) {

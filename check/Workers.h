@@ -47,8 +47,10 @@ public:
 
     // Runs work(0) to work(count - 1) on the helpers and this thread, and
     // returns once every helper is done with it. What a thread throws (no
-    // room) is thrown again here.
+    // room) is thrown again here. Runs asked for from several threads take
+    // turns; work must not ask for one.
     void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
+        const std::lock_guard<std::mutex> turn(m_turn);
         StartHelpers();
         {
             const std::lock_guard<std::mutex> lock(m_lock);
@@ -109,6 +111,7 @@ private:
     }
 
     std::size_t m_threads;
+    std::mutex m_turn;  // held for a whole run
     bool m_started = false;
     std::vector<std::thread> m_helpers;
     std::mutex m_lock;
@@ -122,5 +125,14 @@ private:
     std::size_t m_finished = 0;
     std::exception_ptr m_failure;
 };
+
+// The helpers of the whole run, as many as the machine's cores allow: made
+// at first use and never ended, so that they stop with the process, all at
+// once. Ending threads one by one gives back each one's stack and tells
+// every core of it: that was a tenth of linking the largest set, measured.
+inline Workers& WorkersOfTheRun() {
+    static Workers* const workers = new Workers(ThreadsFor(0));
+    return *workers;
+}
 
 }  // namespace check

@@ -761,7 +761,7 @@ void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
 LinkResult LinkSets(const LinkOptions& options) {
     LinkResult result;
     // The same helper threads read each set's large files and link its polygons.
-    Workers workers(ThreadsFor(0));
+    Workers& workers = WorkersOfTheRun();
     for (const LinkSetRequest& request : options.sets) {
         RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups, workers);
         ReadTextureImages(set, result.diagnostics);

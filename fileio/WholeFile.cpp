@@ -65,6 +65,9 @@ bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(co
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
     }
+    // Without a buffer of its own the stream does not split each block in
+    // two writes, the part that fills its buffer and the rest.
+    std::setvbuf(stream, nullptr, _IONBF, 0);
     int writeErrno = 0;
     const bool written = produce([stream, &writeErrno](std::span<const std::uint8_t> block) {
         if (std::fwrite(block.data(), 1, block.size(), stream) == block.size()) return true;

@@ -24,7 +24,8 @@ using BlockSink = std::function<bool(std::span<const std::uint8_t>)>;
 
 // The same for bytes made in blocks, which then never need be held whole:
 // produce hands each block to the sink in order, and gives false where the
-// sink does.
+// sink does. Each block goes to the file as it comes, in one write where
+// the system takes it whole, so blocks should be large.
 bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(const BlockSink& sink)>& produce,
                             std::string& error);
 

@@ -6,6 +6,7 @@
 #include "Workers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -156,10 +157,7 @@ public:
         m_summary.path = m_set.path;
         // The readers have reported what keeps these from being read whole.
         if (!m_set.ply.complete || !m_set.mat.complete) return;
-        ConvertVertices();
-        ConvertNormals();
-        AssignMaterials();
-        CheckMaterials();
+        Prepare();
         ReadPages();
         BuildPrimitives();
         ReportCounts();
@@ -167,13 +165,43 @@ public:
     }
 
 private:
+    // Polygons a thread of its own builds, where a set has enough of them to
+    // go to the workers.
+    static constexpr std::size_t kPolygonsPerRun = 8192;
+
     const PlyGeometry& Ply() const { return m_set.ply; }
     const MatMaterials& Mat() const { return m_set.mat; }
 
-    void ConvertVertices() {
+    bool OnWorkers() const {
+        return m_workers != nullptr && m_workers->Threads() >= 2 && Ply().polygons.size() >= 2 * kPolygonsPerRun;
+    }
+
+    // These steps read the set alone and each fills parts of its own. For a
+    // large set they run side by side on the workers, each telling its
+    // findings to a list of its own; the lists are then told in this order.
+    void Prepare() {
+        using Step = void (SetLinker::*)(DiagnosticRecorder&);
+        static constexpr std::array<Step, 4> kSteps = {&SetLinker::ConvertVertices, &SetLinker::ConvertNormals,
+                                                       &SetLinker::AssignMaterials, &SetLinker::CheckMaterials};
+        if (!OnWorkers()) {
+            for (Step step : kSteps) (this->*step)(m_findings);
+            return;
+        }
+        std::array<Diagnostics, kSteps.size()> found;
+        m_workers->Run(kSteps.size(), [&](std::size_t s) {
+            DiagnosticRecorder findings(found[s]);
+            (this->*kSteps[s])(findings);
+        });
+        for (Diagnostics& list : found) {
+            m_diagnostics.insert(m_diagnostics.end(), std::make_move_iterator(list.begin()),
+                                 std::make_move_iterator(list.end()));
+        }
+    }
+
+    void ConvertVertices(DiagnosticRecorder& findings) {
         const std::vector<Vertex>& vertices = Ply().vertices;
         if (vertices.size() > 65536) {
-            m_findings.Error(Ply().path, Ply().countLine,
+            findings.Error(Ply().path, Ply().countLine,
                              Plural(vertices.size(), "vertex", "vertices") +
                                  ": a primitive names its vertices in 16 bits, 65536 at most");
             return;
@@ -236,13 +264,13 @@ private:
             }
         }
         std::string others = outside > 1 ? " (" + Plural(outside, "vertex", "vertices") + " in all)" : "";
-        m_findings.Error(Ply().path, firstLine, first + others + "; " + advice);
+        findings.Error(Ply().path, firstLine, first + others + "; " + advice);
     }
 
-    void ConvertNormals() {
+    void ConvertNormals(DiagnosticRecorder& findings) {
         const std::vector<Vertex>& normals = Ply().normals;
         if (normals.size() > 65536) {
-            m_findings.Error(Ply().path, Ply().countLine,
+            findings.Error(Ply().path, Ply().countLine,
                              Plural(normals.size(), "normal", "normals") +
                                  ": a primitive names its normals in 16 bits, 65536 at most");
             return;
@@ -254,7 +282,7 @@ private:
             std::array<std::int16_t, 3> stored{};
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 if (!Fits16(fixed[axis])) {
-                    m_findings.Error(Ply().path, normal.line,
+                    findings.Error(Ply().path, normal.line,
                                      "normal " + std::to_string(i) + ": " + kAxes[axis] + " = " +
                                          Number(axis == 0   ? normal.x
                                                 : axis == 1 ? normal.y
@@ -270,7 +298,7 @@ private:
     }
 
     // Each polygon takes the last material line that covers it.
-    void AssignMaterials() {
+    void AssignMaterials(DiagnosticRecorder& findings) {
         std::size_t count = Ply().polygons.size();
         m_material.assign(count, -1);
         std::vector<int> firstLine(count, 0);
@@ -278,7 +306,7 @@ private:
             const MatEntry& entry = Mat().entries[e];
             for (const PolygonSpan& span : entry.polygons) {
                 if (static_cast<std::uint64_t>(span.last) >= count) {
-                    m_findings.Error(
+                    findings.Error(
                         Mat().path, entry.line,
                         "polygon number " +
                             std::to_string(std::max<std::int64_t>(span.first, static_cast<std::int64_t>(count))) +
@@ -302,11 +330,11 @@ private:
             std::size_t end = p + 1;
             while (end < count && m_material[end] == winner && firstLine[end] == earlier) ++end;
             if (winner < 0) {
-                m_findings.Warning(Ply().path, Ply().polygons[p].line,
+                findings.Warning(Ply().path, Ply().polygons[p].line,
                                    PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
                                        " no material line: lit, flat and grey (128 128 128)");
             } else if (earlier != last) {
-                m_findings.Warning(Mat().path, last,
+                findings.Warning(Mat().path, last,
                                    PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
                                        " a material from line " + std::to_string(earlier) +
                                        " already: this line, the last, wins");
@@ -335,19 +363,19 @@ private:
         }
     };
 
-    void ReportRepeated(const RepeatedWarning& warning) {
+    void ReportRepeated(const RepeatedWarning& warning, DiagnosticRecorder& findings) {
         if (warning.line == 0) return;
         std::string text = warning.message;
         if (warning.more > 0) text += " (and on " + Plural(warning.more, "more line", "more lines") + ")";
-        m_findings.Warning(Mat().path, warning.line, text);
+        findings.Warning(Mat().path, warning.line, text);
     }
 
-    void CheckMaterials() {
+    void CheckMaterials(DiagnosticRecorder& findings) {
         RepeatedWarning litD, litH, colours;
         for (const MatEntry& entry : Mat().entries) {
             bool lit = (entry.flag & kFlagFixedColour) == 0;
             if (entry.IsTextured() && (entry.texture < 0 || entry.texture >= m_set.ntex)) {
-                m_findings.Error(Mat().path, entry.line,
+                findings.Error(Mat().path, entry.line,
                                  "texture number " + std::to_string(entry.texture) +
                                      " is not below NTEX=" + std::to_string(m_set.ntex));
             }
@@ -376,9 +404,9 @@ private:
                 }
             }
         }
-        ReportRepeated(litD);
-        ReportRepeated(litH);
-        ReportRepeated(colours);
+        ReportRepeated(litD, findings);
+        ReportRepeated(litH, findings);
+        ReportRepeated(colours, findings);
     }
 
     void ReadPages() {
@@ -526,9 +554,8 @@ private:
     // polygons are then built one after the other, so that each finding and
     // its place are those of one thread. The counts the runs keep add up.
     bool BuildInRuns(BuildState& total) {
-        constexpr std::size_t kPolygonsPerRun = 8192;
+        if (!OnWorkers()) return false;
         const std::size_t count = Ply().polygons.size();
-        if (m_workers == nullptr || m_workers->Threads() < 2 || count < 2 * kPolygonsPerRun) return false;
         const std::size_t runCount = (count + kPolygonsPerRun - 1) / kPolygonsPerRun;
         std::vector<Diagnostics> found(runCount);
         std::vector<std::unique_ptr<BuildState>> states;

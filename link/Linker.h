@@ -31,8 +31,9 @@ enum class LinkOutput { Object, FindingsOnly };
 // ReadTextureImages, linked into object. Refusals are errors, the rest
 // warnings, each with its file and line; object is whole only when no
 // error was added, and holds no primitives with LinkOutput::FindingsOnly.
-// With workers, a large set's polygons are linked on them, a run each; what
-// is built and told is the same as without.
+// With workers, a large set's vertices, normals and materials are prepared
+// side by side on them and its polygons linked on them, a run each; what is
+// built and told is the same as without.
 void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
                 consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics,
                 LinkOutput output = LinkOutput::Object, check::Workers* workers = nullptr);

@@ -236,10 +236,11 @@ TEST(LinkFindings, WarnAboveTheLinkersPolygonLimit) {
                   "big.ply:2: warning: 5001 polygons: the linker guarantees no more than 5000 per model"}));
 }
 
-// A large set's polygons are linked on helper threads, a run of them each:
-// the model and every finding, in its order, are those of one thread, for a
-// set that links, one with lines among its polygons, and ones where a late
-// run finds a fault, told only once the polygons are linked one by one.
+// A large set's polygons are linked on helper threads, a run of them each,
+// after steps that run side by side there: the model and every finding, in
+// its order, are those of one thread, for a set that links, one with lines
+// among its polygons, ones where a late run finds a fault, told only once
+// the polygons are linked one by one, and one with findings in each step.
 TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
     constexpr int kPolygons = 40000;
     std::string ply =
@@ -261,6 +262,10 @@ TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
         {ply, mat},
         {late(ply, "0 0 1 2 0 1 0 0 0\n", "0 0 1 9 0 1 0 0 0\n"), mat},         // a vertex out of range
         {ply, late(mat, " 1 F C 200 100 50\n", " 1 F T 0 0 0 0 0 0 0 0 0\n")},  // a texture beyond NTEX
+        // A vertex and a normal out of range, a polygon number beyond the
+        // count and a colour value above 255.
+        {late(late(ply, "100 100 0\n", "100 100 40000\n"), "0 -1 0\n", "0 -9 0\n"),
+         late(mat, "39999 1 F C 200 100 50\n", "39999-40003 1 F C 300 100 50\n")},
     };
     const auto lines = [](const Diagnostics& found) {
         std::vector<std::string> all;
@@ -292,6 +297,8 @@ TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
                 EXPECT_EQ(lines(found), lines(aloneFound));
                 EXPECT_EQ(object, alone);
                 EXPECT_EQ(summary.polygons, aloneSummary.polygons);
+                EXPECT_EQ(summary.low, aloneSummary.low);
+                EXPECT_EQ(summary.high, aloneSummary.high);
             }
         }
     }

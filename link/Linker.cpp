@@ -202,8 +202,8 @@ private:
         const std::vector<Vertex>& vertices = Ply().vertices;
         if (vertices.size() > 65536) {
             findings.Error(Ply().path, Ply().countLine,
-                             Plural(vertices.size(), "vertex", "vertices") +
-                                 ": a primitive names its vertices in 16 bits, 65536 at most");
+                           Plural(vertices.size(), "vertex", "vertices") +
+                               ": a primitive names its vertices in 16 bits, 65536 at most");
             return;
         }
         // The scale is a power of two: the nearest to the factor's logarithm.
@@ -271,8 +271,8 @@ private:
         const std::vector<Vertex>& normals = Ply().normals;
         if (normals.size() > 65536) {
             findings.Error(Ply().path, Ply().countLine,
-                             Plural(normals.size(), "normal", "normals") +
-                                 ": a primitive names its normals in 16 bits, 65536 at most");
+                           Plural(normals.size(), "normal", "normals") +
+                               ": a primitive names its normals in 16 bits, 65536 at most");
             return;
         }
         m_object.normals.resize(normals.size());
@@ -283,12 +283,12 @@ private:
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 if (!Fits16(fixed[axis])) {
                     findings.Error(Ply().path, normal.line,
-                                     "normal " + std::to_string(i) + ": " + kAxes[axis] + " = " +
-                                         Number(axis == 0   ? normal.x
-                                                : axis == 1 ? normal.y
-                                                            : normal.z) +
-                                         " becomes " + Number(std::round(fixed[axis])) +
-                                         " in fixed point (4096 = 1.0), outside -32768 to 32767");
+                                   "normal " + std::to_string(i) + ": " + kAxes[axis] + " = " +
+                                       Number(axis == 0   ? normal.x
+                                              : axis == 1 ? normal.y
+                                                          : normal.z) +
+                                       " becomes " + Number(std::round(fixed[axis])) +
+                                       " in fixed point (4096 = 1.0), outside -32768 to 32767");
                     break;
                 }
                 stored[axis] = static_cast<std::int16_t>(std::round(fixed[axis]));
@@ -331,13 +331,12 @@ private:
             while (end < count && m_material[end] == winner && firstLine[end] == earlier) ++end;
             if (winner < 0) {
                 findings.Warning(Ply().path, Ply().polygons[p].line,
-                                   PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
-                                       " no material line: lit, flat and grey (128 128 128)");
+                                 PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
+                                     " no material line: lit, flat and grey (128 128 128)");
             } else if (earlier != last) {
                 findings.Warning(Mat().path, last,
-                                   PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
-                                       " a material from line " + std::to_string(earlier) +
-                                       " already: this line, the last, wins");
+                                 PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") + " a material from line " +
+                                     std::to_string(earlier) + " already: this line, the last, wins");
             }
             p = end;
         }
@@ -376,8 +375,8 @@ private:
             bool lit = (entry.flag & kFlagFixedColour) == 0;
             if (entry.IsTextured() && (entry.texture < 0 || entry.texture >= m_set.ntex)) {
                 findings.Error(Mat().path, entry.line,
-                                 "texture number " + std::to_string(entry.texture) +
-                                     " is not below NTEX=" + std::to_string(m_set.ntex));
+                               "texture number " + std::to_string(entry.texture) +
+                                   " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
                 (entry.type == 'D' ? litD : litH).Add(entry.line, [&entry] {

@@ -282,8 +282,10 @@ struct LineReading {
 // first line and of the data lines before it.
 class LinePieces {
 public:
-    // Splits the text not yet read and counts each piece's lines.
-    LinePieces(const DataLineReader& reader, const LineReading& reading) : m_workers(reading.workers) {
+    // Splits the text not yet read and counts each piece's lines, this
+    // thread first doing alongside while the helpers begin.
+    LinePieces(const DataLineReader& reader, const LineReading& reading, const std::function<void()>& alongside)
+        : m_workers(reading.workers) {
         const std::size_t pieceBytes = std::max<std::size_t>(reading.pieceBytes, 1);
         const std::string_view text = reader.Rest();
         std::size_t start = 0;
@@ -296,12 +298,15 @@ public:
             m_pieces.push_back({text.substr(start, end - start), 0, 0, 0});
             start = end;
         }
-        m_workers.Run(m_pieces.size(), [this](std::size_t i) {
-            Piece& piece = m_pieces[i];
-            DataLineReader lines(piece.text);
-            for (DataLine line; lines.Next(line);) ++piece.dataLines;
-            piece.lineBefore = lines.LineNumber();  // its lines, until the sums below
-        });
+        m_workers.Run(
+            m_pieces.size(),
+            [this](std::size_t i) {
+                Piece& piece = m_pieces[i];
+                DataLineReader lines(piece.text);
+                for (DataLine line; lines.Next(line);) ++piece.dataLines;
+                piece.lineBefore = lines.LineNumber();  // its lines, until the sums below
+            },
+            alongside);
         int lineBefore = reader.LineNumber();
         std::int64_t dataBefore = 0;
         for (Piece& piece : m_pieces) {
@@ -415,13 +420,17 @@ std::string Plural(std::int64_t count, std::string_view one, std::string_view ma
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// Room for a count the file states, but never more than its text could
-// hold at minimum bytes per item: a count is not trusted with a large
-// allocation.
+// The most items of at least minimum bytes, line end included, that text
+// could hold: a count the file states is not trusted with more room.
+std::int64_t MostItems(std::string_view text, std::size_t minimum) {
+    return static_cast<std::int64_t>(text.size() / minimum + 1);
+}
+
+// Room for a count the file states, or for as many items as the text could
+// hold where that is fewer.
 template <typename T>
 void ReserveFor(std::vector<T>& items, std::int64_t count, std::string_view text, std::size_t minimum) {
-    const auto most = static_cast<std::int64_t>(text.size() / minimum + 1);
-    items.reserve(static_cast<std::size_t>(std::min(count, most)));
+    items.reserve(static_cast<std::size_t>(std::min(count, MostItems(text, minimum))));
 }
 
 }  // namespace
@@ -600,13 +609,27 @@ std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<s
 // reading line by line then tells.
 bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[3], const LineReading& reading,
                      PlyGeometry& ply) {
-    if (!reading.InPieces(reader.Rest())) return false;
-    LinePieces pieces(reader, reading);
-    // Lines counted, so the counts are no longer trusted blindly with room.
-    if (pieces.DataLines() != SumOfCounts(SumOfCounts(counts[0], counts[1]), counts[2])) return false;
-    ply.vertices.resize(static_cast<std::size_t>(counts[0]));
-    ply.normals.resize(static_cast<std::size_t>(counts[1]));
-    ply.polygons.resize(static_cast<std::size_t>(counts[2]));
+    const std::string_view rest = reader.Rest();
+    if (!reading.InPieces(rest)) return false;
+    // The lists are made while the helpers count the lines, for counts the
+    // text could hold: the counting then checks them.
+    if (counts[0] > MostItems(rest, 6) || counts[1] > MostItems(rest, 6) || counts[2] > MostItems(rest, 18)) {
+        return false;
+    }
+    const auto clear = [&ply] {
+        ply.vertices.clear();
+        ply.normals.clear();
+        ply.polygons.clear();
+    };
+    LinePieces pieces(reader, reading, [&] {
+        ply.vertices.resize(static_cast<std::size_t>(counts[0]));
+        ply.normals.resize(static_cast<std::size_t>(counts[1]));
+        ply.polygons.resize(static_cast<std::size_t>(counts[2]));
+    });
+    if (pieces.DataLines() != SumOfCounts(SumOfCounts(counts[0], counts[1]), counts[2])) {
+        clear();
+        return false;
+    }
     const std::int64_t coordinates = counts[0] + counts[1];
     const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
         if (position < counts[0]) return ReadGoodCoordinates(line, ply.vertices[static_cast<std::size_t>(position)]);
@@ -616,9 +639,7 @@ bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[
         return ReadGoodPolygon(line, ply.polygons[static_cast<std::size_t>(position - coordinates)]);
     });
     if (!read) {
-        ply.vertices.clear();
-        ply.normals.clear();
-        ply.polygons.clear();
+        clear();
         return false;
     }
     ply.complete = true;
@@ -826,10 +847,13 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
 // several threads; false, with nothing kept, for any other, which the
 // reading line by line then tells.
 bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, const LineReading& reading, MatMaterials& mat) {
-    if (!reading.InPieces(reader.Rest())) return false;
-    LinePieces pieces(reader, reading);
-    if (pieces.DataLines() != count) return false;
-    mat.entries.resize(static_cast<std::size_t>(count));
+    const std::string_view rest = reader.Rest();
+    if (!reading.InPieces(rest) || count > MostItems(rest, 14)) return false;
+    LinePieces pieces(reader, reading, [&] { mat.entries.resize(static_cast<std::size_t>(count)); });
+    if (pieces.DataLines() != count) {
+        mat.entries.clear();
+        return false;
+    }
     const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
         MatEntry& entry = mat.entries[static_cast<std::size_t>(position)];
         entry.line = line.number;

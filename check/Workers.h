@@ -46,10 +46,12 @@ public:
     std::size_t Threads() const { return m_threads; }
 
     // Runs work(0) to work(count - 1) on the helpers and this thread, and
-    // returns once every helper is done with it. What a thread throws (no
+    // returns once every helper is done with it. With alongside, this thread
+    // first does that while the helpers begin. What a thread throws (no
     // room) is thrown again here. Runs asked for from several threads take
     // turns; work must not ask for one.
-    void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
+    void Run(std::size_t count, const std::function<void(std::size_t)>& work,
+             const std::function<void()>& alongside = {}) {
         const std::lock_guard<std::mutex> turn(m_turn);
         StartHelpers();
         {
@@ -62,6 +64,13 @@ public:
             ++m_round;
         }
         m_wake.notify_all();
+        if (alongside) {
+            try {
+                alongside();
+            } catch (...) {
+                Fail(count);
+            }
+        }
         Take(work, count);
         std::unique_lock<std::mutex> lock(m_lock);
         m_done.wait(lock, [this] { return m_finished == m_helpers.size(); });
@@ -104,10 +113,16 @@ private:
         try {
             for (std::size_t i = m_next++; i < count; i = m_next++) work(i);
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_failure) m_failure = std::current_exception();
-            m_next = count;
+            Fail(count);
         }
+    }
+
+    // Keeps the first failure of a run, and leaves the rest of its work
+    // untaken.
+    void Fail(std::size_t count) {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_failure) m_failure = std::current_exception();
+        m_next = count;
     }
 
     std::size_t m_threads;

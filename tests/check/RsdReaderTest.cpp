@@ -420,7 +420,8 @@ void ExpectAlikeOnAnyThreads(std::span<const std::string> cases, const std::stri
 // and told is the same with one thread, two or eight, for files that read
 // cleanly (comments, blank lines, CR LF, tabs and every number form between
 // the lines) and for files with a fault in a late line, a line too many or
-// too few, or a line that only the field-by-field reading tells of.
+// too few, a count line giving more than the file could hold, or a line that
+// only the field-by-field reading tells of.
 TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
     constexpr int kVertices = 30000;
     constexpr int kPolygons = 30000;
@@ -460,9 +461,11 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
         return changed.replace(at, line.size(), replacement);
     };
     const std::string plyCases[] = {
-        ply, late(ply, "\n0 29990 29991", "\n0 29990 x"),      // a fault in the last piece
-        late(ply, "\n0 29990 29991", "\n0 29990 29991 2\n0"),  // a line too many
-        ply.substr(0, ply.rfind("0 29990 29991")),             // too few
+        ply,
+        late(ply, "\n0 29990 29991", "\n0 29990 x"),              // a fault in the last piece
+        late(ply, "\n0 29990 29991", "\n0 29990 29991 2\n0"),     // a line too many
+        ply.substr(0, ply.rfind("0 29990 29991")),                // too few
+        late(ply, "\n30000 0 30000\n", "\n30000 0 900000000\n"),  // more than it could hold
     };
     ExpectAlikeOnAnyThreads<PlyGeometry>(plyCases, "t.ply",
                                          [](const std::string& text, PlyGeometry& read, Diagnostics& diagnostics,
@@ -473,6 +476,7 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
         late(mat, "\n29991  3 G D 1 ", "\n29991  3 G D 1 2 3 "),  // a warning: values beyond the type's
         mat + "0 0 F C 1 2 3\n",                                  // a line too many
         mat.substr(0, mat.rfind("29991  3 G D")),                 // too few
+        late(mat, "\n30000\n", "\n900000000\n"),                  // more than it could hold
     };
     ExpectAlikeOnAnyThreads<MatMaterials>(matCases, "t.mat",
                                           [](const std::string& text, MatMaterials& read, Diagnostics& diagnostics,

@@ -179,6 +179,8 @@ private:
     // These steps read the set alone and each fills parts of its own. For a
     // large set they run side by side on the workers, each telling its
     // findings to a list of its own; the lists are then told in this order.
+    // This thread meanwhile makes the places of the primitives, which the
+    // runs of polygons then build.
     void Prepare() {
         using Step = void (SetLinker::*)(DiagnosticRecorder&);
         static constexpr std::array<Step, 4> kSteps = {&SetLinker::ConvertVertices, &SetLinker::ConvertNormals,
@@ -188,10 +190,15 @@ private:
             return;
         }
         std::array<Diagnostics, kSteps.size()> found;
-        m_workers->Run(kSteps.size(), [&](std::size_t s) {
-            DiagnosticRecorder findings(found[s]);
-            (this->*kSteps[s])(findings);
-        });
+        m_workers->Run(
+            kSteps.size(),
+            [&](std::size_t s) {
+                DiagnosticRecorder findings(found[s]);
+                (this->*kSteps[s])(findings);
+            },
+            [this] {
+                if (m_output == LinkOutput::Object) m_object.primitives.resize(Ply().polygons.size());
+            });
         for (Diagnostics& list : found) {
             m_diagnostics.insert(m_diagnostics.end(), std::make_move_iterator(list.begin()),
                                  std::make_move_iterator(list.end()));
@@ -561,7 +568,7 @@ private:
         for (Diagnostics& list : found) states.push_back(std::make_unique<BuildState>(list));
         TmdPrimitive* places = nullptr;
         if (m_output == LinkOutput::Object) {
-            m_object.primitives.resize(count);
+            m_object.primitives.resize(count);  // made already, as the steps before ran
             places = m_object.primitives.data();
         }
         std::atomic<bool> told{false};

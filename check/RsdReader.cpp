@@ -274,6 +274,7 @@ struct LineReading {
     Workers& workers;
     std::size_t pieceBytes = kPieceBytes;
     std::size_t smallest = 2 * kPieceBytes;
+    std::function<void()> whileReading = {};  // for this thread, while the helpers read the lines
 
     bool InPieces(std::string_view text) const { return workers.Threads() > 1 && text.size() >= smallest; }
 };
@@ -322,19 +323,22 @@ public:
     std::int64_t DataLines() const { return m_dataLines; }
 
     // Gives every data line to read(position, line), position counting the
-    // data lines from 0, on the threads; false once a read gives false,
-    // after which the rest may be left unread.
+    // data lines from 0, on the threads, this thread first doing alongside;
+    // false once a read gives false, after which the rest may be left unread.
     template <typename Read>
-    bool ReadAll(const Read& read) {
+    bool ReadAll(const Read& read, const std::function<void()>& alongside) {
         std::atomic<bool> refused{false};
-        m_workers.Run(m_pieces.size(), [&](std::size_t i) {
-            const Piece& piece = m_pieces[i];
-            DataLineReader lines(piece.text, piece.lineBefore);
-            std::int64_t position = piece.dataBefore;
-            for (DataLine line; lines.Next(line) && !refused.load(std::memory_order_relaxed); ++position) {
-                if (!read(position, line)) refused = true;
-            }
-        });
+        m_workers.Run(
+            m_pieces.size(),
+            [&](std::size_t i) {
+                const Piece& piece = m_pieces[i];
+                DataLineReader lines(piece.text, piece.lineBefore);
+                std::int64_t position = piece.dataBefore;
+                for (DataLine line; lines.Next(line) && !refused.load(std::memory_order_relaxed); ++position) {
+                    if (!read(position, line)) refused = true;
+                }
+            },
+            alongside);
         return !refused;
     }
 
@@ -631,13 +635,16 @@ bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[
         return false;
     }
     const std::int64_t coordinates = counts[0] + counts[1];
-    const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
-        if (position < counts[0]) return ReadGoodCoordinates(line, ply.vertices[static_cast<std::size_t>(position)]);
-        if (position < coordinates) {
-            return ReadGoodCoordinates(line, ply.normals[static_cast<std::size_t>(position - counts[0])]);
-        }
-        return ReadGoodPolygon(line, ply.polygons[static_cast<std::size_t>(position - coordinates)]);
-    });
+    const bool read = pieces.ReadAll(
+        [&](std::int64_t position, const DataLine& line) {
+            if (position < counts[0])
+                return ReadGoodCoordinates(line, ply.vertices[static_cast<std::size_t>(position)]);
+            if (position < coordinates) {
+                return ReadGoodCoordinates(line, ply.normals[static_cast<std::size_t>(position - counts[0])]);
+            }
+            return ReadGoodPolygon(line, ply.polygons[static_cast<std::size_t>(position - coordinates)]);
+        },
+        reading.whileReading);
     if (!read) {
         clear();
         return false;
@@ -846,19 +853,25 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
 // A large .mat file of as many good lines as its count gives, read on
 // several threads; false, with nothing kept, for any other, which the
 // reading line by line then tells.
+bool MatInPieces(std::string_view rest, std::int64_t count, const LineReading& reading) {
+    return reading.InPieces(rest) && count <= MostItems(rest, 14);  // "0 0 F C 0 0 0" and its line end
+}
+
 bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, const LineReading& reading, MatMaterials& mat) {
-    const std::string_view rest = reader.Rest();
-    if (!reading.InPieces(rest) || count > MostItems(rest, 14)) return false;
+    if (!MatInPieces(reader.Rest(), count, reading)) return false;
+    // The room may be made already (MakeMatRoom).
     LinePieces pieces(reader, reading, [&] { mat.entries.resize(static_cast<std::size_t>(count)); });
     if (pieces.DataLines() != count) {
         mat.entries.clear();
         return false;
     }
-    const bool read = pieces.ReadAll([&](std::int64_t position, const DataLine& line) {
-        MatEntry& entry = mat.entries[static_cast<std::size_t>(position)];
-        entry.line = line.number;
-        return ReadMaterial(line, entry);
-    });
+    const bool read = pieces.ReadAll(
+        [&](std::int64_t position, const DataLine& line) {
+            MatEntry& entry = mat.entries[static_cast<std::size_t>(position)];
+            entry.line = line.number;
+            return ReadMaterial(line, entry);
+        },
+        reading.whileReading);
     if (!read) {
         mat.entries.clear();
         return false;
@@ -867,12 +880,29 @@ bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, const Lin
     return true;
 }
 
+bool ReadMatHeader(FileParser& parser, DataLineReader& reader, std::int64_t& count, DataLine& countLine) {
+    return parser.ReadHeader(reader, "@MAT940801", 1, "the number of material lines", &count, countLine);
+}
+
+// The room for a large .mat file's lines, as reading it makes it first,
+// made ahead; nothing where its header cannot be read, which the reading
+// then tells.
+void MakeMatRoom(std::string_view text, MatMaterials& mat, const LineReading& reading) {
+    Diagnostics unused;
+    FileParser parser(mat.path, unused);
+    DataLineReader reader(text);
+    DataLine countLine;
+    std::int64_t count = 0;
+    if (!ReadMatHeader(parser, reader, count, countLine) || !MatInPieces(reader.Rest(), count, reading)) return;
+    mat.entries.resize(static_cast<std::size_t>(count));
+}
+
 void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, const LineReading& reading) {
     FileParser parser(mat.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
     std::int64_t count = 0;
-    if (!parser.ReadHeader(reader, "@MAT940801", 1, "the number of material lines", &count, countLine)) return;
+    if (!ReadMatHeader(parser, reader, count, countLine)) return;
     mat.countLine = countLine.number;
     mat.count = count;
     if (ReadMatInPieces(reader, count, reading, mat)) return;
@@ -1050,38 +1080,51 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
     // their pages as they first read them, beside each other.
     const fileio::MappedPages pages =
         workers.Threads() > 1 ? fileio::MappedPages::OnFirstTouch : fileio::MappedPages::AllAtOnce;
-    auto readCompanion = [&](auto& companion, auto parse) {
-        if (companion.descriptorLine == 0) return;
+    // Finds and maps a companion, telling found what keeps it from being
+    // read; false where it cannot be.
+    auto open = [&](CompanionFile& companion, fileio::MappedFile& file, Diagnostics& found) {
+        if (companion.descriptorLine == 0) return false;
         std::string fileName = FileNameOf(companion.path);
-        std::optional<std::filesystem::path> found = FindInFolder(folder, fileName);
-        if (!found) {
-            found = FindRelative(folder, companion.path);
-            if (!found) {
-                diagnostics.push_back(
-                    {Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
+        std::optional<std::filesystem::path> where = FindInFolder(folder, fileName);
+        if (!where) {
+            where = FindRelative(folder, companion.path);
+            if (!where) {
+                found.push_back({Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
                 companion.path = (folder / PathFromSetName(companion.path)).string();
-                return;
+                return false;
             }
-            diagnostics.push_back({Severity::Error, path, companion.descriptorLine,
-                                   "the linker will not find " + companion.path + ": it looks for " + fileName +
-                                       " beside the .rsd file only"});
+            found.push_back({Severity::Error, path, companion.descriptorLine,
+                             "the linker will not find " + companion.path + ": it looks for " + fileName +
+                                 " beside the .rsd file only"});
         }
-        companion.path = found->string();
-        fileio::MappedFile file;
-        if (!MapWholeFile(*found, file, error, pages)) {
-            diagnostics.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
-            return;
+        companion.path = where->string();
+        if (!MapWholeFile(*where, file, error, pages)) {
+            found.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
+            return false;
         }
-        parse(TextOf(file), companion, diagnostics);
+        return true;
     };
+    // The .mat file is opened first, its findings told after the .ply
+    // file's, so that this thread can make its room while the helpers read
+    // the .ply file's lines.
     const LineReading inPieces{workers};
-    readCompanion(set.ply, [&inPieces](std::string_view text, PlyGeometry& ply, Diagnostics& found) {
-        ParsePly(text, ply, found, inPieces);
-    });
-    readCompanion(set.mat, [&inPieces](std::string_view text, MatMaterials& mat, Diagnostics& found) {
-        ParseMat(text, mat, found, inPieces);
-    });
-    if (reading == SetReading::WithGroups) readCompanion(set.grp, ParseGrpText);
+    fileio::MappedFile plyFile;
+    fileio::MappedFile matFile;
+    Diagnostics matOpening;
+    const bool plyOpen = open(set.ply, plyFile, diagnostics);
+    const bool matOpen = open(set.mat, matFile, matOpening);
+    if (plyOpen) {
+        LineReading plyReading = inPieces;
+        if (matOpen) plyReading.whileReading = [&] { MakeMatRoom(TextOf(matFile), set.mat, inPieces); };
+        ParsePly(TextOf(plyFile), set.ply, diagnostics, plyReading);
+    }
+    diagnostics.insert(diagnostics.end(), std::make_move_iterator(matOpening.begin()),
+                       std::make_move_iterator(matOpening.end()));
+    if (matOpen) ParseMat(TextOf(matFile), set.mat, diagnostics, inPieces);
+    if (reading == SetReading::WithGroups) {
+        fileio::MappedFile grpFile;
+        if (open(set.grp, grpFile, diagnostics)) ParseGrpText(TextOf(grpFile), set.grp, diagnostics);
+    }
     return set;
 }
 

@@ -283,9 +283,9 @@ struct LineReading {
 // first line and of the data lines before it.
 class LinePieces {
 public:
-    // Splits the text not yet read and counts each piece's lines, this
-    // thread first doing alongside while the helpers begin.
-    LinePieces(const DataLineReader& reader, const LineReading& reading, const std::function<void()>& alongside)
+    // Splits the text not yet read and counts each piece's lines, the
+    // threads first taking the tasks beside.
+    LinePieces(const DataLineReader& reader, const LineReading& reading, std::span<const std::function<void()>> beside)
         : m_workers(reading.workers) {
         const std::size_t pieceBytes = std::max<std::size_t>(reading.pieceBytes, 1);
         const std::string_view text = reader.Rest();
@@ -299,15 +299,13 @@ public:
             m_pieces.push_back({text.substr(start, end - start), 0, 0, 0});
             start = end;
         }
-        m_workers.Run(
-            m_pieces.size(),
-            [this](std::size_t i) {
-                Piece& piece = m_pieces[i];
-                DataLineReader lines(piece.text);
-                for (DataLine line; lines.Next(line);) ++piece.dataLines;
-                piece.lineBefore = lines.LineNumber();  // its lines, until the sums below
-            },
-            alongside);
+        m_workers.Run(beside.size() + m_pieces.size(), [this, beside](std::size_t i) {
+            if (i < beside.size()) return beside[i]();
+            Piece& piece = m_pieces[i - beside.size()];
+            DataLineReader lines(piece.text);
+            for (DataLine line; lines.Next(line);) ++piece.dataLines;
+            piece.lineBefore = lines.LineNumber();  // its lines, until the sums below
+        });
         int lineBefore = reader.LineNumber();
         std::int64_t dataBefore = 0;
         for (Piece& piece : m_pieces) {
@@ -615,21 +613,26 @@ bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[
                      PlyGeometry& ply) {
     const std::string_view rest = reader.Rest();
     if (!reading.InPieces(rest)) return false;
-    // The lists are made while the helpers count the lines, for counts the
-    // text could hold: the counting then checks them.
+    // The lists are made while the lines are counted, for counts the text
+    // could hold: the counting then checks them. Their room is taken here and
+    // filled on the threads, one list each: memory a helper took would come
+    // from a heap of its own, which is not asked for huge pages.
     if (counts[0] > MostItems(rest, 6) || counts[1] > MostItems(rest, 6) || counts[2] > MostItems(rest, 18)) {
         return false;
     }
+    const auto sizes = [&counts](std::size_t k) { return static_cast<std::size_t>(counts[k]); };
+    ply.vertices.reserve(sizes(0));
+    ply.normals.reserve(sizes(1));
+    ply.polygons.reserve(sizes(2));
+    const std::function<void()> lists[] = {[&] { ply.vertices.resize(sizes(0)); },
+                                           [&] { ply.normals.resize(sizes(1)); },
+                                           [&] { ply.polygons.resize(sizes(2)); }};
     const auto clear = [&ply] {
         ply.vertices.clear();
         ply.normals.clear();
         ply.polygons.clear();
     };
-    LinePieces pieces(reader, reading, [&] {
-        ply.vertices.resize(static_cast<std::size_t>(counts[0]));
-        ply.normals.resize(static_cast<std::size_t>(counts[1]));
-        ply.polygons.resize(static_cast<std::size_t>(counts[2]));
-    });
+    LinePieces pieces(reader, reading, lists);
     if (pieces.DataLines() != SumOfCounts(SumOfCounts(counts[0], counts[1]), counts[2])) {
         clear();
         return false;
@@ -859,8 +862,11 @@ bool MatInPieces(std::string_view rest, std::int64_t count, const LineReading& r
 
 bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, const LineReading& reading, MatMaterials& mat) {
     if (!MatInPieces(reader.Rest(), count, reading)) return false;
-    // The room may be made already (MakeMatRoom).
-    LinePieces pieces(reader, reading, [&] { mat.entries.resize(static_cast<std::size_t>(count)); });
+    // The room may be made already (MakeMatRoom); it is taken here and
+    // filled on a thread, as the .ply file's lists are.
+    mat.entries.reserve(static_cast<std::size_t>(count));
+    const std::function<void()> list[] = {[&] { mat.entries.resize(static_cast<std::size_t>(count)); }};
+    LinePieces pieces(reader, reading, list);
     if (pieces.DataLines() != count) {
         mat.entries.clear();
         return false;

@@ -640,8 +640,9 @@ bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[
     const std::int64_t coordinates = counts[0] + counts[1];
     const bool read = pieces.ReadAll(
         [&](std::int64_t position, const DataLine& line) {
-            if (position < counts[0])
+            if (position < counts[0]) {
                 return ReadGoodCoordinates(line, ply.vertices[static_cast<std::size_t>(position)]);
+            }
             if (position < coordinates) {
                 return ReadGoodCoordinates(line, ply.normals[static_cast<std::size_t>(position - counts[0])]);
             }

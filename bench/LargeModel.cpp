@@ -1,4 +1,4 @@
-#include "LargeModel.h"
+#include "bench/LargeModel.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // WriteLargeModelTims writes there.
 #pragma once
 
-#include "HostModel.h"
+#include "platform/modellib/HostModel.h"
 
 inline constexpr int kLargeModelTriangles = 65534;
 

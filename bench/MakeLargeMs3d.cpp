@@ -11,9 +11,9 @@
 //   large.obj   the largest model as OBJ, with large.mtl;
 //   large.gltf  the largest model as glTF, with large.bin.
 // The inputs of bench/whole.sh and bench/memory.sh.
-#include "LargeModel.h"
-#include "Ms3dWriter.h"
-#include "WholeFile.h"
+#include "bench/LargeModel.h"
+#include "fileio/WholeFile.h"
+#include "samples/Ms3dWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MedianCut.h"
+#include "bench/MedianCut.h"
 
 #include <algorithm>
 #include <array>

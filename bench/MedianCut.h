@@ -3,7 +3,7 @@
 // box's mean a palette entry, each pixel mapped to its nearest entry.
 #pragma once
 
-#include "Picture.h"
+#include "images/Picture.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // One "%f" number of the kind a vertex line holds, three ways: the
 // formatter, snprintf, and std::to_chars with fixed precision 6.
 
-#include "NumberFormat.h"
+#include "rsd/NumberFormat.h"
 
 #include <benchmark/benchmark.h>
 

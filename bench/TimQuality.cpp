@@ -8,11 +8,11 @@
 //
 // Eight textures of natural-looking content are made in code; pictures named
 // on the command line are measured too.
-#include "MedianCut.h"
-#include "Picture.h"
-#include "Quantize.h"
-#include "Tim.h"
-#include "TimConvert.h"
+#include "bench/MedianCut.h"
+#include "consoleformats/Tim.h"
+#include "images/Picture.h"
+#include "tim/Quantize.h"
+#include "tim/TimConvert.h"
 
 #include <algorithm>
 #include <chrono>

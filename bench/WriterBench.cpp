@@ -5,17 +5,17 @@
 // The files go to a fresh folder in the current directory (or in the folder
 // named by KESTRIX_BENCH_DIR), removed at the end.
 
-#include "ExportOptions.h"
-#include "GrpFile.h"
-#include "HostModel.h"
-#include "LargeModel.h"
-#include "MatFile.h"
-#include "PlugInBase.h"
-#include "PlyFile.h"
-#include "Resource.h"
-#include "RsdFile.h"
-#include "ScriptedBackend.h"
-#include "TimProbe.h"
+#include "bench/LargeModel.h"
+#include "dialog/Resource.h"
+#include "platform/modellib/HostModel.h"
+#include "platform/winsys/ScriptedBackend.h"
+#include "plugin/ExportOptions.h"
+#include "plugin/PlugInBase.h"
+#include "rsd/GrpFile.h"
+#include "rsd/MatFile.h"
+#include "rsd/PlyFile.h"
+#include "rsd/RsdFile.h"
+#include "rsd/TimProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
-#include "CheckCommand.h"
+#include "check/CheckCommand.h"
 
-#include "RsdChecker.h"
-#include "TmdChecker.h"
+#include "check/RsdChecker.h"
+#include "check/TmdChecker.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // what it will take in a way the user may not mean.
 #pragma once
 
-#include "Diagnostic.h"
+#include "check/Diagnostic.h"
 
 #include <string>
 #include <vector>

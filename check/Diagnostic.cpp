@@ -1,4 +1,4 @@
-#include "Diagnostic.h"
+#include "check/Diagnostic.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "FileLookup.h"
+#include "check/FileLookup.h"
 
 #include <cerrno>
 #include <cstdio>

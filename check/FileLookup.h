@@ -3,8 +3,8 @@
 // disk, which the console's tool chain does not mind.
 #pragma once
 
-#include "MappedFile.h"
-#include "Tim.h"
+#include "consoleformats/Tim.h"
+#include "fileio/MappedFile.h"
 
 #include <filesystem>
 #include <optional>

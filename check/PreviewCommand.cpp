@@ -1,11 +1,11 @@
-#include "PreviewCommand.h"
+#include "check/PreviewCommand.h"
 
-#include "PngFile.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
-#include "TmdChecker.h"
-#include "Vram.h"
-#include "WholeFile.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "check/TmdChecker.h"
+#include "check/Vram.h"
+#include "fileio/WholeFile.h"
+#include "images/PngFile.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rasterizer.h"
+#include "check/Rasterizer.h"
 
 #include <string>
 #include <string_view>

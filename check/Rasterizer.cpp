@@ -1,4 +1,4 @@
-#include "Scene.h"
+#include "check/Scene.h"
 
 #include <algorithm>
 #include <cmath>

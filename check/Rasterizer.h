@@ -5,9 +5,9 @@
 // images.
 #pragma once
 
-#include "RgbImage.h"
-#include "RsdSet.h"
-#include "Tmd.h"
+#include "check/RsdSet.h"
+#include "consoleformats/Tmd.h"
+#include "images/RgbImage.h"
 
 #include <cstdint>
 #include <vector>

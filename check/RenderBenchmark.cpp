@@ -2,9 +2,9 @@
 // of 65534 triangles, the most that an .ms3d model holds (a larger one has
 // more vertices than a primitive can name, which check refuses). The sets are written as text files first, so that
 // reading and checking are measured too. Not a test: figures depend on the machine.
-#include "PngFile.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "images/PngFile.h"
 
 #include <chrono>
 #include <cmath>

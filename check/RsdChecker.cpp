@@ -1,9 +1,9 @@
-#include "RsdChecker.h"
+#include "check/RsdChecker.h"
 
-#include "LinkFindings.h"
-#include "RsdReader.h"
-#include "Vram.h"
-#include "Workers.h"
+#include "check/RsdReader.h"
+#include "check/Vram.h"
+#include "check/Workers.h"
+#include "link/LinkFindings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // outside their image.
 #pragma once
 
-#include "RsdSet.h"
+#include "check/RsdSet.h"
 
 #include <string>
 

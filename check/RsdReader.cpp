@@ -1,7 +1,7 @@
-#include "RsdReader.h"
+#include "check/RsdReader.h"
 
-#include "FileLookup.h"
-#include "Workers.h"
+#include "check/FileLookup.h"
+#include "check/Workers.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 // as single numbers, ranges and lists, numbers with or without exponents.
 #pragma once
 
-#include "RsdSet.h"
+#include "check/RsdSet.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 // An RSD set as the preview draws it: each polygon with its material, as
 // the linker will turn it into a primitive.
-#include "RsdSet.h"
-#include "Scene.h"
+#include "check/RsdSet.h"
+#include "check/Scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // from so that every finding can point at it.
 #pragma once
 
-#include "Diagnostic.h"
-#include "Tim.h"
+#include "check/Diagnostic.h"
+#include "consoleformats/Tim.h"
 
 #include <array>
 #include <cstdint>

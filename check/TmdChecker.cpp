@@ -1,7 +1,7 @@
-#include "TmdChecker.h"
+#include "check/TmdChecker.h"
 
-#include "RsdChecker.h"
-#include "Vram.h"
+#include "check/RsdChecker.h"
+#include "check/Vram.h"
 
 #include <algorithm>
 #include <cstdio>

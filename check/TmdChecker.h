@@ -3,7 +3,7 @@
 // texture page and palette against the images' places in video memory.
 #pragma once
 
-#include "TmdInput.h"
+#include "check/TmdInput.h"
 
 namespace check {
 

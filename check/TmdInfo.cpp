@@ -1,6 +1,6 @@
-#include "TmdInfo.h"
+#include "check/TmdInfo.h"
 
-#include "TmdInput.h"
+#include "check/TmdInput.h"
 
 #include <cstdio>
 #include <vector>

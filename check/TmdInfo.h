@@ -2,7 +2,7 @@
 // table of the kinds of primitive each holds.
 #pragma once
 
-#include "Tmd.h"
+#include "consoleformats/Tmd.h"
 
 #include <string>
 

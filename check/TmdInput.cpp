@@ -1,6 +1,6 @@
-#include "TmdInput.h"
+#include "check/TmdInput.h"
 
-#include "FileLookup.h"
+#include "check/FileLookup.h"
 
 namespace check {
 

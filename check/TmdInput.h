@@ -2,9 +2,9 @@
 // info read them.
 #pragma once
 
-#include "Diagnostic.h"
-#include "Tim.h"
-#include "Tmd.h"
+#include "check/Diagnostic.h"
+#include "consoleformats/Tim.h"
+#include "consoleformats/Tmd.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // A TMD model as the preview draws it: its polygon primitives, textured ones
 // sampling video memory through their TPage, CBA and UVs as the GPU does.
-#include "Scene.h"
-#include "Vram.h"
+#include "check/Scene.h"
+#include "check/Vram.h"
 
 #include <algorithm>
 #include <cmath>

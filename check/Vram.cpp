@@ -1,4 +1,4 @@
-#include "Vram.h"
+#include "check/Vram.h"
 
 #include <map>
 

@@ -3,8 +3,8 @@
 // samples them: through a polygon's texture page and palette.
 #pragma once
 
-#include "Tim.h"
-#include "VideoMemory.h"
+#include "consoleformats/Tim.h"
+#include "consoleformats/VideoMemory.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Tim.h"
+#include "consoleformats/Tim.h"
 
 #include <algorithm>
 

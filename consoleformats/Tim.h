@@ -2,7 +2,7 @@
 // file, and their decoding to colours. All numbers are little-endian.
 #pragma once
 
-#include "ByteReader.h"
+#include "consoleformats/ByteReader.h"
 
 #include <cstdint>
 #include <span>

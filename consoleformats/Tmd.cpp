@@ -1,6 +1,6 @@
-#include "Tmd.h"
+#include "consoleformats/Tmd.h"
 
-#include "ByteReader.h"
+#include "consoleformats/ByteReader.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "VideoMemory.h"
+#include "consoleformats/VideoMemory.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // primitive names its page and its palette.
 #pragma once
 
-#include "Tim.h"
+#include "consoleformats/Tim.h"
 
 #include <cstdint>
 #include <span>

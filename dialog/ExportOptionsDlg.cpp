@@ -1,8 +1,8 @@
-#include "ExportOptionsDlg.h"
+#include "dialog/ExportOptionsDlg.h"
 
-#include "OptionBoxes.h"
-#include "PathNames.h"
-#include "Resource.h"
+#include "dialog/OptionBoxes.h"
+#include "dialog/Resource.h"
+#include "plugin/PathNames.h"
 
 // Browse runs the save-file dialog; the close box acts as Cancel. OK and
 // Cancel reach their handlers through the base class's map.

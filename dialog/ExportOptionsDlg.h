@@ -1,8 +1,8 @@
 // The modal dialog that asks for the output file and the four export options.
 #pragma once
 
-#include "Afx.h"
-#include "ExportOptions.h"
+#include "platform/framework/Afx.h"
+#include "plugin/ExportOptions.h"
 
 class CExportOptionsDlg : public CDialog {
 public:

@@ -3,8 +3,8 @@
 // export read the same table.
 #pragma once
 
-#include "ExportOptions.h"
-#include "Resource.h"
+#include "dialog/Resource.h"
+#include "plugin/ExportOptions.h"
 
 #include <utility>
 

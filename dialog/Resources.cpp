@@ -1,8 +1,8 @@
 // The plug-in's resource script: the export options dialog template and the
 // string table, held once as data that every window-system back end reads.
-#include "Resource.h"
+#include "dialog/Resource.h"
 
-#include "Afx.h"
+#include "platform/framework/Afx.h"
 
 namespace {
 

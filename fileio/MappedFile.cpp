@@ -1,6 +1,6 @@
-#include "MappedFile.h"
+#include "fileio/MappedFile.h"
 
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
 
 #ifndef _WIN32
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "FileSetCheck.h"
+#include "fuzz/FileSetCheck.h"
 
-#include "HeaderComment.h"
-#include "PathNames.h"
+#include "plugin/PathNames.h"
+#include "rsd/HeaderComment.h"
 
 #include <charconv>
 #include <cstdint>

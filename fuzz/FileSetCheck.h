@@ -5,7 +5,7 @@
 // model, so it holds for any export.
 #pragma once
 
-#include "ExportOptions.h"
+#include "plugin/ExportOptions.h"
 
 #include <filesystem>
 #include <string>

@@ -4,8 +4,8 @@
 // handled soundly, else the fault it found.
 #pragma once
 
-#include "HostModel.h"
-#include "Picture.h"
+#include "images/Picture.h"
+#include "platform/modellib/HostModel.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The glTF reader on arbitrary .gltf or .glb bytes and buffers, up to the built model.
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ReportFault(CheckGltfReader({data, size}));

@@ -1,6 +1,6 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "Picture.h"
+#include "images/Picture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The picture readers (PNG, JPEG, BMP, TGA) on arbitrary bytes.
-#include "FuzzChecks.h"
-#include "PictureModule.h"
+#include "fuzz/FuzzChecks.h"
+#include "images/PictureModule.h"
 
 // The picture module is loaded before fuzzing starts, so that libFuzzer
 // counts its coverage from the first input.

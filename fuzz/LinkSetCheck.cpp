@@ -1,10 +1,10 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "ByteReader.h"
-#include "LinkFindings.h"
-#include "Linker.h"
-#include "RsdReader.h"
-#include "Tmd.h"
+#include "check/RsdReader.h"
+#include "consoleformats/ByteReader.h"
+#include "consoleformats/Tmd.h"
+#include "link/LinkFindings.h"
+#include "link/Linker.h"
 
 #include <algorithm>
 #include <bit>

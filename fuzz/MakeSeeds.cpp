@@ -1,7 +1,7 @@
 // Writes every fuzz target's seeds into FOLDER/<target>/, for libFuzzer to
 // start from.
-#include "FuzzChecks.h"
-#include "Seeds.h"
+#include "fuzz/FuzzChecks.h"
+#include "fuzz/Seeds.h"
 
 #include <cstdio>
 #include <filesystem>

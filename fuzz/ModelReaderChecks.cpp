@@ -1,8 +1,8 @@
 // The OBJ and glTF readers on arbitrary bytes, up to the built model.
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "GltfModel.h"
-#include "ObjModel.h"
+#include "models/GltfModel.h"
+#include "models/ObjModel.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "Ms3dFile.h"
-#include "Ms3dModel.h"
+#include "models/Ms3dFile.h"
+#include "models/Ms3dModel.h"
 
 #include <bit>
 #include <cmath>

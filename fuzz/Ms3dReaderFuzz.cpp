@@ -1,5 +1,5 @@
 // The .ms3d reader on arbitrary bytes, up to the built model.
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ReportFault(CheckMs3dReader({data, size}));

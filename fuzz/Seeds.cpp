@@ -1,13 +1,13 @@
-#include "Seeds.h"
+#include "fuzz/Seeds.h"
 
-#include "FuzzChecks.h"
-#include "Ms3dFile.h"
-#include "Ms3dModel.h"
-#include "Ms3dWriter.h"
-#include "PictureFixtures.h"
-#include "TimFixtures.h"
-#include "TimProbe.h"
-#include "Tmd.h"
+#include "consoleformats/Tmd.h"
+#include "fuzz/FuzzChecks.h"
+#include "models/Ms3dFile.h"
+#include "models/Ms3dModel.h"
+#include "rsd/TimProbe.h"
+#include "samples/Ms3dWriter.h"
+#include "tests/images/PictureFixtures.h"
+#include "tests/rsd/TimFixtures.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "Picture.h"
-#include "Tim.h"
-#include "TimConvert.h"
-#include "VramLayout.h"
+#include "consoleformats/Tim.h"
+#include "images/Picture.h"
+#include "tim/TimConvert.h"
+#include "tim/VramLayout.h"
 
 #include <algorithm>
 

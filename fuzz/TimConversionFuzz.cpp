@@ -1,6 +1,6 @@
 // A fuzzed picture through the whole conversion, under fuzzed settings.
-#include "FuzzChecks.h"
-#include "PictureModule.h"
+#include "fuzz/FuzzChecks.h"
+#include "images/PictureModule.h"
 
 // The picture module is loaded before fuzzing starts, so that libFuzzer
 // counts its coverage from the first input.

@@ -1,6 +1,6 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "Tim.h"
+#include "consoleformats/Tim.h"
 
 std::string CheckTimFile(FuzzInput input) {
     consoleformats::TimFile tim;

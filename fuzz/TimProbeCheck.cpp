@@ -1,6 +1,6 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "TimProbe.h"
+#include "rsd/TimProbe.h"
 
 std::string CheckTimProbe(FuzzInput input) {
     const std::filesystem::path image = ScratchFolder() / "probe.tim";

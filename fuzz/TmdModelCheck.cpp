@@ -1,8 +1,8 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "Rasterizer.h"
-#include "TmdChecker.h"
-#include "Vram.h"
+#include "check/Rasterizer.h"
+#include "check/TmdChecker.h"
+#include "check/Vram.h"
 
 #include <algorithm>
 

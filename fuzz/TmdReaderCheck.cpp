@@ -1,6 +1,6 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "Tmd.h"
+#include "consoleformats/Tmd.h"
 
 std::string CheckTmdReader(FuzzInput input) {
     using namespace consoleformats;

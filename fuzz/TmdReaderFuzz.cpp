@@ -1,5 +1,5 @@
 // The TMD reader on arbitrary bytes.
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ReportFault(CheckTmdReader({data, size}));

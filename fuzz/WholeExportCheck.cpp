@@ -1,16 +1,16 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "ExportOptions.h"
-#include "ExportRun.h"
-#include "FileSetCheck.h"
-#include "HostModel.h"
-#include "Ms3dFile.h"
-#include "Ms3dModel.h"
-#include "PathNames.h"
-#include "PlugInLoader.h"
-#include "ScriptedBackend.h"
-#include "TimProbe.h"
-#include "WindowSystem.h"
+#include "fuzz/FileSetCheck.h"
+#include "host/ExportRun.h"
+#include "host/PlugInLoader.h"
+#include "models/Ms3dFile.h"
+#include "models/Ms3dModel.h"
+#include "platform/modellib/HostModel.h"
+#include "platform/winsys/ScriptedBackend.h"
+#include "platform/winsys/WindowSystem.h"
+#include "plugin/ExportOptions.h"
+#include "plugin/PathNames.h"
+#include "rsd/TimProbe.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The whole export of a fuzzed .ms3d model, with fuzzed TIM images beside it.
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     LoadExportPlugIn();

@@ -1,17 +1,17 @@
-#include "CommandLine.h"
+#include "host/CommandLine.h"
 
-#include "CheckCommand.h"
-#include "DialogBackend.h"
-#include "LinkCommand.h"
-#include "PreviewCommand.h"
-#include "TimCommand.h"
-#include "TmdInput.h"
-#include "VramCommand.h"
+#include "check/CheckCommand.h"
+#include "check/PreviewCommand.h"
+#include "check/TmdInput.h"
+#include "host/DialogBackend.h"
+#include "link/LinkCommand.h"
+#include "tim/TimCommand.h"
+#include "vram/VramCommand.h"
 
-#include "ExportRun.h"
-#include "ModelInfo.h"
-#include "PlugInList.h"
-#include "Report.h"
+#include "host/ExportRun.h"
+#include "host/ModelInfo.h"
+#include "host/PlugInList.h"
+#include "host/Report.h"
 
 #include <cmath>
 #include <cstdio>

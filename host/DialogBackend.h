@@ -5,7 +5,7 @@
 // user works when there is no -o.
 #pragma once
 
-#include "ScriptPlayer.h"
+#include "platform/winsys/ScriptPlayer.h"
 
 #include <functional>
 #include <memory>

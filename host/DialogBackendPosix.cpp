@@ -1,10 +1,10 @@
 // Without a desktop of its own: the scripted back end runs the dialog for a
 // script, the terminal back end for the user.
-#include "DialogBackend.h"
+#include "host/DialogBackend.h"
 
-#include "PlugInLoader.h"
-#include "ScriptedBackend.h"
-#include "TerminalBackend.h"
+#include "host/PlugInLoader.h"
+#include "platform/winsys/ScriptedBackend.h"
+#include "platform/winsys/terminal/TerminalBackend.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

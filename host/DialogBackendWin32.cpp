@@ -1,7 +1,7 @@
 // On Windows the dialogs are the system's own, for a script and for the user.
-#include "DialogBackend.h"
+#include "host/DialogBackend.h"
 
-#include "Win32Backend.h"
+#include "platform/winsys/win32/Win32Backend.h"
 
 namespace host {
 

@@ -1,12 +1,12 @@
-#include "ExportDiagnosis.h"
+#include "host/ExportDiagnosis.h"
 
-#include "ExportMessages.h"
-#include "ExportRun.h"
-#include "OptionBoxes.h"
-#include "PathNames.h"
-#include "Resource.h"
-#include "TextureTable.h"
-#include "TimProbe.h"
+#include "dialog/OptionBoxes.h"
+#include "dialog/Resource.h"
+#include "host/ExportRun.h"
+#include "plugin/ExportMessages.h"
+#include "plugin/PathNames.h"
+#include "rsd/TextureTable.h"
+#include "rsd/TimProbe.h"
 
 #include <algorithm>
 #include <cerrno>

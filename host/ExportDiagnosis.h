@@ -7,9 +7,9 @@
 // could write it, and after).
 #pragma once
 
-#include "Backend.h"
-#include "ExportOptions.h"
-#include "msLib.h"
+#include "platform/winsys/Backend.h"
+#include "plugin/ExportOptions.h"
+#include "plugin/msLib.h"
 
 #include <array>
 #include <cstdint>

@@ -1,19 +1,19 @@
-#include "ExportRun.h"
+#include "host/ExportRun.h"
 
-#include "LinkCommand.h"
+#include "link/LinkCommand.h"
 
-#include "CommandLine.h"
-#include "DialogBackend.h"
-#include "ExportDiagnosis.h"
-#include "ModelLoad.h"
-#include "OptionBoxes.h"
-#include "PathNames.h"
-#include "PlugInLoader.h"
-#include "Report.h"
-#include "Resource.h"
-#include "TextureTable.h"
-#include "TimProbe.h"
-#include "VramCommand.h"
+#include "dialog/OptionBoxes.h"
+#include "dialog/Resource.h"
+#include "host/CommandLine.h"
+#include "host/DialogBackend.h"
+#include "host/ExportDiagnosis.h"
+#include "host/PlugInLoader.h"
+#include "host/Report.h"
+#include "models/ModelLoad.h"
+#include "plugin/PathNames.h"
+#include "rsd/TextureTable.h"
+#include "rsd/TimProbe.h"
+#include "vram/VramCommand.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // dialog driven by a script of the clicks a user would make.
 #pragma once
 
-#include "ExportOptions.h"
-#include "ModelLoad.h"
-#include "ScriptPlayer.h"
-#include "TimSet.h"
+#include "models/ModelLoad.h"
+#include "platform/winsys/ScriptPlayer.h"
+#include "plugin/ExportOptions.h"
+#include "tim/TimSet.h"
 
 #include <array>
 #include <string>

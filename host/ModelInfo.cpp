@@ -1,11 +1,11 @@
-#include "ModelInfo.h"
+#include "host/ModelInfo.h"
 
-#include "CommandLine.h"
-#include "ModelLoad.h"
-#include "Report.h"
-#include "TimProbe.h"
-#include "TmdInfo.h"
-#include "TmdInput.h"
+#include "check/TmdInfo.h"
+#include "check/TmdInput.h"
+#include "host/CommandLine.h"
+#include "host/Report.h"
+#include "models/ModelLoad.h"
+#include "rsd/TimProbe.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // host's model library, and the TIM image of each texture.
 #pragma once
 
-#include "ModelLoad.h"
+#include "models/ModelLoad.h"
 
 #include <string>
 

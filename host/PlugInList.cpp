@@ -1,8 +1,8 @@
-#include "PlugInList.h"
+#include "host/PlugInList.h"
 
-#include "CommandLine.h"
-#include "PlugInLoader.h"
-#include "Report.h"
+#include "host/CommandLine.h"
+#include "host/PlugInLoader.h"
+#include "host/Report.h"
 
 #include <cstdio>
 

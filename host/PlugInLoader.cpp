@@ -1,6 +1,6 @@
 // What every platform's loader shares: loading a plug-in through the
 // platform's module functions, owning it, and finding candidates.
-#include "PlugInLoader.h"
+#include "host/PlugInLoader.h"
 
 #include <algorithm>
 #include <system_error>

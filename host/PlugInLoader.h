@@ -3,7 +3,7 @@
 // build for another platform swaps this file's implementation alone.
 #pragma once
 
-#include "PlugInBase.h"
+#include "plugin/PlugInBase.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 // Plug-in modules on a POSIX system: shared objects named ms*.so, loaded
 // with dlopen; the program's own path from /proc/self/exe.
-#include "PlugInLoader.h"
+#include "host/PlugInLoader.h"
 
 #include <dlfcn.h>
 

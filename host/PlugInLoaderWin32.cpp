@@ -1,6 +1,6 @@
 // Plug-in modules on Windows: DLLs named ms*.dll, loaded with LoadLibrary;
 // the program's own path from its module handle.
-#include "PlugInLoader.h"
+#include "host/PlugInLoader.h"
 
 #include <windows.h>
 

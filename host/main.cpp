@@ -1,6 +1,6 @@
 // kestrix: reads a model file into the host's model library, loads the
 // export plug-in and drives it as a user of the modeller would.
-#include "CommandLine.h"
+#include "host/CommandLine.h"
 
 #include <string_view>
 #include <vector>

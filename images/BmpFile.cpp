@@ -2,8 +2,8 @@
 // pixels (uncompressed, RLE8 and RLE4), 16-, 24- and 32-bit direct pixels
 // with the default layouts or colour masks. A palette file keeps its palette
 // and indices as stored.
-#include "ByteReader.h"
-#include "PictureReaders.h"
+#include "consoleformats/ByteReader.h"
+#include "images/PictureReaders.h"
 
 #include <algorithm>
 #include <bit>

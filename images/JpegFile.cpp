@@ -4,7 +4,7 @@
 // and every C++ object stays in a caller above them, so the jump skips no
 // destructor. Part of the picture module (PictureModule.h), except in the
 // Windows build.
-#include "PictureReaders.h"
+#include "images/PictureReaders.h"
 
 #include <csetjmp>
 #include <cstdio>

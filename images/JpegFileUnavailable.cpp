@@ -1,6 +1,6 @@
 // JPEG files where the build has no JPEG library (the cross build for
 // Windows): they are refused with a message that says so.
-#include "PictureReaders.h"
+#include "images/PictureReaders.h"
 
 namespace images {
 

@@ -1,9 +1,9 @@
 // Tells a picture's format by its content and hands it to that format's
 // reader; reads files whole.
-#include "Picture.h"
+#include "images/Picture.h"
 
-#include "PictureReaders.h"
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
+#include "images/PictureReaders.h"
 
 #include <algorithm>
 #include <filesystem>

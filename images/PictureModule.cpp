@@ -1,6 +1,6 @@
 // The picture module's side of its table: its entry point, and the picture
 // functions its readers call, passed on to the program's own.
-#include "PictureModule.h"
+#include "images/PictureModule.h"
 
 #include <type_traits>
 

@@ -6,9 +6,9 @@
 // on its side they load the module and call its own through this table.
 #pragma once
 
-#include "PictureReaders.h"
-#include "PngFile.h"
-#include "Quantize.h"
+#include "images/PictureReaders.h"
+#include "images/PngFile.h"
+#include "tim/Quantize.h"
 
 #include <cstdint>
 #include <string>

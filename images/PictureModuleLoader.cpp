@@ -2,7 +2,7 @@
 // folder on first use and calls its readers and writers through the table.
 // A missing or broken module fails the call that needs it, with a message
 // that says what cannot be loaded.
-#include "PictureModule.h"
+#include "images/PictureModule.h"
 
 #include <dlfcn.h>
 

@@ -4,7 +4,7 @@
 // the file's name before it.
 #pragma once
 
-#include "Picture.h"
+#include "images/Picture.h"
 
 #include <cstdint>
 #include <span>

@@ -3,9 +3,9 @@
 // each function that sets the jump point holds only plain C data, and every
 // C++ object stays in a caller above it, so the jump skips no destructor.
 // Part of the picture module (PictureModule.h), except in the Windows build.
-#include "PngFile.h"
+#include "images/PngFile.h"
 
-#include "PictureReaders.h"
+#include "images/PictureReaders.h"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
 // PNG files where the build has no PNG library (the cross build for Windows):
 // every call fails with a message that says so.
-#include "PngFile.h"
+#include "images/PngFile.h"
 
-#include "PictureReaders.h"
+#include "images/PictureReaders.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // TGA files: colour-mapped, true-colour (15, 16, 24, 32 bits) and grey
 // pixels, uncompressed or run-length encoded, in any of the four origins. A
 // colour-mapped file keeps its colour map and indices as stored.
-#include "ByteReader.h"
-#include "PictureReaders.h"
+#include "consoleformats/ByteReader.h"
+#include "images/PictureReaders.h"
 
 namespace images {
 

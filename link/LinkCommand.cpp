@@ -1,8 +1,8 @@
-#include "LinkCommand.h"
+#include "link/LinkCommand.h"
 
-#include "FileLookup.h"
-#include "Linker.h"
-#include "WholeFile.h"
+#include "check/FileLookup.h"
+#include "fileio/WholeFile.h"
+#include "link/Linker.h"
 
 #include <charconv>
 #include <cmath>

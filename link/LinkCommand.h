@@ -3,7 +3,7 @@
 // printed and written.
 #pragma once
 
-#include "LinkOptions.h"
+#include "link/LinkOptions.h"
 
 #include <span>
 #include <string>

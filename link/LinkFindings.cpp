@@ -1,7 +1,7 @@
-#include "LinkFindings.h"
+#include "link/LinkFindings.h"
 
-#include "Linker.h"
-#include "RsdReader.h"
+#include "check/RsdReader.h"
+#include "link/Linker.h"
 
 // The RSD set as check reads it: its structures and diagnostics.
 using namespace check;

@@ -3,8 +3,8 @@
 // own findings: the same code decides both, so the two agree.
 #pragma once
 
-#include "RsdSet.h"
-#include "Workers.h"
+#include "check/RsdSet.h"
+#include "check/Workers.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "Linker.h"
+#include "link/Linker.h"
 
-#include "FileLookup.h"
-#include "RsdReader.h"
-#include "VideoMemory.h"
-#include "Workers.h"
+#include "check/FileLookup.h"
+#include "check/RsdReader.h"
+#include "check/Workers.h"
+#include "consoleformats/VideoMemory.h"
 
 #include <algorithm>
 #include <array>

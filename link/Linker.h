@@ -3,10 +3,10 @@
 // reads the sets and their TIM images and prints nothing.
 #pragma once
 
-#include "LinkOptions.h"
-#include "RsdSet.h"
-#include "Tmd.h"
-#include "Workers.h"
+#include "check/RsdSet.h"
+#include "check/Workers.h"
+#include "consoleformats/Tmd.h"
+#include "link/LinkOptions.h"
 
 #include <string>
 #include <vector>

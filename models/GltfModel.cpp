@@ -2,9 +2,9 @@
 // the callbacks here, which read only checked files within the model's
 // folder and keep images' bytes without decoding them; the meshes are then
 // read from the buffers with every range checked here.
-#include "GltfModel.h"
+#include "models/GltfModel.h"
 
-#include "TexturePath.h"
+#include "models/TexturePath.h"
 
 // No image decoder, no image writer, no reading of image files: an image is
 // only a name or bytes kept for later.

@@ -3,8 +3,8 @@
 // carried through its node's world matrix.
 #pragma once
 
-#include "MeshBuilding.h"
-#include "ModelLoad.h"
+#include "models/MeshBuilding.h"
+#include "models/ModelLoad.h"
 
 #include <cstdint>
 #include <filesystem>

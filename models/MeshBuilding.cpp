@@ -1,4 +1,4 @@
-#include "MeshBuilding.h"
+#include "models/MeshBuilding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the checks of a texture path, and the check of a file that a model names.
 #pragma once
 
-#include "HostModel.h"
+#include "platform/modellib/HostModel.h"
 
 #include <array>
 #include <cstdint>

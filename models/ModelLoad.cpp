@@ -1,10 +1,10 @@
-#include "ModelLoad.h"
+#include "models/ModelLoad.h"
 
-#include "GltfModel.h"
-#include "MappedFile.h"
-#include "Ms3dModel.h"
-#include "ObjModel.h"
-#include "WholeFile.h"
+#include "fileio/MappedFile.h"
+#include "fileio/WholeFile.h"
+#include "models/GltfModel.h"
+#include "models/Ms3dModel.h"
+#include "models/ObjModel.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // checked against its content.
 #pragma once
 
-#include "HostModel.h"
+#include "platform/modellib/HostModel.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "Ms3dModel.h"
+#include "models/Ms3dModel.h"
 
-#include "MappedFile.h"
-#include "TexturePath.h"
+#include "fileio/MappedFile.h"
+#include "models/TexturePath.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,8 +3,8 @@
 // normals shared within a mesh where the file's corners agree bit for bit.
 #pragma once
 
-#include "ModelLoad.h"
-#include "Ms3dFile.h"
+#include "models/ModelLoad.h"
+#include "models/Ms3dFile.h"
 
 #include <cstdint>
 #include <filesystem>

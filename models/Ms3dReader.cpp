@@ -1,8 +1,8 @@
 // Reads the sections of an .ms3d file: little-endian, byte-packed, read
 // field by field.
-#include "Ms3dFile.h"
+#include "models/Ms3dFile.h"
 
-#include "ByteReader.h"
+#include "consoleformats/ByteReader.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,9 @@
 // The OBJ reader: tinyobjloader parses the lines and hands each element to
 // the callbacks here, which keep the faces with their group, object and
 // material, so that the meshes are formed by this file's own rules.
-#include "ObjModel.h"
+#include "models/ObjModel.h"
 
-#include "TexturePath.h"
+#include "models/TexturePath.h"
 
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>

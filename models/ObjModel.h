@@ -3,8 +3,8 @@
 // first corner, t = 1 - v.
 #pragma once
 
-#include "MeshBuilding.h"
-#include "ModelLoad.h"
+#include "models/MeshBuilding.h"
+#include "models/ModelLoad.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "TexturePath.h"
+#include "models/TexturePath.h"
 
 #include <algorithm>
 

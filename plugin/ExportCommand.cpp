@@ -1,15 +1,15 @@
 // The export command: one export from the model check to the last closed file.
-#include "ExportCommand.h"
+#include "plugin/ExportCommand.h"
 
-#include "ExportMessages.h"
-#include "ExportOptionsDlg.h"
-#include "FormattedFiles.h"
-#include "GrpFile.h"
-#include "MatFile.h"
-#include "PathNames.h"
-#include "PlyFile.h"
-#include "RsdFile.h"
-#include "TimProbe.h"
+#include "dialog/ExportOptionsDlg.h"
+#include "plugin/ExportMessages.h"
+#include "plugin/FormattedFiles.h"
+#include "plugin/PathNames.h"
+#include "rsd/GrpFile.h"
+#include "rsd/MatFile.h"
+#include "rsd/PlyFile.h"
+#include "rsd/RsdFile.h"
+#include "rsd/TimProbe.h"
 
 namespace {
 

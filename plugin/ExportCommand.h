@@ -2,7 +2,7 @@
 // last closed file.
 #pragma once
 
-#include "msLib.h"
+#include "plugin/msLib.h"
 
 #include <string>
 

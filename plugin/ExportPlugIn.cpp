@@ -1,9 +1,9 @@
 // The plug-in object: what the host lists in its menu and runs, and the
 // module's one export that makes it.
-#include "ExportPlugIn.h"
+#include "plugin/ExportPlugIn.h"
 
-#include "ExportCommand.h"
-#include "PlugInApp.h"
+#include "plugin/ExportCommand.h"
+#include "plugin/PlugInApp.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
 // The plug-in object that the host lists in its export menu and runs.
 #pragma once
 
-#include "PlugInBase.h"
+#include "plugin/PlugInBase.h"
 
 class CExportPlugIn : public CPlugInBase {
 public:

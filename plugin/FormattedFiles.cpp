@@ -1,4 +1,4 @@
-#include "FormattedFiles.h"
+#include "plugin/FormattedFiles.h"
 
 #include <cstdio>
 #include <system_error>

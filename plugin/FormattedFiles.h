@@ -5,8 +5,8 @@
 // then ready when the file is.
 #pragma once
 
-#include "TextBuffer.h"
-#include "TextPipe.h"
+#include "rsd/TextBuffer.h"
+#include "rsd/TextPipe.h"
 
 #include <cstddef>
 #include <exception>

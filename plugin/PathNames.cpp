@@ -1,4 +1,4 @@
-#include "PathNames.h"
+#include "plugin/PathNames.h"
 
 #include <cctype>
 

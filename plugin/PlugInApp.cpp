@@ -1,6 +1,6 @@
-#include "PlugInApp.h"
+#include "plugin/PlugInApp.h"
 
-#include "Resource.h"
+#include "dialog/Resource.h"
 
 AFX_MODULE_STATE* PlugInModuleState() {
     static AFX_MODULE_STATE state(PlugInResources());

@@ -2,7 +2,7 @@
 // plug-in's own resources.
 #pragma once
 
-#include "Afx.h"
+#include "platform/framework/Afx.h"
 
 class CPlugInApp : public CWinApp {
 public:

@@ -3,7 +3,7 @@
 // the virtual destructor.
 #pragma once
 
-#include "msLib.h"
+#include "plugin/msLib.h"
 
 inline constexpr int PLUGIN_KIND_EXPORT = 2;
 

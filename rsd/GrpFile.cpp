@@ -1,7 +1,7 @@
-#include "GrpFile.h"
+#include "rsd/GrpFile.h"
 
-#include "HeaderComment.h"
-#include "TextBuffer.h"
+#include "rsd/HeaderComment.h"
+#include "rsd/TextBuffer.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "MatFile.h"
+#include "rsd/MatFile.h"
 
-#include "HeaderComment.h"
-#include "TextBuffer.h"
+#include "rsd/HeaderComment.h"
+#include "rsd/TextBuffer.h"
 
 #include <algorithm>
 #include <cassert>

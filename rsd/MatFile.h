@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ExportOptions.h"
-#include "TextBuffer.h"
-#include "TextureTable.h"
-#include "msLib.h"
+#include "plugin/ExportOptions.h"
+#include "plugin/msLib.h"
+#include "rsd/TextBuffer.h"
+#include "rsd/TextureTable.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "PlyFile.h"
+#include "rsd/PlyFile.h"
 
-#include "HeaderComment.h"
-#include "TextBuffer.h"
-#include "Vector3.h"
+#include "rsd/HeaderComment.h"
+#include "rsd/TextBuffer.h"
+#include "rsd/Vector3.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ExportOptions.h"
-#include "TextBuffer.h"
-#include "msLib.h"
+#include "plugin/ExportOptions.h"
+#include "plugin/msLib.h"
+#include "rsd/TextBuffer.h"
 
 #include <cstdio>
 

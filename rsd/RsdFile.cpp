@@ -1,8 +1,8 @@
-#include "RsdFile.h"
+#include "rsd/RsdFile.h"
 
-#include "HeaderComment.h"
-#include "TextBuffer.h"
-#include "TimProbe.h"
+#include "rsd/HeaderComment.h"
+#include "rsd/TextBuffer.h"
+#include "rsd/TimProbe.h"
 
 #include <utility>
 

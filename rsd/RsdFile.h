@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ExportOptions.h"
-#include "TextBuffer.h"
-#include "TextureTable.h"
+#include "plugin/ExportOptions.h"
+#include "rsd/TextBuffer.h"
+#include "rsd/TextureTable.h"
 
 #include <cstdio>
 #include <string>

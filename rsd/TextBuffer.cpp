@@ -1,4 +1,4 @@
-#include "TextBuffer.h"
+#include "rsd/TextBuffer.h"
 
 #include <algorithm>
 #include <cstring>

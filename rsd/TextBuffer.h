@@ -2,7 +2,7 @@
 // that a writer pays for stdio once a block instead of once a number.
 #pragma once
 
-#include "NumberFormat.h"
+#include "rsd/NumberFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TextPipe.h"
+#include "rsd/TextPipe.h"
 
 #include <thread>
 

@@ -9,7 +9,7 @@
 // longer to wake than a block takes to fill.
 #pragma once
 
-#include "TextBuffer.h"
+#include "rsd/TextBuffer.h"
 
 #include <array>
 #include <atomic>

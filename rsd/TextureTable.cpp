@@ -1,4 +1,4 @@
-#include "TextureTable.h"
+#include "rsd/TextureTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // .mat file and the k of its TEX[k] line in the .rsd file.
 #pragma once
 
-#include "msLib.h"
+#include "plugin/msLib.h"
 
 #include <array>
 #include <cstdint>

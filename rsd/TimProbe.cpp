@@ -1,7 +1,7 @@
-#include "TimProbe.h"
+#include "rsd/TimProbe.h"
 
-#include "PathNames.h"
-#include "Tim.h"
+#include "consoleformats/Tim.h"
+#include "plugin/PathNames.h"
 
 #include <climits>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // reads it from the file's headers.
 #pragma once
 
-#include "TextureTable.h"
+#include "rsd/TextureTable.h"
 
 #include <string>
 #include <string_view>

@@ -5,7 +5,7 @@
 // ship.mtl, ship.gltf + ship.bin (pictures beside it) and ship.glb (pictures
 // inside); and in pictures/ the ship textured from deck.png and sail.png alone,
 // pictures of the TIM images' colours, for `export --make-tims`.
-#include "ModelWriters.h"
+#include "samples/ModelWriters.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // sample exists in each format the host reads, with the same geometry.
 #pragma once
 
-#include "Ms3dWriter.h"
+#include "samples/Ms3dWriter.h"
 
 #include <algorithm>
 #include <cmath>

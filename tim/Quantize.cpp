@@ -1,6 +1,6 @@
 // The one file that talks to libimagequant; part of the picture module
 // (images/PictureModule.h).
-#include "Quantize.h"
+#include "tim/Quantize.h"
 
 #include <libimagequant.h>
 

@@ -2,7 +2,7 @@
 // number of colours and one index per pixel.
 #pragma once
 
-#include "Picture.h"
+#include "images/Picture.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 // Quantizing in the picture module, which holds libimagequant: see
 // images/PictureModule.h.
-#include "Quantize.h"
+#include "tim/Quantize.h"
 
-#include "PictureModule.h"
+#include "images/PictureModule.h"
 
 namespace tim {
 

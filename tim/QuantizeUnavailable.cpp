@@ -1,5 +1,5 @@
 // Builds without libimagequant: only pictures that need no quantizing convert.
-#include "Quantize.h"
+#include "tim/Quantize.h"
 
 namespace tim {
 

@@ -1,8 +1,8 @@
-#include "TimCommand.h"
+#include "tim/TimCommand.h"
 
-#include "Picture.h"
-#include "TimSet.h"
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
+#include "images/Picture.h"
+#include "tim/TimSet.h"
 
 #include <array>
 #include <charconv>

@@ -2,7 +2,7 @@
 // conversion, the file written whole and the line for the user's code.
 #pragma once
 
-#include "TimConvert.h"
+#include "tim/TimConvert.h"
 
 #include <map>
 #include <optional>

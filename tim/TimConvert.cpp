@@ -1,6 +1,6 @@
-#include "TimConvert.h"
+#include "tim/TimConvert.h"
 
-#include "VramLayout.h"
+#include "tim/VramLayout.h"
 
 #include <algorithm>
 #include <array>

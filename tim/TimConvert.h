@@ -2,9 +2,9 @@
 // video memory. Prints nothing; refusals and warnings come back as text.
 #pragma once
 
-#include "Picture.h"
-#include "Quantize.h"
-#include "Tim.h"
+#include "consoleformats/Tim.h"
+#include "images/Picture.h"
+#include "tim/Quantize.h"
 
 #include <optional>
 #include <string>

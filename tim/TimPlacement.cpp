@@ -1,4 +1,4 @@
-#include "TimPlacement.h"
+#include "tim/TimPlacement.h"
 
 #include <algorithm>
 #include <numeric>

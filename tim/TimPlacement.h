@@ -3,8 +3,8 @@
 // the display area and everything left of a first column kept free.
 #pragma once
 
-#include "TimConvert.h"
-#include "VramLayout.h"
+#include "tim/TimConvert.h"
+#include "tim/VramLayout.h"
 
 #include <optional>
 #include <string>

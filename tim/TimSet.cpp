@@ -1,9 +1,9 @@
-#include "TimSet.h"
+#include "tim/TimSet.h"
 
-#include "PathNames.h"
-#include "Picture.h"
-#include "VramLayout.h"
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
+#include "images/Picture.h"
+#include "plugin/PathNames.h"
+#include "tim/VramLayout.h"
 
 #include <algorithm>
 #include <array>

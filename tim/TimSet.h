@@ -3,8 +3,8 @@
 // beside the texture, and placed in video memory around the copied ones.
 #pragma once
 
-#include "TimConvert.h"
-#include "TimPlacement.h"
+#include "tim/TimConvert.h"
+#include "tim/TimPlacement.h"
 
 #include <map>
 #include <optional>

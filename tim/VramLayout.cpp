@@ -1,4 +1,4 @@
-#include "VramLayout.h"
+#include "tim/VramLayout.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,8 +3,8 @@
 // (sizes, pages, TPage and CBA words) are the console formats'.
 #pragma once
 
-#include "Tim.h"
-#include "VideoMemory.h"
+#include "consoleformats/Tim.h"
+#include "consoleformats/VideoMemory.h"
 
 #include <cstdint>
 #include <optional>

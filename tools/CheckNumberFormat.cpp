@@ -5,7 +5,7 @@
 //
 //   check_number_format [threads]
 
-#include "NumberFormat.h"
+#include "rsd/NumberFormat.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "VramCommand.h"
+#include "vram/VramCommand.h"
 
-#include "PngFile.h"
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
+#include "images/PngFile.h"
 
 #include <cerrno>
 #include <charconv>

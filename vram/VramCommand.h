@@ -2,7 +2,7 @@
 // video memory, with their overlaps listed.
 #pragma once
 
-#include "VramMap.h"
+#include "vram/VramMap.h"
 
 #include <optional>
 #include <string>

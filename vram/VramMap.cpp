@@ -1,4 +1,4 @@
-#include "VramMap.h"
+#include "vram/VramMap.h"
 
 #include <algorithm>
 #include <array>

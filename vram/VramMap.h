@@ -2,10 +2,10 @@
 // palettes stand, which of them overlap, and a picture of it all.
 #pragma once
 
-#include "RgbImage.h"
-#include "Tim.h"
-#include "VideoMemory.h"
-#include "VramLayout.h"
+#include "consoleformats/Tim.h"
+#include "consoleformats/VideoMemory.h"
+#include "images/RgbImage.h"
+#include "tim/VramLayout.h"
 
 #include <cstdint>
 #include <string>

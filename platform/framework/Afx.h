@@ -5,7 +5,7 @@
 // a string class. It runs on the window system (WindowSystem.h).
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/winsys/WindowSystem.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "Afx.h"
+#include "platform/framework/Afx.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // learns afterwards whether the plug-in ended the model.
 #pragma once
 
-#include "msLib.h"
+#include "plugin/msLib.h"
 
 #include <array>
 #include <cstdint>

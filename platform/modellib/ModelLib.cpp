@@ -1,6 +1,6 @@
 // The host's model library: the sixteen functions that the plug-in calls, and
 // the host's own building API, over one in-memory model.
-#include "HostModel.h"
+#include "platform/modellib/HostModel.h"
 
 #include <algorithm>
 #include <cassert>

@@ -3,7 +3,7 @@
 // end for the whole process before it loads the plug-in.
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/winsys/WindowSystem.h"
 
 namespace ws {
 

@@ -1,4 +1,4 @@
-#include "DialogWindow.h"
+#include "platform/winsys/DialogWindow.h"
 
 #include <cctype>
 

@@ -4,7 +4,7 @@
 // has its own dialog manager does not use it.
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/winsys/WindowSystem.h"
 
 #include <string>
 #include <vector>

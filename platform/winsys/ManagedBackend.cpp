@@ -1,4 +1,4 @@
-#include "ManagedBackend.h"
+#include "platform/winsys/ManagedBackend.h"
 
 #include <system_error>
 

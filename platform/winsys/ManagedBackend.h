@@ -4,8 +4,8 @@
 // asking the user for a name.
 #pragma once
 
-#include "Backend.h"
-#include "DialogWindow.h"
+#include "platform/winsys/Backend.h"
+#include "platform/winsys/DialogWindow.h"
 
 #include <filesystem>
 #include <optional>

@@ -4,7 +4,7 @@
 // Windows the script is played on the system's own dialogs.
 #pragma once
 
-#include "Backend.h"
+#include "platform/winsys/Backend.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ScriptedBackend.h"
+#include "platform/winsys/ScriptedBackend.h"
 
 namespace ws {
 

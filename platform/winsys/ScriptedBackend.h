@@ -4,8 +4,8 @@
 // closed, and a save-file dialog without one is cancelled: nothing can hang.
 #pragma once
 
-#include "ManagedBackend.h"
-#include "ScriptPlayer.h"
+#include "platform/winsys/ManagedBackend.h"
+#include "platform/winsys/ScriptPlayer.h"
 
 #include <deque>
 #include <functional>

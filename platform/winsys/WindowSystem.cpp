@@ -1,6 +1,6 @@
 // The window system's entry points: each goes to the back end installed.
-#include "Backend.h"
-#include "ScriptedBackend.h"
+#include "platform/winsys/Backend.h"
+#include "platform/winsys/ScriptedBackend.h"
 
 #include <cctype>
 

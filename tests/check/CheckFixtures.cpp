@@ -1,6 +1,6 @@
-#include "CheckFixtures.h"
+#include "tests/check/CheckFixtures.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // from their fields, and images as text.
 #pragma once
 
-#include "Diagnostic.h"
-#include "Rasterizer.h"
+#include "check/Diagnostic.h"
+#include "check/Rasterizer.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "CheckFixtures.h"
-#include "PngFile.h"
-#include "PreviewCommand.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
-#include "TestSupport.h"
+#include "check/PreviewCommand.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "images/PngFile.h"
+#include "tests/check/CheckFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

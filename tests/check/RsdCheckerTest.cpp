@@ -1,8 +1,8 @@
-#include "CheckCommand.h"
-#include "CheckFixtures.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
-#include "TestSupport.h"
+#include "check/CheckCommand.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "tests/check/CheckFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

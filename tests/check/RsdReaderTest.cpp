@@ -1,6 +1,6 @@
-#include "CheckFixtures.h"
-#include "RsdReader.h"
-#include "TestSupport.h"
+#include "check/RsdReader.h"
+#include "tests/check/CheckFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

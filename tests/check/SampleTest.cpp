@@ -1,13 +1,13 @@
 // The shipped sample as `kestrix export` writes it: every option set checks
 // clean of errors, and its preview looks as it did when it was reviewed.
-#include "PngFile.h"
-#include "ProgramRun.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
-#include "TestSupport.h"
-#include "Tmd.h"
-#include "TmdChecker.h"
-#include "Vram.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "check/TmdChecker.h"
+#include "check/Vram.h"
+#include "consoleformats/Tmd.h"
+#include "images/PngFile.h"
+#include "tests/host/ProgramRun.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

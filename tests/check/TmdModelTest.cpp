@@ -1,14 +1,14 @@
 // TMD models in check, preview and info: a textured triangle over TIM
 // images of each pixel mode at their own places in video memory.
-#include "CheckCommand.h"
-#include "CheckFixtures.h"
-#include "PreviewCommand.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
-#include "TestSupport.h"
-#include "TmdChecker.h"
-#include "TmdInfo.h"
-#include "Vram.h"
+#include "check/CheckCommand.h"
+#include "check/PreviewCommand.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "check/TmdChecker.h"
+#include "check/TmdInfo.h"
+#include "check/Vram.h"
+#include "tests/check/CheckFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Packets taken apart: each layout's words, built by hand, and what each
 // field holds.
-#include "Tmd.h"
+#include "consoleformats/Tmd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Tmd.h"
+#include "consoleformats/Tmd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Video memory: the TPage and CBA words, and where TIM blocks stand and overlap.
-#include "VideoMemory.h"
+#include "consoleformats/VideoMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The options dialog as a user works it, through the scripted back end.
-#include "ExportOptionsDlg.h"
-#include "Resource.h"
-#include "ScriptedBackend.h"
-#include "TestSupport.h"
+#include "dialog/ExportOptionsDlg.h"
+#include "dialog/Resource.h"
+#include "platform/winsys/ScriptedBackend.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // file in turn fails while being written, and each TIM image in turn cannot
 // be read. Every fault must end the export with -1 and leave exactly what the
 // files written before it made, nothing after it, and the model to the host.
-#include "Afx.h"
-#include "ExportHarness.h"
-#include "TestSupport.h"
-#include "TimFixtures.h"
+#include "platform/framework/Afx.h"
+#include "tests/rsd/TimFixtures.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

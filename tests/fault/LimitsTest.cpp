@@ -1,14 +1,14 @@
 // The size limits of the .ms3d format: the largest model it can hold exports
 // whole, and a file that claims more than it holds is refused before the
 // reader allocates for the claim.
-#include "AllocationWatch.h"
-#include "ExportHarness.h"
-#include "FileSetCheck.h"
-#include "Ms3dFile.h"
-#include "Ms3dModel.h"
-#include "Ms3dWriter.h"
-#include "TestSupport.h"
-#include "TimFixtures.h"
+#include "fuzz/FileSetCheck.h"
+#include "models/Ms3dFile.h"
+#include "models/Ms3dModel.h"
+#include "samples/Ms3dWriter.h"
+#include "tests/rsd/TimFixtures.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MappedFile.h"
-#include "TestSupport.h"
+#include "fileio/MappedFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

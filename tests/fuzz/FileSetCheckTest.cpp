@@ -1,8 +1,8 @@
 // The file-set check that the whole-export target relies on: it passes the
 // writers' expected files for every option set, and finds each kind of fault
 // that a reader of the set would trip over.
-#include "FileSetCheck.h"
-#include "TestSupport.h"
+#include "fuzz/FileSetCheck.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

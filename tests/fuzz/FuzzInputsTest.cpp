@@ -1,8 +1,8 @@
 // Each fuzz target's seeds and kept regression inputs, run through the same
 // check that the target runs on every input it makes.
-#include "AllocationWatch.h"
-#include "FuzzChecks.h"
-#include "Seeds.h"
+#include "fuzz/FuzzChecks.h"
+#include "fuzz/Seeds.h"
+#include "tests/support/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 

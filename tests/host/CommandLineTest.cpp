@@ -1,10 +1,10 @@
-#include "CommandLine.h"
-#include "ExportOptionsDlg.h"
-#include "ExportRun.h"
-#include "Ms3dFixtures.h"
-#include "Resource.h"
-#include "ScriptedBackend.h"
-#include "TestSupport.h"
+#include "dialog/ExportOptionsDlg.h"
+#include "dialog/Resource.h"
+#include "host/CommandLine.h"
+#include "host/ExportRun.h"
+#include "platform/winsys/ScriptedBackend.h"
+#include "tests/host/Ms3dFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

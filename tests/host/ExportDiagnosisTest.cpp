@@ -1,10 +1,10 @@
 // What the host concludes of an export from what it observes: the plug-in's
 // own export, run on a back end that plays the user's part.
-#include "ExportDiagnosis.h"
-#include "ExportHarness.h"
-#include "ExportRun.h"
-#include "ScriptedBackend.h"
-#include "TestSupport.h"
+#include "host/ExportDiagnosis.h"
+#include "host/ExportRun.h"
+#include "platform/winsys/ScriptedBackend.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The real program, run as a user runs it, on the sample and on broken and
 // awkward models; output files are compared whole with the expected ones in
 // data/, where "@MODEL@" stands for the absolute folder of the model.
-#include "Ms3dFixtures.h"
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "tests/host/Ms3dFixtures.h"
+#include "tests/host/ProgramRun.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

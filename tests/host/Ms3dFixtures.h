@@ -1,7 +1,7 @@
 // Small .ms3d models for the tests.
 #pragma once
 
-#include "Ms3dWriter.h"
+#include "samples/Ms3dWriter.h"
 
 #include <filesystem>
 #include <string>

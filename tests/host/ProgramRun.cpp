@@ -1,6 +1,6 @@
-#include "ProgramRun.h"
+#include "tests/host/ProgramRun.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
 // BMP pictures assembled field by field: each depth and compression read to
 // the pixel, a palette kept entry for entry, and damaged headers refused.
-#include "PictureFixtures.h"
+#include "tests/images/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

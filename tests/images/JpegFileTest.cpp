@@ -1,6 +1,6 @@
 // JPEG pictures, encoded by libjpeg in the test at full quality, read back
 // within the few levels that the transform can move a colour.
-#include "PictureFixtures.h"
+#include "tests/images/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PictureFixtures.h"
+#include "tests/images/PictureFixtures.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -3,7 +3,7 @@
 // by field, little-endian.
 #pragma once
 
-#include "Picture.h"
+#include "images/Picture.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,9 +1,9 @@
 // The dispatch: files read whole and told by their content, the limits, and
 // every truncated prefix of each kind of file read soundly.
-#include "AllocationWatch.h"
-#include "FuzzChecks.h"
-#include "PictureFixtures.h"
-#include "TestSupport.h"
+#include "fuzz/FuzzChecks.h"
+#include "tests/images/PictureFixtures.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

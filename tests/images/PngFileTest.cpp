@@ -1,5 +1,5 @@
 // PNG pictures, encoded by libpng in the test, read back through the reader.
-#include "PictureFixtures.h"
+#include "tests/images/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

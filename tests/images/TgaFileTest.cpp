@@ -1,6 +1,6 @@
 // TGA pictures assembled field by field: each kind, depth and origin read to
 // the pixel, a colour map kept entry for entry, and damaged headers refused.
-#include "PictureFixtures.h"
+#include "tests/images/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

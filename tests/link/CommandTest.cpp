@@ -1,8 +1,8 @@
 // The link command: its command line in order, argument files, the output
 // written whole or not at all.
-#include "LinkCommand.h"
-#include "LinkFixtures.h"
-#include "TestSupport.h"
+#include "link/LinkCommand.h"
+#include "tests/link/LinkFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

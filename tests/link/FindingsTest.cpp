@@ -1,10 +1,10 @@
 // Every refusal and warning of the linker, each on a small set with one
 // line changed, with the message it gives; and the same findings for check.
-#include "LinkFindings.h"
-#include "LinkFixtures.h"
-#include "RsdReader.h"
-#include "TestSupport.h"
-#include "Workers.h"
+#include "check/RsdReader.h"
+#include "check/Workers.h"
+#include "link/LinkFindings.h"
+#include "tests/link/LinkFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LinkFixtures.h"
+#include "tests/link/LinkFixtures.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 // The RSD set as check reads it: its structures and diagnostics.
 using namespace check;

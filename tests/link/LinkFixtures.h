@@ -2,7 +2,7 @@
 // images built field by field, and the link run on them.
 #pragma once
 
-#include "Linker.h"
+#include "link/Linker.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Every packet layout the linker writes, in one hand-made set: each polygon
 // has a material line of its own, and the whole TMD it links into is
 // written out below byte by byte.
-#include "LinkFixtures.h"
-#include "TestSupport.h"
+#include "tests/link/LinkFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

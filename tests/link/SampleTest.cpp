@@ -1,10 +1,10 @@
 // The shipped sample exported and linked by the real program, with several
 // option sets, compared whole against expected TMD files made from the
 // format's rules.
-#include "ByteReader.h"
-#include "ProgramRun.h"
-#include "TestSupport.h"
-#include "Tmd.h"
+#include "consoleformats/ByteReader.h"
+#include "consoleformats/Tmd.h"
+#include "tests/host/ProgramRun.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The glTF reader's rules, each on a small file written here: JSON text
 // with its buffer in a data URI, or .glb bytes built in code.
-#include "GltfModel.h"
-#include "ModelFixtures.h"
-#include "ModelWriters.h"
+#include "models/GltfModel.h"
+#include "samples/ModelWriters.h"
+#include "tests/models/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

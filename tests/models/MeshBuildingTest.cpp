@@ -3,8 +3,8 @@
 // texture coordinate or normal, positions that share a place in the
 // builder's memory of the last corner at each, and one builder serving
 // meshes in turn.
-#include "MeshBuilding.h"
-#include "ModelFixtures.h"
+#include "models/MeshBuilding.h"
+#include "tests/models/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

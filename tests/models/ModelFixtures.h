@@ -2,8 +2,8 @@
 // held in memory, and glTF buffers built in code.
 #pragma once
 
-#include "MeshBuilding.h"
-#include "ModelLoad.h"
+#include "models/MeshBuilding.h"
+#include "models/ModelLoad.h"
 
 #include <cstdint>
 #include <cstring>

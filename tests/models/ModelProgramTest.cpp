@@ -2,10 +2,10 @@
 // small models written here, one per rule, and the sample in each format.
 // Output files are compared whole with the expected ones in data/, where
 // "@MODEL@" stands for the absolute folder of the model.
-#include "ModelFixtures.h"
-#include "ModelWriters.h"
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "samples/ModelWriters.h"
+#include "tests/host/ProgramRun.h"
+#include "tests/models/ModelFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

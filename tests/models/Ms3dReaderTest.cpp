@@ -1,9 +1,9 @@
-#include "ModelFixtures.h"
-#include "Ms3dFile.h"
-#include "Ms3dFixtures.h"
-#include "Ms3dModel.h"
-#include "TestSupport.h"
-#include "TexturePath.h"
+#include "models/Ms3dFile.h"
+#include "models/Ms3dModel.h"
+#include "models/TexturePath.h"
+#include "tests/host/Ms3dFixtures.h"
+#include "tests/models/ModelFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The OBJ reader's rules, each on a small file written here.
-#include "ModelFixtures.h"
-#include "ObjModel.h"
+#include "models/ObjModel.h"
+#include "tests/models/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

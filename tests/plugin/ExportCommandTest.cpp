@@ -1,8 +1,8 @@
 // The export command through the module as the host loads it: its results and
 // what it leaves on disk on every way out.
-#include "Afx.h"
-#include "ExportHarness.h"
-#include "TestSupport.h"
+#include "platform/framework/Afx.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FormattedFiles.h"
-#include "TestSupport.h"
+#include "plugin/FormattedFiles.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

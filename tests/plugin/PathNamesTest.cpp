@@ -1,5 +1,5 @@
-#include "ExportCommand.h"
-#include "PathNames.h"
+#include "plugin/ExportCommand.h"
+#include "plugin/PathNames.h"
 
 #include <gtest/gtest.h>
 

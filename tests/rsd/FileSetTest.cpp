@@ -1,8 +1,8 @@
 // The whole file set of one export, through the plug-in module, for every
 // combination of the four options.
-#include "ExportHarness.h"
-#include "TestSupport.h"
-#include "TimFixtures.h"
+#include "tests/rsd/TimFixtures.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The group file: one group per mesh with its polygon range, or none.
-#include "GrpFile.h"
-#include "TestSupport.h"
-#include "WriterOutput.h"
+#include "rsd/GrpFile.h"
+#include "tests/rsd/WriterOutput.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

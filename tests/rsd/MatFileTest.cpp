@@ -1,7 +1,7 @@
 // The material file: the five line forms, colours and texture coordinates.
-#include "MatFile.h"
-#include "TestSupport.h"
-#include "WriterOutput.h"
+#include "rsd/MatFile.h"
+#include "tests/rsd/WriterOutput.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NumberFormat.h"
+#include "rsd/NumberFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The geometry file, written whole for small models and compared whole.
-#include "PlyFile.h"
-#include "TestSupport.h"
-#include "Vector3.h"
+#include "rsd/PlyFile.h"
+#include "rsd/Vector3.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

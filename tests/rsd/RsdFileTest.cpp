@@ -1,6 +1,6 @@
 // The descriptor: companions by file title, and the TIM images of the table.
-#include "RsdFile.h"
-#include "WriterOutput.h"
+#include "rsd/RsdFile.h"
+#include "tests/rsd/WriterOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TextBuffer.h"
-#include "WriterOutput.h"
+#include "rsd/TextBuffer.h"
+#include "tests/rsd/WriterOutput.h"
 
 #include <gtest/gtest.h>
 

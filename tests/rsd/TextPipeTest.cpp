@@ -1,5 +1,5 @@
-#include "TextPipe.h"
-#include "WriterOutput.h"
+#include "rsd/TextPipe.h"
+#include "tests/rsd/WriterOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Where an export stops for its textures: before any output file is opened,
 // with no TIM image opened after the first one missing.
-#include "Afx.h"
-#include "ExportHarness.h"
-#include "TestSupport.h"
-#include "TimFixtures.h"
+#include "platform/framework/Afx.h"
+#include "tests/rsd/TimFixtures.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

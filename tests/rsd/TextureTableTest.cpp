@@ -1,6 +1,6 @@
 // The texture table: gathering and lookup.
-#include "TestSupport.h"
-#include "TextureTable.h"
+#include "rsd/TextureTable.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

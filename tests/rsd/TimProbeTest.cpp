@@ -1,7 +1,7 @@
 // Where a texture's TIM image stands, and the probe of its size.
-#include "TestSupport.h"
-#include "TimFixtures.h"
-#include "TimProbe.h"
+#include "rsd/TimProbe.h"
+#include "tests/rsd/TimFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ExportHarness.h"
+#include "tests/support/ExportHarness.h"
 
-#include "DialogBackend.h"
-#include "ExportRun.h"
+#include "host/DialogBackend.h"
+#include "host/ExportRun.h"
 
 #include <gtest/gtest.h>
 

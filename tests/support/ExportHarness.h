@@ -2,9 +2,9 @@
 // with the dialog driven by a script.
 #pragma once
 
-#include "ExportOptions.h"
-#include "PlugInBase.h"
-#include "ScriptPlayer.h"
+#include "platform/winsys/ScriptPlayer.h"
+#include "plugin/ExportOptions.h"
+#include "plugin/PlugInBase.h"
 
 #include <string>
 #include <vector>

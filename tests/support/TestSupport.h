@@ -1,7 +1,7 @@
 // Helpers for the tests: temporary folders, whole files, and small models.
 #pragma once
 
-#include "HostModel.h"
+#include "platform/modellib/HostModel.h"
 
 #include <filesystem>
 #include <string>

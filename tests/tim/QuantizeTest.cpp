@@ -1,6 +1,6 @@
 // The quantizer in the picture module: libimagequant's OpenMP loops run on
 // the one thread that asked, unless OMP_NUM_THREADS says otherwise.
-#include "Quantize.h"
+#include "tim/Quantize.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // Placing made images and palettes in free video memory.
-#include "TimPlacement.h"
+#include "tim/TimPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The commands as a user runs them: `kestrix tim`, `kestrix vram` and
 // `kestrix export --make-tims`, on files in a fresh folder.
-#include "PngFile.h"
-#include "ProgramRun.h"
-#include "Rasterizer.h"
-#include "RsdChecker.h"
-#include "TestSupport.h"
-#include "Tim.h"
+#include "check/Rasterizer.h"
+#include "check/RsdChecker.h"
+#include "consoleformats/Tim.h"
+#include "images/PngFile.h"
+#include "tests/host/ProgramRun.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The in-memory dialog template, byte by byte.
-#include "DialogTemplateImage.h"
+#include "platform/winsys/win32/DialogTemplateImage.h"
 
 #include <gtest/gtest.h>
 

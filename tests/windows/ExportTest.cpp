@@ -1,8 +1,8 @@
 // Exports through the plug-in module with the system's own dialogs and boxes:
 // what the user sees when an export stops, and what is left on disk.
-#include "ExportHarness.h"
-#include "TestSupport.h"
-#include "Win32Backend.h"
+#include "platform/winsys/win32/Win32Backend.h"
+#include "tests/support/ExportHarness.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // mesh of 128 x 256 vertices on a wavy surface, 64770 triangles, one textured
 // material. Its face normals take every kind of digit, so a difference in the
 // last place of the arithmetic shows in the .ply.
-#include "Ms3dWriter.h"
-#include "WholeFile.h"
+#include "fileio/WholeFile.h"
+#include "samples/Ms3dWriter.h"
 
 #include <cmath>
 #include <cstdint>

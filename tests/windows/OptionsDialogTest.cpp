@@ -1,10 +1,10 @@
 // The options dialog as the system runs it: the window that the system made
 // from the template, and the user's actions played on its real controls.
-#include "ExportOptionsDlg.h"
-#include "Resource.h"
-#include "TestSupport.h"
-#include "Win32Backend.h"
-#include "WindowSnapshot.h"
+#include "dialog/ExportOptionsDlg.h"
+#include "dialog/Resource.h"
+#include "platform/winsys/win32/Win32Backend.h"
+#include "tests/support/TestSupport.h"
+#include "tests/windows/WindowSnapshot.h"
 
 #include <gtest/gtest.h>
 

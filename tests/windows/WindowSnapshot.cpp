@@ -1,4 +1,4 @@
-#include "WindowSnapshot.h"
+#include "tests/windows/WindowSnapshot.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // system's headers define too.
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/winsys/WindowSystem.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "platform/winsys/terminal/Canvas.h"
 
 #include <algorithm>
 

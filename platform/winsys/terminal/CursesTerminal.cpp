@@ -1,4 +1,4 @@
-#include "CursesTerminal.h"
+#include "platform/winsys/terminal/CursesTerminal.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1

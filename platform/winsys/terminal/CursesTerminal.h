@@ -1,7 +1,7 @@
 // The process's own terminal, through ncurses: standard input and output.
 #pragma once
 
-#include "Terminal.h"
+#include "platform/winsys/terminal/Terminal.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "DialogInput.h"
+#include "platform/winsys/terminal/DialogInput.h"
 
-#include "DialogView.h"
+#include "platform/winsys/terminal/DialogView.h"
 
 namespace ws::terminal {
 

@@ -1,4 +1,4 @@
-#include "DialogView.h"
+#include "platform/winsys/terminal/DialogView.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // clicks.
 #pragma once
 
-#include "Canvas.h"
-#include "DialogInput.h"
-#include "DialogWindow.h"
+#include "platform/winsys/DialogWindow.h"
+#include "platform/winsys/terminal/Canvas.h"
+#include "platform/winsys/terminal/DialogInput.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "MessageBoxDialog.h"
+#include "platform/winsys/terminal/MessageBoxDialog.h"
 
-#include "Canvas.h"
-#include "DialogWindow.h"
+#include "platform/winsys/DialogWindow.h"
+#include "platform/winsys/terminal/Canvas.h"
 
 #include <algorithm>
 

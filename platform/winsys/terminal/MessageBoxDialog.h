@@ -3,7 +3,7 @@
 // buttons, OK or Yes and No, the first one the default.
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/winsys/WindowSystem.h"
 
 #include <deque>
 #include <string>

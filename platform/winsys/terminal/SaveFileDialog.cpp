@@ -1,4 +1,4 @@
-#include "SaveFileDialog.h"
+#include "platform/winsys/terminal/SaveFileDialog.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 // ManagedBackend's.
 #pragma once
 
-#include "DialogView.h"
+#include "platform/winsys/terminal/DialogView.h"
 
 #include <filesystem>
 #include <string>

@@ -3,8 +3,8 @@
 // is CursesTerminal; tests give a scripted one.
 #pragma once
 
-#include "Canvas.h"
-#include "DialogInput.h"
+#include "platform/winsys/terminal/Canvas.h"
+#include "platform/winsys/terminal/DialogInput.h"
 
 #include <optional>
 #include <utility>

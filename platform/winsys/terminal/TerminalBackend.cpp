@@ -1,10 +1,10 @@
-#include "TerminalBackend.h"
+#include "platform/winsys/terminal/TerminalBackend.h"
 
-#include "CursesTerminal.h"
-#include "DialogView.h"
-#include "ManagedBackend.h"
-#include "MessageBoxDialog.h"
-#include "SaveFileDialog.h"
+#include "platform/winsys/ManagedBackend.h"
+#include "platform/winsys/terminal/CursesTerminal.h"
+#include "platform/winsys/terminal/DialogView.h"
+#include "platform/winsys/terminal/MessageBoxDialog.h"
+#include "platform/winsys/terminal/SaveFileDialog.h"
 
 #include <algorithm>
 #include <string>

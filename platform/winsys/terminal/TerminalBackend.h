@@ -5,7 +5,7 @@
 // one closes, and on any signal that ends the process meanwhile.
 #pragma once
 
-#include "Backend.h"
+#include "platform/winsys/Backend.h"
 
 #include <functional>
 #include <memory>

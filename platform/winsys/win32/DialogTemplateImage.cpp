@@ -1,4 +1,4 @@
-#include "DialogTemplateImage.h"
+#include "platform/winsys/win32/DialogTemplateImage.h"
 
 namespace ws {
 namespace {

@@ -3,7 +3,7 @@
 // data. Plain bytes, so it can be built and checked on any platform.
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/winsys/WindowSystem.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Win32Backend.h"
+#include "platform/winsys/win32/Win32Backend.h"
 
-#include "DialogTemplateImage.h"
+#include "platform/winsys/win32/DialogTemplateImage.h"
 
 #include <windows.h>
 

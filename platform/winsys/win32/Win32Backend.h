@@ -9,8 +9,8 @@
 // user who is not there.
 #pragma once
 
-#include "Backend.h"
-#include "ScriptPlayer.h"
+#include "platform/winsys/Backend.h"
+#include "platform/winsys/ScriptPlayer.h"
 
 #include <deque>
 #include <functional>

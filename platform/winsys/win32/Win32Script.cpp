@@ -3,7 +3,7 @@
 // a box's), and each tick plays one action on the window that is up. Every
 // action is posted, so it runs in that loop as the user's input would, and
 // the next tick comes only once the queue is empty again.
-#include "Win32Backend.h"
+#include "platform/winsys/win32/Win32Backend.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "HostModel.h"
+#include "platform/modellib/HostModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FakeTerminal.h"
+#include "tests/platform/winsys/terminal/FakeTerminal.h"
 
-#include "Canvas.h"
+#include "platform/winsys/terminal/Canvas.h"
 
 #include <gtest/gtest.h>
 

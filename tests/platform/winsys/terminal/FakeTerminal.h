@@ -1,8 +1,8 @@
 // A terminal for the tests: plays a list of keys, keeps every screen shown.
 #pragma once
 
-#include "Terminal.h"
-#include "TerminalBackend.h"
+#include "platform/winsys/terminal/Terminal.h"
+#include "platform/winsys/terminal/TerminalBackend.h"
 
 #include <deque>
 #include <memory>

@@ -1,7 +1,7 @@
 // Message boxes in the terminal, a terminal that goes away, and text that a
 // terminal cannot show as it stands.
-#include "Canvas.h"
-#include "FakeTerminal.h"
+#include "platform/winsys/terminal/Canvas.h"
+#include "tests/platform/winsys/terminal/FakeTerminal.h"
 
 #include <gtest/gtest.h>
 

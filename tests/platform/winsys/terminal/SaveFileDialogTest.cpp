@@ -1,10 +1,10 @@
 // The save-file dialog behind Browse, drawn in the terminal: listing,
 // moving between folders, the filters, and the rules around the name.
-#include "ExportOptionsDlg.h"
-#include "FakeTerminal.h"
-#include "Resource.h"
-#include "SaveFileDialog.h"
-#include "TestSupport.h"
+#include "dialog/ExportOptionsDlg.h"
+#include "dialog/Resource.h"
+#include "platform/winsys/terminal/SaveFileDialog.h"
+#include "tests/platform/winsys/terminal/FakeTerminal.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The options dialog worked through the terminal back end on a fake terminal:
 // what the user sees, and what their keys do.
-#include "ExportOptionsDlg.h"
-#include "FakeTerminal.h"
-#include "Resource.h"
-#include "TestSupport.h"
+#include "dialog/ExportOptionsDlg.h"
+#include "dialog/Resource.h"
+#include "tests/platform/winsys/terminal/FakeTerminal.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

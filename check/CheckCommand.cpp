@@ -8,8 +8,8 @@
 
 namespace check {
 
-Diagnostics CheckModel(const CheckOptions& options) {
-    Diagnostics diagnostics;
+base::Diagnostics CheckModel(const CheckOptions& options) {
+    base::Diagnostics diagnostics;
     if (IsTmdPath(options.modelPath)) {
         CheckTmdInput(ReadTmdInput(options.modelPath, options.timPaths, diagnostics), diagnostics);
     } else {
@@ -19,12 +19,13 @@ Diagnostics CheckModel(const CheckOptions& options) {
 }
 
 int RunCheck(const CheckOptions& options) {
-    const Diagnostics diagnostics = CheckModel(options);
+    const base::Diagnostics diagnostics = CheckModel(options);
     // Findings in the order found, like a compiler's, then the count.
-    for (const Diagnostic& diagnostic : diagnostics) std::printf("%s\n", FormatDiagnostic(diagnostic).c_str());
+    for (const base::Diagnostic& diagnostic : diagnostics)
+        std::printf("%s\n", base::FormatDiagnostic(diagnostic).c_str());
     const auto errors = static_cast<std::size_t>(
         std::count_if(diagnostics.begin(), diagnostics.end(),
-                      [](const Diagnostic& diagnostic) { return diagnostic.severity == Severity::Error; }));
+                      [](const base::Diagnostic& diagnostic) { return diagnostic.severity == base::Severity::Error; }));
     const std::size_t warnings = diagnostics.size() - errors;
     if (diagnostics.empty()) {
         std::printf("%s: no errors, no warnings\n", options.modelPath.c_str());

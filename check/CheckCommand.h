@@ -2,7 +2,7 @@
 // what it will take in a way the user may not mean.
 #pragma once
 
-#include "check/Diagnostic.h"
+#include "base/Diagnostics.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@ inline constexpr int kCheckErrors = 2;
 
 // The findings about the model: an RSD set and its TIM images, or a TMD
 // model and the TIM images given.
-Diagnostics CheckModel(const CheckOptions& options);
+base::Diagnostics CheckModel(const CheckOptions& options);
 
 // Prints each error and warning of the model on a line of its own, then a
 // count, all on stdout, so that one stream shows them in order.

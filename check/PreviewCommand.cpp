@@ -48,9 +48,10 @@ bool WriteImage(const std::string& path, const RgbImage& image, std::string& err
 }
 
 // Prints the errors of a model that will not be drawn.
-int RefuseModel(const std::string& path, const Diagnostics& diagnostics) {
-    for (const Diagnostic& diagnostic : diagnostics) {
-        if (diagnostic.severity == Severity::Error) std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());
+int RefuseModel(const std::string& path, const base::Diagnostics& diagnostics) {
+    for (const base::Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.severity == base::Severity::Error)
+            std::fprintf(stderr, "%s\n", base::FormatDiagnostic(diagnostic).c_str());
     }
     std::fprintf(stderr, "kestrix: preview: %s has errors; nothing written\n", path.c_str());
     return 2;
@@ -61,18 +62,18 @@ int RefuseModel(const std::string& path, const Diagnostics& diagnostics) {
 int RunPreview(const PreviewOptions& options) {
     // Only a model without errors is drawn: the picture of a broken one
     // would mislead. Warnings are left to `kestrix check`.
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     RgbImage image;
     if (IsTmdPath(options.modelPath)) {
         const TmdInput input = ReadTmdInput(options.modelPath, options.timPaths, diagnostics);
         CheckTmdInput(input, diagnostics);
-        if (HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
+        if (base::HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
         Vram vram;
         for (const GivenTim& tim : input.tims) vram.Load(tim.file);
         image = RenderTmdPreview(input.model, vram, options.view);
     } else {
         const RsdSet set = LoadRsdSet(options.modelPath, diagnostics);
-        if (HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
+        if (base::HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
         image = RenderPreview(set, options.view);
     }
     std::string error;

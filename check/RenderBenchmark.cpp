@@ -83,11 +83,11 @@ int main() {
             return 1;
         }
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         RsdSet set = LoadRsdSet((folder / "torus.rsd").string(), diagnostics);
         double load = MillisecondsSince(start);
-        if (HasErrors(diagnostics)) {
-            std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostics.front()).c_str());
+        if (base::HasErrors(diagnostics)) {
+            std::fprintf(stderr, "%s\n", base::FormatDiagnostic(diagnostics.front()).c_str());
             return 1;
         }
         // The best of five renders, at the default size and at 1024 x 1024.

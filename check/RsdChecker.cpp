@@ -1,8 +1,9 @@
 #include "check/RsdChecker.h"
 
+#include "base/Text.h"
+#include "base/Workers.h"
 #include "check/RsdReader.h"
 #include "check/Vram.h"
-#include "check/Workers.h"
 #include "link/LinkFindings.h"
 
 #include <algorithm>
@@ -11,15 +12,13 @@
 namespace check {
 namespace {
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
+using base::Quoted;
 
 // Texture coordinates outside the image that the linker lets through:
 // within the page, the console samples what lies beside the image. A
 // coordinate equal to the width or height is the linker's to count.
 void CheckTexturePoints(const MatEntry& entry, const TextureReference& texture, int corners, const std::string& matPath,
-                        DiagnosticRecorder& findings) {
+                        base::DiagnosticRecorder& findings) {
     const consoleformats::TimImage& image = *texture.image;
     // The image's texel offset in its page: what leaves 0 to 255 from
     // there, the linker refuses.
@@ -44,7 +43,7 @@ void CheckTexturePoints(const MatEntry& entry, const TextureReference& texture, 
 }
 
 // The corners of each textured material line that its polygons use.
-void CheckMaterialTextures(const RsdSet& set, DiagnosticRecorder& findings) {
+void CheckMaterialTextures(const RsdSet& set, base::DiagnosticRecorder& findings) {
     if (!set.ply.complete) return;
     const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
     // quadrangles[i]: the number of quadrangles among polygons 0 to i - 1,
@@ -69,7 +68,7 @@ void CheckMaterialTextures(const RsdSet& set, DiagnosticRecorder& findings) {
 
 // The linker's findings say what it does; where the export itself wrote
 // what it warns about, say what the user can do.
-void AddAdvice(Diagnostic& diagnostic) {
+void AddAdvice(base::Diagnostic& diagnostic) {
     std::string& message = diagnostic.message;
     if (message.starts_with("a D material without flag bit 0") ||
         message.starts_with("a H material without flag bit 0")) {
@@ -85,7 +84,7 @@ void AddAdvice(Diagnostic& diagnostic) {
 
 // The images are loaded into video memory at their own places, where the
 // linker points the polygons: two that overlap spoil each other.
-void CheckTexturePlaces(const RsdSet& set, DiagnosticRecorder& findings) {
+void CheckTexturePlaces(const RsdSet& set, base::DiagnosticRecorder& findings) {
     std::vector<NamedTim> named;
     std::vector<const TextureReference*> references;
     for (const auto& [index, reference] : set.textures) {
@@ -99,7 +98,7 @@ void CheckTexturePlaces(const RsdSet& set, DiagnosticRecorder& findings) {
     }
 }
 
-void CheckGroups(const RsdSet& set, DiagnosticRecorder& findings) {
+void CheckGroups(const RsdSet& set, base::DiagnosticRecorder& findings) {
     if (!set.ply.complete) return;
     const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
     for (const Group& group : set.grp.groups) {
@@ -115,23 +114,23 @@ void CheckGroups(const RsdSet& set, DiagnosticRecorder& findings) {
 
 }  // namespace
 
-void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics, Workers* workers) {
+void CheckRsdSet(RsdSet& set, base::Diagnostics& diagnostics, base::Workers* workers) {
     ReadTextureImages(set, diagnostics);
     // What `kestrix link` refuses and warns about, by its own code, so that
     // the two agree.
-    for (Diagnostic diagnostic : FindLinkProblems(set, workers)) {
+    for (base::Diagnostic diagnostic : FindLinkProblems(set, workers)) {
         AddAdvice(diagnostic);
         diagnostics.push_back(std::move(diagnostic));
     }
-    DiagnosticRecorder findings(diagnostics);
+    base::DiagnosticRecorder findings(diagnostics);
     CheckMaterialTextures(set, findings);
     CheckTexturePlaces(set, findings);
     CheckGroups(set, findings);
 }
 
-RsdSet LoadRsdSet(const std::string& path, Diagnostics& diagnostics) {
+RsdSet LoadRsdSet(const std::string& path, base::Diagnostics& diagnostics) {
     // The same helper threads read the set's large files and link its polygons.
-    Workers& workers = WorkersOfTheRun();
+    base::Workers& workers = base::WorkersOfTheRun();
     RsdSet set = ReadRsdSet(path, diagnostics, SetReading::WithGroups, workers);
     CheckRsdSet(set, diagnostics, &workers);
     return set;

@@ -9,19 +9,18 @@
 
 #include <string>
 
-namespace check {
-
+namespace check {}  // namespace check
+namespace base {
 class Workers;
-
-// The linker guarantees linking only up to this many polygons per model.
-inline constexpr std::int64_t kLinkerPolygonLimit = 5000;
+}  // namespace base
+namespace check {
 
 // Finds and reads the TIM image of every TEX line into the set, then checks
 // the set. Findings go to diagnostics, the readers' first. With workers, a
 // large set's polygons are linked on them; the findings are the same.
-void CheckRsdSet(RsdSet& set, Diagnostics& diagnostics, Workers* workers = nullptr);
+void CheckRsdSet(RsdSet& set, base::Diagnostics& diagnostics, base::Workers* workers = nullptr);
 
 // Reads the set at path, its TIM images, and checks it.
-RsdSet LoadRsdSet(const std::string& path, Diagnostics& diagnostics);
+RsdSet LoadRsdSet(const std::string& path, base::Diagnostics& diagnostics);
 
 }  // namespace check

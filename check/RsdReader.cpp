@@ -1,7 +1,8 @@
 #include "check/RsdReader.h"
 
+#include "base/Text.h"
+#include "base/Workers.h"
 #include "check/FileLookup.h"
-#include "check/Workers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -103,7 +104,7 @@ std::size_t CountFields(std::string_view text) {
 }
 
 // Quotes text from a file in a message, shortened where it is long.
-std::string Quoted(std::string_view text) {
+std::string QuotedExcerpt(std::string_view text) {
     constexpr std::size_t kLongest = 60;
     if (text.size() > kLongest) return "\"" + std::string(text.substr(0, kLongest - 3)) + "...\"";
     return "\"" + std::string(text) + "\"";
@@ -248,11 +249,11 @@ bool ParsePolygonList(std::string_view text, int line, Spans& spans, std::string
         // Polygon numbers are kept well inside 32 bits, so that counts of
         // them add up without overflow.
         if (!good || span.first < 0 || span.last < 0 || span.last > INT32_MAX) {
-            error = Quoted(item) + " is not a polygon number or range";
+            error = QuotedExcerpt(item) + " is not a polygon number or range";
             return false;
         }
         if (span.last < span.first) {
-            error = "the range " + Quoted(item) + " runs backwards";
+            error = "the range " + QuotedExcerpt(item) + " runs backwards";
             return false;
         }
         spans.push_back(span);
@@ -271,7 +272,7 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 // pieceBytes, where the file holds at least smallest bytes (below, a second
 // thread does not pay).
 struct LineReading {
-    Workers& workers;
+    base::Workers& workers;
     std::size_t pieceBytes = kPieceBytes;
     std::size_t smallest = 2 * kPieceBytes;
     std::function<void()> whileReading = {};  // for this thread, while the helpers read the lines
@@ -348,19 +349,19 @@ private:
         std::int64_t dataLines;
     };
     std::vector<Piece> m_pieces;
-    Workers& m_workers;
+    base::Workers& m_workers;
     std::int64_t m_dataLines = 0;
 };
 
 class FileParser {
 public:
-    FileParser(const std::string& path, Diagnostics& diagnostics) : m_path(path), m_diagnostics(diagnostics) {}
+    FileParser(const std::string& path, base::Diagnostics& diagnostics) : m_path(path), m_diagnostics(diagnostics) {}
 
     void Error(int line, std::string message) {
-        m_diagnostics.push_back({Severity::Error, m_path, line, std::move(message)});
+        m_diagnostics.push_back({base::Severity::Error, m_path, line, std::move(message)});
     }
     void Warning(int line, std::string message) {
-        m_diagnostics.push_back({Severity::Warning, m_path, line, std::move(message)});
+        m_diagnostics.push_back({base::Severity::Warning, m_path, line, std::move(message)});
     }
 
     // The first data line, null where the file has none, must be the
@@ -373,8 +374,8 @@ public:
         std::vector<std::string_view> buffer;
         std::span<const std::string_view> fields = SplitFields(*line, buffer);
         if (fields.size() != 1 || fields[0] != version) {
-            Error(line->number,
-                  "expected the version line " + std::string(version) + ", found " + Quoted(TrimBlanks(line->text)));
+            Error(line->number, "expected the version line " + std::string(version) + ", found " +
+                                    QuotedExcerpt(TrimBlanks(line->text)));
             return false;
         }
         return true;
@@ -392,8 +393,8 @@ public:
         bool good = fields.size() == count;
         for (std::size_t i = 0; good && i < count; ++i) good = ParseInteger(fields[i], values[i]) && values[i] >= 0;
         if (!good)
-            Error(line->number,
-                  "expected the count line (" + std::string(what) + "), found " + Quoted(TrimBlanks(line->text)));
+            Error(line->number, "expected the count line (" + std::string(what) + "), found " +
+                                    QuotedExcerpt(TrimBlanks(line->text)));
         return good;
     }
 
@@ -415,12 +416,10 @@ public:
 
 private:
     const std::string& m_path;
-    Diagnostics& m_diagnostics;
+    base::Diagnostics& m_diagnostics;
 };
 
-std::string Plural(std::int64_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
+using base::Plural;
 
 // The most items of at least minimum bytes, line end included, that text
 // could hold: a count the file states is not trusted with more room.
@@ -437,7 +436,7 @@ void ReserveFor(std::vector<T>& items, std::int64_t count, std::string_view text
 
 }  // namespace
 
-void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, SetReading reading) {
+void ParseRsdText(std::string_view text, RsdSet& set, base::Diagnostics& diagnostics, SetReading reading) {
     FileParser parser(set.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
     std::vector<std::string_view> buffer;
@@ -456,7 +455,7 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, 
         std::string_view value =
             equals == std::string_view::npos ? std::string_view() : TrimBlanks(content.substr(equals + 1));
         if (equals == std::string_view::npos) {
-            parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + Quoted(content));
+            parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + QuotedExcerpt(content));
             continue;
         }
         bool known = false;
@@ -480,7 +479,7 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, 
                 parser.Error(line.number,
                              "a second NTEX= line (the first is line " + std::to_string(set.ntexLine) + ")");
             } else if (!ParseInteger(value, count) || count < 0) {
-                parser.Error(line.number, "NTEX= needs a number of textures, found " + Quoted(value));
+                parser.Error(line.number, "NTEX= needs a number of textures, found " + QuotedExcerpt(value));
             } else {
                 hasNtex = true;
                 set.ntex = count;
@@ -501,7 +500,7 @@ void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics, 
             }
             continue;
         }
-        parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + Quoted(content));
+        parser.Error(line.number, "expected PLY=, MAT=, GRP=, NTEX= or TEX[n]=, found " + QuotedExcerpt(content));
     }
     for (Companion& companion : companions) {
         if (companion.file.descriptorLine != 0) continue;
@@ -657,7 +656,7 @@ bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[
     return true;
 }
 
-void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, const LineReading& reading) {
+void ParsePly(std::string_view text, PlyGeometry& ply, base::Diagnostics& diagnostics, const LineReading& reading) {
     FileParser parser(ply.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
@@ -675,7 +674,7 @@ void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics,
     ReserveFor(ply.vertices, counts[0], text, 6);  // "0 0 0" and its line end
     ReserveFor(ply.normals, counts[1], text, 6);
     ReserveFor(ply.polygons, counts[2], text, 18);
-    Diagnostics faults;
+    base::Diagnostics faults;
     FileParser lineFaults(ply.path, faults);
     std::vector<std::string_view> buffer;
     std::int64_t coordinateLines = 0;
@@ -690,7 +689,7 @@ void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics,
             fields = ReadCoordinates(line, (isVertex ? ply.vertices : ply.normals).emplace_back(), buffer, good);
             if (!good) {
                 lineFaults.Error(line.number, std::string(isVertex ? "expected a vertex" : "expected a normal") +
-                                                  " (three numbers), found " + Quoted(TrimBlanks(line.text)));
+                                                  " (three numbers), found " + QuotedExcerpt(TrimBlanks(line.text)));
             }
         } else if (position < all) {
             PlyPolygon& polygon = ply.polygons.emplace_back();
@@ -699,7 +698,7 @@ void ParsePly(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics,
                 lineFaults.Error(
                     line.number,
                     "expected a polygon (a hexadecimal flag, four vertex and four normal indices), found " +
-                        Quoted(TrimBlanks(line.text)));
+                        QuotedExcerpt(TrimBlanks(line.text)));
             }
             polygon.type = TypeOf(polygon.flag);
         } else {
@@ -799,7 +798,7 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
     std::span<const std::string_view> fields = SplitFields(line, buffer);
     if (fields.size() < 4) {
         parser.Error(line.number, "expected a material (polygons, flag, shading, type and values), found " +
-                                      Quoted(TrimBlanks(line.text)));
+                                      QuotedExcerpt(TrimBlanks(line.text)));
         return false;
     }
     std::string error;
@@ -808,7 +807,7 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
         return false;
     }
     if (!ParseFlag(fields[1], entry.flag)) {
-        parser.Error(line.number, Quoted(fields[1]) + " is not a hexadecimal flag");
+        parser.Error(line.number, QuotedExcerpt(fields[1]) + " is not a hexadecimal flag");
         return false;
     }
     if (entry.flag > 0x3Fu) {
@@ -816,7 +815,7 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
         return false;
     }
     if (fields[2] != "F" && fields[2] != "G") {
-        parser.Error(line.number, "shading " + Quoted(fields[2]) + " is neither F (flat) nor G (smooth)");
+        parser.Error(line.number, "shading " + QuotedExcerpt(fields[2]) + " is neither F (flat) nor G (smooth)");
         return false;
     }
     entry.shading = fields[2][0];
@@ -825,7 +824,7 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
         if (fields[3].size() == 1 && fields[3][0] == candidate.type) shape = &candidate;
     }
     if (shape == nullptr) {
-        parser.Error(line.number, "material type " + Quoted(fields[3]) + " is not one of C, G, T, D, H");
+        parser.Error(line.number, "material type " + QuotedExcerpt(fields[3]) + " is not one of C, G, T, D, H");
         return false;
     }
     entry.type = shape->type;
@@ -846,7 +845,7 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
     MaterialValues numbers{};
     for (std::size_t k = 0; k < values; ++k) {
         if (!ParseInteger(fields[4 + k], numbers[k]) || numbers[k] < INT32_MIN || numbers[k] > INT32_MAX) {
-            parser.Error(line.number, Quoted(fields[4 + k]) + " is not an integer of 32 bits");
+            parser.Error(line.number, QuotedExcerpt(fields[4 + k]) + " is not an integer of 32 bits");
             return false;
         }
     }
@@ -895,7 +894,7 @@ bool ReadMatHeader(FileParser& parser, DataLineReader& reader, std::int64_t& cou
 // made ahead; nothing where its header cannot be read, which the reading
 // then tells.
 void MakeMatRoom(std::string_view text, MatMaterials& mat, const LineReading& reading) {
-    Diagnostics unused;
+    base::Diagnostics unused;
     FileParser parser(mat.path, unused);
     DataLineReader reader(text);
     DataLine countLine;
@@ -904,7 +903,7 @@ void MakeMatRoom(std::string_view text, MatMaterials& mat, const LineReading& re
     mat.entries.resize(static_cast<std::size_t>(count));
 }
 
-void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, const LineReading& reading) {
+void ParseMat(std::string_view text, MatMaterials& mat, base::Diagnostics& diagnostics, const LineReading& reading) {
     FileParser parser(mat.path, diagnostics);
     DataLineReader reader(text);
     DataLine countLine;
@@ -937,16 +936,16 @@ void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics
     // A line that could not be read leaves its polygons without a material;
     // the checker would only repeat the fault.
     mat.complete = std::none_of(diagnostics.begin() + static_cast<std::ptrdiff_t>(faults), diagnostics.end(),
-                                [](const Diagnostic& found) { return found.severity == Severity::Error; });
+                                [](const base::Diagnostic& found) { return found.severity == base::Severity::Error; });
     if (following < count) {
         diagnostics.insert(diagnostics.begin() + static_cast<std::ptrdiff_t>(faults),
-                           {Severity::Error, mat.path, mat.countLine,
+                           {base::Severity::Error, mat.path, mat.countLine,
                             "the count line gives " + Plural(count, "material line", "material lines") + ", but " +
                                 std::to_string(following) + " follow"});
     } else if (reader.Next(line)) {
         diagnostics.insert(
             diagnostics.begin() + static_cast<std::ptrdiff_t>(faults),
-            {Severity::Warning, mat.path, line.number,
+            {base::Severity::Warning, mat.path, line.number,
              "the count line (line " + std::to_string(mat.countLine) + ") gives " +
                  Plural(count, "material line", "material lines") + ": this line and those after it are ignored"});
     }
@@ -954,29 +953,29 @@ void ParseMat(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics
 
 }  // namespace
 
-void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads) {
-    Workers workers(ThreadsFor(threads));
+void ParsePlyText(std::string_view text, PlyGeometry& ply, base::Diagnostics& diagnostics, std::size_t threads) {
+    base::Workers workers(base::ThreadsFor(threads));
     ParsePly(text, ply, diagnostics, LineReading{workers});
 }
 
-void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads) {
-    Workers workers(ThreadsFor(threads));
+void ParseMatText(std::string_view text, MatMaterials& mat, base::Diagnostics& diagnostics, std::size_t threads) {
+    base::Workers workers(base::ThreadsFor(threads));
     ParseMat(text, mat, diagnostics, LineReading{workers});
 }
 
-void ParsePlyTextInPieces(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads,
+void ParsePlyTextInPieces(std::string_view text, PlyGeometry& ply, base::Diagnostics& diagnostics, std::size_t threads,
                           std::size_t pieceBytes) {
-    Workers workers(std::max<std::size_t>(threads, 2));
+    base::Workers workers(std::max<std::size_t>(threads, 2));
     ParsePly(text, ply, diagnostics, LineReading{workers, pieceBytes, 0});
 }
 
-void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads,
+void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, base::Diagnostics& diagnostics, std::size_t threads,
                           std::size_t pieceBytes) {
-    Workers workers(std::max<std::size_t>(threads, 2));
+    base::Workers workers(std::max<std::size_t>(threads, 2));
     ParseMat(text, mat, diagnostics, LineReading{workers, pieceBytes, 0});
 }
 
-void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics) {
+void ParseGrpText(std::string_view text, GrpGroups& grp, base::Diagnostics& diagnostics) {
     FileParser parser(grp.path, diagnostics);
     std::vector<DataLine> lines = SplitDataLines(text);
     std::vector<std::string_view> buffer;
@@ -1001,9 +1000,9 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
         if (fields < 2 || !ParseInteger(items[fields - 2], lineCount) ||
             !ParseInteger(items[fields - 1], group.polygonCount) || lineCount < 0 || group.polygonCount < 0) {
             std::string message = "expected a group line (name, number of lines, number of polygons), found " +
-                                  Quoted(TrimBlanks(line.text));
+                                  QuotedExcerpt(TrimBlanks(line.text));
             if (fields == 1 && !grp.groups.empty()) {
-                message = "a polygon-number line beyond the group " + Quoted(grp.groups.back().name) +
+                message = "a polygon-number line beyond the group " + QuotedExcerpt(grp.groups.back().name) +
                           ", which gives " +
                           Plural(static_cast<std::int64_t>(grp.groups.back().polygonLines), "line", "lines");
             }
@@ -1017,9 +1016,9 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
         std::int64_t listed = 0;
         for (std::int64_t k = 0; k < lineCount; ++k) {
             if (next >= lines.size()) {
-                parser.Error(lines.back().number, "the file ends in the group " + Quoted(group.name) + ", after " +
-                                                      std::to_string(k) + " of its " + std::to_string(lineCount) +
-                                                      " polygon-number lines");
+                parser.Error(lines.back().number, "the file ends in the group " + QuotedExcerpt(group.name) +
+                                                      ", after " + std::to_string(k) + " of its " +
+                                                      std::to_string(lineCount) + " polygon-number lines");
                 return;
             }
             const DataLine& numbers = lines[next++];
@@ -1027,9 +1026,9 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
             std::string error;
             std::span<const std::string_view> numberFields = SplitFields(numbers, buffer);
             if (numberFields.size() != 1) {
-                parser.Error(numbers.number, "the group " + Quoted(group.name) + " gives " +
+                parser.Error(numbers.number, "the group " + QuotedExcerpt(group.name) + " gives " +
                                                  Plural(lineCount, "polygon-number line", "polygon-number lines") +
-                                                 ", but this is not one: " + Quoted(TrimBlanks(numbers.text)));
+                                                 ", but this is not one: " + QuotedExcerpt(TrimBlanks(numbers.text)));
                 return;
             }
             if (!ParsePolygonList(numberFields[0], numbers.number, spans, error)) {
@@ -1040,7 +1039,7 @@ void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostic
             group.polygons.insert(group.polygons.end(), spans.begin(), spans.end());
         }
         if (listed != group.polygonCount) {
-            parser.Error(group.line, "the group " + Quoted(group.name) + " gives " +
+            parser.Error(group.line, "the group " + QuotedExcerpt(group.name) + " gives " +
                                          Plural(group.polygonCount, "polygon", "polygons") + ", but its lines list " +
                                          std::to_string(listed));
         }
@@ -1062,18 +1061,18 @@ std::filesystem::path FolderOf(const std::string& path) {
 
 }  // namespace
 
-RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading) {
-    return ReadRsdSet(path, diagnostics, reading, WorkersOfTheRun());
+RsdSet ReadRsdSet(const std::string& path, base::Diagnostics& diagnostics, SetReading reading) {
+    return ReadRsdSet(path, diagnostics, reading, base::WorkersOfTheRun());
 }
 
-RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading, Workers& workers) {
+RsdSet ReadRsdSet(const std::string& path, base::Diagnostics& diagnostics, SetReading reading, base::Workers& workers) {
     RsdSet set;
     set.path = path;
     std::string error;
     {
         fileio::MappedFile file;
         if (!MapWholeFile(path, file, error)) {
-            diagnostics.push_back({Severity::Error, path, 0, "cannot read: " + error});
+            diagnostics.push_back({base::Severity::Error, path, 0, "cannot read: " + error});
             return set;
         }
         ParseRsdText(TextOf(file), set, diagnostics, reading);
@@ -1089,24 +1088,25 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
         workers.Threads() > 1 ? fileio::MappedPages::OnFirstTouch : fileio::MappedPages::AllAtOnce;
     // Finds and maps a companion, telling found what keeps it from being
     // read; false where it cannot be.
-    auto open = [&](CompanionFile& companion, fileio::MappedFile& file, Diagnostics& found) {
+    auto open = [&](CompanionFile& companion, fileio::MappedFile& file, base::Diagnostics& found) {
         if (companion.descriptorLine == 0) return false;
         std::string fileName = FileNameOf(companion.path);
         std::optional<std::filesystem::path> where = FindInFolder(folder, fileName);
         if (!where) {
             where = FindRelative(folder, companion.path);
             if (!where) {
-                found.push_back({Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
+                found.push_back(
+                    {base::Severity::Error, path, companion.descriptorLine, "cannot find " + companion.path});
                 companion.path = (folder / PathFromSetName(companion.path)).string();
                 return false;
             }
-            found.push_back({Severity::Error, path, companion.descriptorLine,
+            found.push_back({base::Severity::Error, path, companion.descriptorLine,
                              "the linker will not find " + companion.path + ": it looks for " + fileName +
                                  " beside the .rsd file only"});
         }
         companion.path = where->string();
         if (!MapWholeFile(*where, file, error, pages)) {
-            found.push_back({Severity::Error, companion.path, 0, "cannot read: " + error});
+            found.push_back({base::Severity::Error, companion.path, 0, "cannot read: " + error});
             return false;
         }
         return true;
@@ -1117,7 +1117,7 @@ RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading 
     const LineReading inPieces{workers};
     fileio::MappedFile plyFile;
     fileio::MappedFile matFile;
-    Diagnostics matOpening;
+    base::Diagnostics matOpening;
     const bool plyOpen = open(set.ply, plyFile, diagnostics);
     const bool matOpen = open(set.mat, matFile, matOpening);
     if (plyOpen) {
@@ -1147,18 +1147,18 @@ std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const T
     return FindRelative(folder, texture.name);
 }
 
-void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics) {
+void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics) {
     for (auto& [index, texture] : set.textures) {
         if (index >= set.ntex || texture.name.empty()) continue;
         TextureFound how = TextureFound::WhereTheLinkerLooks;
         std::optional<std::filesystem::path> found = FindTextureImage(set, texture, how);
         if (!found) {
             diagnostics.push_back(
-                {Severity::Error, set.path, texture.line, "cannot find the TIM image " + texture.name});
+                {base::Severity::Error, set.path, texture.line, "cannot find the TIM image " + texture.name});
             continue;
         }
         if (how == TextureFound::ByItsPath) {
-            diagnostics.push_back({Severity::Warning, set.path, texture.line,
+            diagnostics.push_back({base::Severity::Warning, set.path, texture.line,
                                    "the linker will not find " + texture.name + ": it looks for " +
                                        FileNameOf(texture.name) + " beside the .rsd file and in ../TIM only"});
         }
@@ -1168,11 +1168,11 @@ void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics) {
         consoleformats::TimFile file;
         if (!ReadWholeFile(*found, bytes, error)) {
             diagnostics.push_back(
-                {Severity::Error, set.path, texture.line, texture.foundPath + ": cannot read: " + error});
+                {base::Severity::Error, set.path, texture.line, texture.foundPath + ": cannot read: " + error});
             continue;
         }
         if (!consoleformats::ParseTim(consoleformats::AsBytes(bytes), file, error)) {
-            diagnostics.push_back({Severity::Error, set.path, texture.line, texture.foundPath + ": " + error});
+            diagnostics.push_back({base::Severity::Error, set.path, texture.line, texture.foundPath + ": " + error});
             continue;
         }
         texture.image = consoleformats::DecodeTim(file);

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
-namespace check {
-
+namespace check {}  // namespace check
+namespace base {
 class Workers;
+}  // namespace base
+namespace check {
 
 // The linker never reads the .grp file: a set read for linking skips it.
 enum class SetReading { WithGroups, WithoutGroups };
@@ -22,10 +24,10 @@ enum class SetReading { WithGroups, WithoutGroups };
 // descriptor. Every fault goes to diagnostics with its file and line; what
 // could be read is returned, each companion marked complete when its
 // structure was sound. TIM images are not read here.
-RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading = SetReading::WithGroups);
+RsdSet ReadRsdSet(const std::string& path, base::Diagnostics& diagnostics, SetReading reading = SetReading::WithGroups);
 // The same with the large files' lines read on workers the caller keeps,
 // for more work after the reading.
-RsdSet ReadRsdSet(const std::string& path, Diagnostics& diagnostics, SetReading reading, Workers& workers);
+RsdSet ReadRsdSet(const std::string& path, base::Diagnostics& diagnostics, SetReading reading, base::Workers& workers);
 
 // Where a TEX line's image was found: by its base name, letter case
 // ignored, beside the descriptor or in ../TIM as the linker finds it, or
@@ -37,24 +39,24 @@ std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const T
 // Finds, reads and decodes the image of every TEX line below NTEX into the
 // set: a missing or unreadable image is an error, one found only by its
 // path a warning.
-void ReadTextureImages(RsdSet& set, Diagnostics& diagnostics);
+void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics);
 
 // The readers of the single files, on text already in memory; path is used in
 // the diagnostics only. The lines of a large .ply or .mat file are read on
 // up to threads threads, or with 0 as many as the machine's cores allow (up
 // to 8): what is read and told is the same with any number.
-void ParseRsdText(std::string_view text, RsdSet& set, Diagnostics& diagnostics,
+void ParseRsdText(std::string_view text, RsdSet& set, base::Diagnostics& diagnostics,
                   SetReading reading = SetReading::WithGroups);
-void ParsePlyText(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads = 0);
-void ParseMatText(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads = 0);
+void ParsePlyText(std::string_view text, PlyGeometry& ply, base::Diagnostics& diagnostics, std::size_t threads = 0);
+void ParseMatText(std::string_view text, MatMaterials& mat, base::Diagnostics& diagnostics, std::size_t threads = 0);
 
 // The same with the lines read in pieces of about pieceBytes on threads
 // threads (2 at least), whatever the file's size: for the checks that a
 // reading in pieces, cut anywhere, keeps and tells what one thread does.
-void ParsePlyTextInPieces(std::string_view text, PlyGeometry& ply, Diagnostics& diagnostics, std::size_t threads,
+void ParsePlyTextInPieces(std::string_view text, PlyGeometry& ply, base::Diagnostics& diagnostics, std::size_t threads,
                           std::size_t pieceBytes);
-void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, Diagnostics& diagnostics, std::size_t threads,
+void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, base::Diagnostics& diagnostics, std::size_t threads,
                           std::size_t pieceBytes);
-void ParseGrpText(std::string_view text, GrpGroups& grp, Diagnostics& diagnostics);
+void ParseGrpText(std::string_view text, GrpGroups& grp, base::Diagnostics& diagnostics);
 
 }  // namespace check

@@ -3,7 +3,7 @@
 // from so that every finding can point at it.
 #pragma once
 
-#include "check/Diagnostic.h"
+#include "base/Diagnostics.h"
 #include "consoleformats/Tim.h"
 
 #include <array>

@@ -2,9 +2,9 @@
 // polygons with their shading and textures, as the console will draw them.
 #pragma once
 
+#include "base/Vector3.h"
 #include "check/Rasterizer.h"
 #include "consoleformats/Tim.h"
-#include "rsd/Vector3.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "check/TmdChecker.h"
 
+#include "base/Text.h"
 #include "check/RsdChecker.h"
 #include "check/Vram.h"
 
@@ -10,15 +11,8 @@
 namespace check {
 namespace {
 
-std::string Hex4(std::uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
-std::string Plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+using base::Hex16;
+using base::Plural;
 
 constexpr const char* kModeNames[] = {"4-bit", "8-bit", "16-bit", "reserved"};
 
@@ -70,7 +64,7 @@ Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFil
 }
 
 struct TextureFinding {
-    Severity severity = Severity::Error;
+    base::Severity severity = base::Severity::Error;
     std::string message;  // empty: nothing to report
 };
 
@@ -79,7 +73,8 @@ struct TextureFinding {
 // names and, for an indexed mode, an image's palette block holds its palette.
 TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite, const std::vector<GivenTim>& tims) {
     const TexturePage page = consoleformats::TexturePageOf(packet.tpage);
-    if (page.mode == 3) return {Severity::Error, "TPage " + Hex4(packet.tpage) + " names the reserved pixel mode 3"};
+    if (page.mode == 3)
+        return {base::Severity::Error, "TPage " + Hex16(packet.tpage) + " names the reserved pixel mode 3"};
     const std::vector<VramTexel> texels = SampledTexels(packet, page, sprite);
     Reach best = Reach::Outside;
     for (const GivenTim& tim : tims) {
@@ -87,9 +82,9 @@ TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite
         best = std::min(best, ReachOf(texels, tim.file, page.mode));
     }
     if (best == Reach::Outside) {
-        return {Severity::Error, "its texels (TPage " + Hex4(packet.tpage) + ": the " + kModeNames[page.mode] +
-                                     " page at " + std::to_string(page.x) + ", " + std::to_string(page.y) +
-                                     ") lie in no given " + kModeNames[page.mode] + " TIM image"};
+        return {base::Severity::Error, "its texels (TPage " + Hex16(packet.tpage) + ": the " + kModeNames[page.mode] +
+                                           " page at " + std::to_string(page.x) + ", " + std::to_string(page.y) +
+                                           ") lie in no given " + kModeNames[page.mode] + " TIM image"};
     }
     if (page.mode != 2) {
         const consoleformats::VramRect palette = consoleformats::PaletteOf(packet.cba, page.mode == 0 ? 16 : 256);
@@ -98,13 +93,14 @@ TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite
             return area.Contains(palette.x, palette.y) && area.Contains(palette.x + palette.width - 1, palette.y);
         });
         if (!paletteFound) {
-            return {Severity::Error, "its palette (CBA " + Hex4(packet.cba) + ": " + std::to_string(palette.width) +
-                                         " colours at " + std::to_string(palette.x) + ", " + std::to_string(palette.y) +
-                                         ") lies in no given TIM image's palette"};
+            return {base::Severity::Error, "its palette (CBA " + Hex16(packet.cba) + ": " +
+                                               std::to_string(palette.width) + " colours at " +
+                                               std::to_string(palette.x) + ", " + std::to_string(palette.y) +
+                                               ") lies in no given TIM image's palette"};
         }
     }
     if (best == Reach::OnePastTheEdge) {
-        return {Severity::Warning,
+        return {base::Severity::Warning,
                 "its texture coordinates name the texel one past its TIM image's right or bottom edge (a coordinate "
                 "equal to the image's width or height), so the console samples what lies beside the image; "
                 "'kestrix link' moves such coordinates onto the last texel"};
@@ -113,12 +109,12 @@ TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite
 }
 
 struct Fault {
-    Severity severity = Severity::Error;
+    base::Severity severity = base::Severity::Error;
     std::size_t count = 0;
     std::size_t firstPrimitive = 0;
 };
 
-void CheckObject(const TmdInput& input, std::size_t index, Diagnostics& diagnostics, std::size_t& textured) {
+void CheckObject(const TmdInput& input, std::size_t index, base::Diagnostics& diagnostics, std::size_t& textured) {
     const consoleformats::TmdObject& object = input.model.objects[index];
     const std::string where = "object " + std::to_string(index) + ": ";
     // One finding for each distinct fault, with the first primitive that has it.
@@ -150,15 +146,15 @@ void CheckObject(const TmdInput& input, std::size_t index, Diagnostics& diagnost
         if (entry.count > 1) who += " and " + Plural(entry.count - 1, "other", "others");
         diagnostics.push_back({entry.severity, input.path, 0, where + who + ": " + fault});
     }
-    if (polygons > static_cast<std::size_t>(kLinkerPolygonLimit)) {
-        diagnostics.push_back({Severity::Warning, input.path, 0,
+    if (polygons > consoleformats::kTmdPolygonLimit) {
+        diagnostics.push_back({base::Severity::Warning, input.path, 0,
                                where + Plural(polygons, "polygon", "polygons") +
-                                   ": the library guarantees no more than " + std::to_string(kLinkerPolygonLimit) +
-                                   " per model"});
+                                   ": the library guarantees no more than " +
+                                   std::to_string(consoleformats::kTmdPolygonLimit) + " per model"});
     }
     for (const auto& [count, what] : {std::pair{lines, "line"}, std::pair{sprites, "sprite"}}) {
         if (count == 0) continue;
-        diagnostics.push_back({Severity::Warning, input.path, 0,
+        diagnostics.push_back({base::Severity::Warning, input.path, 0,
                                where + std::to_string(count) + " " + what + (count == 1 ? "" : "s") +
                                    ": the library of the console's hobbyist edition does not draw " + what +
                                    "s from a model"});
@@ -167,12 +163,12 @@ void CheckObject(const TmdInput& input, std::size_t index, Diagnostics& diagnost
 
 }  // namespace
 
-void CheckTmdInput(const TmdInput& input, Diagnostics& diagnostics) {
+void CheckTmdInput(const TmdInput& input, base::Diagnostics& diagnostics) {
     if (!input.read) return;
     for (const GivenTim& tim : input.tims) {
         const consoleformats::VramRect area = consoleformats::TimImageRect(tim.file);
         if (!area.InsideVram()) {
-            diagnostics.push_back({Severity::Warning, tim.path, 0,
+            diagnostics.push_back({base::Severity::Warning, tim.path, 0,
                                    "the image block at " + std::to_string(area.x) + ", " + std::to_string(area.y) +
                                        " passes the edge of video memory (1024 x 512 units)"});
         }
@@ -180,12 +176,12 @@ void CheckTmdInput(const TmdInput& input, Diagnostics& diagnostics) {
     std::vector<NamedTim> named;
     for (const GivenTim& tim : input.tims) named.push_back({tim.path, &tim.file});
     for (const VramOverlap& overlap : FindVramOverlaps(named)) {
-        diagnostics.push_back({Severity::Warning, input.tims[overlap.laterIndex].path, 0, overlap.message});
+        diagnostics.push_back({base::Severity::Warning, input.tims[overlap.laterIndex].path, 0, overlap.message});
     }
     std::size_t textured = 0;
     for (std::size_t o = 0; o < input.model.objects.size(); ++o) CheckObject(input, o, diagnostics, textured);
     if (textured > 0 && input.tims.empty()) {
-        diagnostics.push_back({Severity::Warning, input.path, 0,
+        diagnostics.push_back({base::Severity::Warning, input.path, 0,
                                Plural(textured, "textured primitive", "textured primitives") +
                                    " not checked: give the model's TIM images with --tim"});
     }

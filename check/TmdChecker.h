@@ -8,6 +8,6 @@
 namespace check {
 
 // Findings about a model that was read whole go to diagnostics.
-void CheckTmdInput(const TmdInput& input, Diagnostics& diagnostics);
+void CheckTmdInput(const TmdInput& input, base::Diagnostics& diagnostics);
 
 }  // namespace check

@@ -1,5 +1,6 @@
 #include "check/TmdInfo.h"
 
+#include "base/Text.h"
 #include "check/TmdInput.h"
 
 #include <cstdio>
@@ -8,9 +9,7 @@
 namespace check {
 namespace {
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+using base::Plural;
 
 // One row of the table: the primitives of one mode and flag.
 struct KindRow {
@@ -59,11 +58,11 @@ std::string DescribeTmdModel(const std::string& path, const consoleformats::TmdM
 }
 
 int RunTmdInfo(const std::string& path) {
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     const TmdInput input = ReadTmdInput(path, {}, diagnostics);
     if (!input.read) {
-        for (const Diagnostic& diagnostic : diagnostics) {
-            std::fprintf(stderr, "kestrix: %s\n", FormatDiagnostic(diagnostic).c_str());
+        for (const base::Diagnostic& diagnostic : diagnostics) {
+            std::fprintf(stderr, "kestrix: %s\n", base::FormatDiagnostic(diagnostic).c_str());
         }
         return 2;
     }

@@ -2,7 +2,7 @@
 // info read them.
 #pragma once
 
-#include "check/Diagnostic.h"
+#include "base/Diagnostics.h"
 #include "consoleformats/Tim.h"
 #include "consoleformats/Tmd.h"
 
@@ -29,6 +29,7 @@ bool IsTmdPath(std::string_view path);
 
 // Reads the model and each TIM image; a file that cannot be read or is not
 // sound is an error in diagnostics, naming it.
-TmdInput ReadTmdInput(const std::string& path, const std::vector<std::string>& timPaths, Diagnostics& diagnostics);
+TmdInput ReadTmdInput(const std::string& path, const std::vector<std::string>& timPaths,
+                      base::Diagnostics& diagnostics);
 
 }  // namespace check

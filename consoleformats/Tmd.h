@@ -18,6 +18,9 @@ namespace consoleformats {
 inline constexpr std::uint32_t kTmdId = 0x41;
 inline constexpr std::size_t kTmdHeaderSize = 12;
 inline constexpr std::size_t kTmdObjectSize = 28;
+// The console's linker guarantees linking only up to this many polygons per
+// model.
+inline constexpr std::size_t kTmdPolygonLimit = 5000;
 
 // Primitive mode bits.
 inline constexpr std::uint8_t kTmdModeKindMask = 0xE0;

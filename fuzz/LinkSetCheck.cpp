@@ -45,11 +45,10 @@ bool SameSpans(const check::PolygonSpans& a, const check::PolygonSpans& b) {
                       });
 }
 
-bool SameFindings(const check::Diagnostics& a, const check::Diagnostics& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(), [](const check::Diagnostic& x, const check::Diagnostic& y) {
-            return x.severity == y.severity && x.file == y.file && x.line == y.line && x.message == y.message;
-        });
+bool SameFindings(const base::Diagnostics& a, const base::Diagnostics& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const base::Diagnostic& x, const base::Diagnostic& y) {
+        return x.severity == y.severity && x.file == y.file && x.line == y.line && x.message == y.message;
+    });
 }
 
 // The .ply and .mat files read in pieces of a few bytes on three threads
@@ -57,7 +56,7 @@ bool SameFindings(const check::Diagnostics& a, const check::Diagnostics& b) {
 std::string CheckReadingInPieces(std::string_view plyText, std::string_view matText, std::size_t pieceBytes) {
     using namespace check;
     PlyGeometry ply, plyInPieces;
-    Diagnostics found, foundInPieces;
+    base::Diagnostics found, foundInPieces;
     ParsePlyText(plyText, ply, found, 1);
     ParsePlyTextInPieces(plyText, plyInPieces, foundInPieces, 3, pieceBytes);
     const auto samePolygon = [](const PlyPolygon& x, const PlyPolygon& y) {
@@ -130,15 +129,15 @@ std::string CheckLinkSet(FuzzInput input) {
     link.edgeUv = (options & 1) != 0 ? EdgeUv::Keep : EdgeUv::MoveOntoLastTexel;
     if ((options & 2) != 0) link.sets[0].placement = {0.3, true, {1000.5, -7, 0}};
     const LinkResult result = LinkSets(link);
-    for (const Diagnostic& diagnostic : result.diagnostics) {
+    for (const base::Diagnostic& diagnostic : result.diagnostics) {
         if (diagnostic.message.empty()) return "a finding without a message";
     }
     // check's findings are the linker's, with the default options.
     if ((options & 3) == 0) {
-        const Diagnostics shared = FindLinkProblems((folder / "set.rsd").string());
+        const base::Diagnostics shared = FindLinkProblems((folder / "set.rsd").string());
         if (shared.size() != result.diagnostics.size()) return "check's findings differ from link's";
     }
-    if (HasErrors(result.diagnostics)) return {};
+    if (base::HasErrors(result.diagnostics)) return {};
 
     // A set that links gives a model that the reader takes, one primitive
     // per polygon, its vertices and normals all there.
@@ -149,7 +148,7 @@ std::string CheckLinkSet(FuzzInput input) {
     if (model.objects.size() != 1) return "not one object for one set";
     const consoleformats::TmdObject& object = model.objects[0];
     RsdSet set;
-    Diagnostics read;
+    base::Diagnostics read;
     set = ReadRsdSet((folder / "set.rsd").string(), read, SetReading::WithoutGroups);
     if (object.primitives.size() != set.ply.polygons.size()) return "not one primitive per polygon";
     if (object.vertices.size() != set.ply.vertices.size() || object.normals.size() != set.ply.normals.size()) {

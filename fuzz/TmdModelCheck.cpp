@@ -28,9 +28,9 @@ std::string CheckTmdModel(FuzzInput input) {
         GivenTim tim{"t" + std::to_string(i) + ".tim", {}};
         if (consoleformats::ParseTim(parts[i], tim.file, error)) model.tims.push_back(std::move(tim));
     }
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     CheckTmdInput(model, diagnostics);
-    for (const Diagnostic& diagnostic : diagnostics) {
+    for (const base::Diagnostic& diagnostic : diagnostics) {
         if (diagnostic.message.empty()) return "a finding without a message";
     }
     // Whatever the model holds, the picture is drawn whole.

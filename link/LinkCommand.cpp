@@ -182,9 +182,9 @@ int RunLink(const LinkOptions& options) {
         }
     }
     std::size_t errors = 0;
-    for (const Diagnostic& diagnostic : result.diagnostics) {
-        std::fprintf(stderr, "%s\n", FormatDiagnostic(diagnostic).c_str());
-        if (diagnostic.severity == Severity::Error) ++errors;
+    for (const base::Diagnostic& diagnostic : result.diagnostics) {
+        std::fprintf(stderr, "%s\n", base::FormatDiagnostic(diagnostic).c_str());
+        if (diagnostic.severity == base::Severity::Error) ++errors;
     }
     if (errors > 0) {
         std::fprintf(stderr, "%s: not written: %zu error%s\n", options.output.c_str(), errors, errors == 1 ? "" : "s");

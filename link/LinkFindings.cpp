@@ -6,8 +6,8 @@
 // The RSD set as check reads it: its structures and diagnostics.
 using namespace check;
 
-Diagnostics FindLinkProblems(const RsdSet& set, Workers* workers) {
-    Diagnostics diagnostics;
+base::Diagnostics FindLinkProblems(const RsdSet& set, base::Workers* workers) {
+    base::Diagnostics diagnostics;
     consoleformats::TmdObject object;
     ObjectSummary summary;
     LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, diagnostics, LinkOutput::FindingsOnly,
@@ -15,11 +15,11 @@ Diagnostics FindLinkProblems(const RsdSet& set, Workers* workers) {
     return diagnostics;
 }
 
-Diagnostics FindLinkProblems(const std::string& path) {
-    Diagnostics diagnostics;
+base::Diagnostics FindLinkProblems(const std::string& path) {
+    base::Diagnostics diagnostics;
     RsdSet set = ReadRsdSet(path, diagnostics, SetReading::WithoutGroups);
     ReadTextureImages(set, diagnostics);
-    Diagnostics linked = FindLinkProblems(set);
+    base::Diagnostics linked = FindLinkProblems(set);
     diagnostics.insert(diagnostics.end(), linked.begin(), linked.end());
     return diagnostics;
 }

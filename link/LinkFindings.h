@@ -3,17 +3,17 @@
 // own findings: the same code decides both, so the two agree.
 #pragma once
 
+#include "base/Workers.h"
 #include "check/RsdSet.h"
-#include "check/Workers.h"
 
 #include <string>
 
 // Reads the set at path as the linker reads it (no .grp) with its TIM
 // images, and gives every refusal as an error and every warning, each with
 // its file and line. The readers' own faults are among them.
-check::Diagnostics FindLinkProblems(const std::string& path);
+base::Diagnostics FindLinkProblems(const std::string& path);
 
 // The same for a set already read with ReadRsdSet and ReadTextureImages;
 // only the linker's findings, not the readers'. With workers, a large set's
 // polygons are linked on them; the findings are the same.
-check::Diagnostics FindLinkProblems(const check::RsdSet& set, check::Workers* workers = nullptr);
+base::Diagnostics FindLinkProblems(const check::RsdSet& set, base::Workers* workers = nullptr);

@@ -1,8 +1,9 @@
 #include "link/Linker.h"
 
+#include "base/Text.h"
+#include "base/Workers.h"
 #include "check/FileLookup.h"
 #include "check/RsdReader.h"
-#include "check/Workers.h"
 #include "consoleformats/VideoMemory.h"
 
 #include <algorithm>
@@ -32,9 +33,7 @@ std::string PolygonRun(std::size_t first, std::size_t last) {
                          : "polygons " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+using base::Plural;
 
 // A number for a message: the shortest text that reads back the same.
 std::string Number(double value) {
@@ -121,9 +120,9 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
 // What building primitives finds and counts, and what it keeps at hand:
 // apart for each run of polygons that a thread of its own builds.
 struct BuildState {
-    explicit BuildState(Diagnostics& diagnostics) : findings(diagnostics) {}
+    explicit BuildState(base::Diagnostics& diagnostics) : findings(diagnostics) {}
 
-    DiagnosticRecorder findings;
+    base::DiagnosticRecorder findings;
     std::size_t moved = 0;  // texture coordinates moved onto the last texel
     std::size_t lines = 0;
     std::size_t sprites = 0;
@@ -140,7 +139,7 @@ struct BuildState {
 class SetLinker {
 public:
     SetLinker(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-              ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output, Workers* workers)
+              ObjectSummary& summary, base::Diagnostics& diagnostics, LinkOutput output, base::Workers* workers)
         : m_set(set),
           m_placement(placement),
           m_edgeUv(edgeUv),
@@ -182,30 +181,30 @@ private:
     // This thread meanwhile makes the places of the primitives, which the
     // runs of polygons then build.
     void Prepare() {
-        using Step = void (SetLinker::*)(DiagnosticRecorder&);
+        using Step = void (SetLinker::*)(base::DiagnosticRecorder&);
         static constexpr std::array<Step, 4> kSteps = {&SetLinker::ConvertVertices, &SetLinker::ConvertNormals,
                                                        &SetLinker::AssignMaterials, &SetLinker::CheckMaterials};
         if (!OnWorkers()) {
             for (Step step : kSteps) (this->*step)(m_findings);
             return;
         }
-        std::array<Diagnostics, kSteps.size()> found;
+        std::array<base::Diagnostics, kSteps.size()> found;
         m_workers->Run(
             kSteps.size(),
             [&](std::size_t s) {
-                DiagnosticRecorder findings(found[s]);
+                base::DiagnosticRecorder findings(found[s]);
                 (this->*kSteps[s])(findings);
             },
             [this] {
                 if (m_output == LinkOutput::Object) m_object.primitives.resize(Ply().polygons.size());
             });
-        for (Diagnostics& list : found) {
+        for (base::Diagnostics& list : found) {
             m_diagnostics.insert(m_diagnostics.end(), std::make_move_iterator(list.begin()),
                                  std::make_move_iterator(list.end()));
         }
     }
 
-    void ConvertVertices(DiagnosticRecorder& findings) {
+    void ConvertVertices(base::DiagnosticRecorder& findings) {
         const std::vector<Vertex>& vertices = Ply().vertices;
         if (vertices.size() > 65536) {
             findings.Error(Ply().path, Ply().countLine,
@@ -274,7 +273,7 @@ private:
         findings.Error(Ply().path, firstLine, first + others + "; " + advice);
     }
 
-    void ConvertNormals(DiagnosticRecorder& findings) {
+    void ConvertNormals(base::DiagnosticRecorder& findings) {
         const std::vector<Vertex>& normals = Ply().normals;
         if (normals.size() > 65536) {
             findings.Error(Ply().path, Ply().countLine,
@@ -305,7 +304,7 @@ private:
     }
 
     // Each polygon takes the last material line that covers it.
-    void AssignMaterials(DiagnosticRecorder& findings) {
+    void AssignMaterials(base::DiagnosticRecorder& findings) {
         std::size_t count = Ply().polygons.size();
         m_material.assign(count, -1);
         std::vector<int> firstLine(count, 0);
@@ -369,14 +368,14 @@ private:
         }
     };
 
-    void ReportRepeated(const RepeatedWarning& warning, DiagnosticRecorder& findings) {
+    void ReportRepeated(const RepeatedWarning& warning, base::DiagnosticRecorder& findings) {
         if (warning.line == 0) return;
         std::string text = warning.message;
         if (warning.more > 0) text += " (and on " + Plural(warning.more, "more line", "more lines") + ")";
         findings.Warning(Mat().path, warning.line, text);
     }
 
-    void CheckMaterials(DiagnosticRecorder& findings) {
+    void CheckMaterials(base::DiagnosticRecorder& findings) {
         RepeatedWarning litD, litH, colours;
         for (const MatEntry& entry : Mat().entries) {
             bool lit = (entry.flag & kFlagFixedColour) == 0;
@@ -563,9 +562,9 @@ private:
         if (!OnWorkers()) return false;
         const std::size_t count = Ply().polygons.size();
         const std::size_t runCount = (count + kPolygonsPerRun - 1) / kPolygonsPerRun;
-        std::vector<Diagnostics> found(runCount);
+        std::vector<base::Diagnostics> found(runCount);
         std::vector<std::unique_ptr<BuildState>> states;
-        for (Diagnostics& list : found) states.push_back(std::make_unique<BuildState>(list));
+        for (base::Diagnostics& list : found) states.push_back(std::make_unique<BuildState>(list));
         TmdPrimitive* places = nullptr;
         if (m_output == LinkOutput::Object) {
             m_object.primitives.resize(count);  // made already, as the steps before ran
@@ -752,11 +751,11 @@ private:
                                    " equal to the image's width or height moved onto its last texel "
                                    "(--keep-uv keeps them)");
         }
-        if (Ply().polygons.size() > kLinkPolygonLimit) {
+        if (Ply().polygons.size() > consoleformats::kTmdPolygonLimit) {
             m_findings.Warning(Ply().path, Ply().countLine,
                                std::to_string(Ply().polygons.size()) +
                                    " polygons: the linker guarantees no more than " +
-                                   std::to_string(kLinkPolygonLimit) + " per model");
+                                   std::to_string(consoleformats::kTmdPolygonLimit) + " per model");
         }
         if (m_lines + m_sprites > 0) {
             std::string what = m_lines > 0 ? Plural(m_lines, "line", "lines") : "";
@@ -772,9 +771,9 @@ private:
     LinkOutput m_output;
     TmdObject& m_object;
     ObjectSummary& m_summary;
-    Diagnostics& m_diagnostics;
-    DiagnosticRecorder m_findings;
-    Workers* m_workers;  // null where the set is linked on this thread alone
+    base::Diagnostics& m_diagnostics;
+    base::DiagnosticRecorder m_findings;
+    base::Workers* m_workers;  // null where the set is linked on this thread alone
     const MatEntry m_fallback = DefaultMaterial();
     std::vector<int> m_material;                  // per polygon: its entry, or -1
     std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
@@ -787,14 +786,14 @@ private:
 }  // namespace
 
 void LinkRsdSet(const RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv, TmdObject& object,
-                ObjectSummary& summary, Diagnostics& diagnostics, LinkOutput output, check::Workers* workers) {
+                ObjectSummary& summary, base::Diagnostics& diagnostics, LinkOutput output, base::Workers* workers) {
     SetLinker(set, placement, edgeUv, object, summary, diagnostics, output, workers).Link();
 }
 
 LinkResult LinkSets(const LinkOptions& options) {
     LinkResult result;
     // The same helper threads read each set's large files and link its polygons.
-    Workers& workers = WorkersOfTheRun();
+    base::Workers& workers = base::WorkersOfTheRun();
     for (const LinkSetRequest& request : options.sets) {
         RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups, workers);
         ReadTextureImages(set, result.diagnostics);

@@ -3,16 +3,13 @@
 // reads the sets and their TIM images and prints nothing.
 #pragma once
 
+#include "base/Workers.h"
 #include "check/RsdSet.h"
-#include "check/Workers.h"
 #include "consoleformats/Tmd.h"
 #include "link/LinkOptions.h"
 
 #include <string>
 #include <vector>
-
-// The linker guarantees linking only up to this many polygons per model.
-inline constexpr std::size_t kLinkPolygonLimit = 5000;
 
 // What -v shows of one object.
 struct ObjectSummary {
@@ -35,13 +32,13 @@ enum class LinkOutput { Object, FindingsOnly };
 // side by side on them and its polygons linked on them, a run each; what is
 // built and told is the same as without.
 void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
-                consoleformats::TmdObject& object, ObjectSummary& summary, check::Diagnostics& diagnostics,
-                LinkOutput output = LinkOutput::Object, check::Workers* workers = nullptr);
+                consoleformats::TmdObject& object, ObjectSummary& summary, base::Diagnostics& diagnostics,
+                LinkOutput output = LinkOutput::Object, base::Workers* workers = nullptr);
 
 struct LinkResult {
     consoleformats::TmdModel model;  // whole only without errors
     std::vector<ObjectSummary> summaries;
-    check::Diagnostics diagnostics;   // the readers' and the linker's, in the order found
+    base::Diagnostics diagnostics;    // the readers' and the linker's, in the order found
     std::vector<std::string> inputs;  // every file read: the sets' files and their images
 };
 

@@ -275,8 +275,4 @@ std::string FirstLine(std::string_view message) {
     return std::string(line);
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace host

@@ -2,6 +2,7 @@
 // the checks of a texture path, and the check of a file that a model names.
 #pragma once
 
+#include "base/Text.h"
 #include "platform/modellib/HostModel.h"
 
 #include <array>
@@ -113,6 +114,6 @@ using ModelFileReader = std::function<bool(const std::string& relativePath, std:
 // The first line of a library's message, without its trailing blanks.
 std::string FirstLine(std::string_view message);
 
-std::string Quoted(std::string_view text);
+using base::Quoted;
 
 }  // namespace host

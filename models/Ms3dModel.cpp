@@ -1,5 +1,6 @@
 #include "models/Ms3dModel.h"
 
+#include "base/Text.h"
 #include "fileio/MappedFile.h"
 #include "models/TexturePath.h"
 
@@ -15,9 +16,7 @@ namespace {
 // reach it cut short.
 constexpr std::size_t kMaxTexturePath = 255;
 
-std::string Quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using base::Quoted;
 
 std::string GroupLabel(std::size_t index, const Ms3dGroup& group) {
     return "group " + std::to_string(index) + " " + Quoted(group.name);

@@ -1,8 +1,8 @@
 #include "rsd/PlyFile.h"
 
+#include "base/Vector3.h"
 #include "rsd/HeaderComment.h"
 #include "rsd/TextBuffer.h"
-#include "rsd/Vector3.h"
 
 #include <algorithm>
 #include <cmath>

@@ -74,10 +74,4 @@ PageReach PageReachOf(int x, int y, int widthPixels, int height, int bitsPerPixe
     return reach;
 }
 
-std::string Hex16(std::uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
-    return text;
-}
-
 }  // namespace tim

@@ -3,6 +3,7 @@
 // (sizes, pages, TPage and CBA words) are the console formats'.
 #pragma once
 
+#include "base/Text.h"
 #include "consoleformats/Tim.h"
 #include "consoleformats/VideoMemory.h"
 
@@ -54,7 +55,6 @@ struct PageReach {
 };
 PageReach PageReachOf(int x, int y, int widthPixels, int height, int bitsPerPixel);
 
-// "0x0085"
-std::string Hex16(std::uint16_t value);
+using base::Hex16;
 
 }  // namespace tim

@@ -82,12 +82,12 @@ std::string CubeTim() {
     return FourBitTim(palette, 8, 8, indices);
 }
 
-std::vector<std::string> FindingLines(const Diagnostics& diagnostics, const std::filesystem::path& folder) {
+std::vector<std::string> FindingLines(const base::Diagnostics& diagnostics, const std::filesystem::path& folder) {
     std::vector<std::string> lines;
     std::string prefix = folder.string() + "/";
-    for (Diagnostic diagnostic : diagnostics) {
+    for (base::Diagnostic diagnostic : diagnostics) {
         if (diagnostic.file.rfind(prefix, 0) == 0) diagnostic.file.erase(0, prefix.size());
-        std::string line = FormatDiagnostic(diagnostic);
+        std::string line = base::FormatDiagnostic(diagnostic);
         // Messages that quote a path name it as the set wrote it, or found.
         for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) line.erase(at, prefix.size());
         lines.push_back(line);

@@ -3,7 +3,7 @@
 // from their fields, and images as text.
 #pragma once
 
-#include "check/Diagnostic.h"
+#include "base/Diagnostics.h"
 #include "check/Rasterizer.h"
 
 #include <cstdint>
@@ -30,7 +30,7 @@ std::string FourBitTim(const std::uint16_t (&palette)[16], int width, int height
 std::string CubeTim();
 
 // Each finding as check prints it, with the file named relative to folder.
-std::vector<std::string> FindingLines(const Diagnostics& diagnostics, const std::filesystem::path& folder);
+std::vector<std::string> FindingLines(const base::Diagnostics& diagnostics, const std::filesystem::path& folder);
 
 // An image as text: legend lines "c RRGGBB", a blank line, then one line of
 // legend characters per pixel row. TextToImage fails the test on a colour or

@@ -33,9 +33,9 @@ RsdSet LoadTriangle(const TempDir& temp, const TriangleSet& triangle) {
     WriteFile(temp.path() / "tri.mat", "@MAT940801\n1\n" + triangle.material + "\n");
     WriteFile(temp.path() / "tri.grp", "@GRP940102\n0\n");
     if (!triangle.texture.empty()) WriteFile(temp.path() / "tri.tim", triangle.texture);
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     RsdSet set = LoadRsdSet(temp / "tri.rsd", diagnostics);
-    EXPECT_FALSE(HasErrors(diagnostics)) << FormatDiagnostic(diagnostics.front());
+    EXPECT_FALSE(base::HasErrors(diagnostics)) << base::FormatDiagnostic(diagnostics.front());
     return set;
 }
 
@@ -158,9 +158,9 @@ TEST(Preview, KeepsTheNearerPolygon) {
                                                (nearFirst ? "255 0 0" : "0 0 255") + "\n1 1 F C " +
                                                (nearFirst ? "0 0 255" : "255 0 0") + "\n");
         WriteFile(temp.path() / "two.grp", "@GRP940102\n0\n");
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         RgbImage image = Render(LoadRsdSet(temp / "two.rsd", diagnostics));
-        ASSERT_TRUE(diagnostics.empty()) << FormatDiagnostic(diagnostics.front());
+        ASSERT_TRUE(diagnostics.empty()) << base::FormatDiagnostic(diagnostics.front());
         const std::uint8_t* centre = &image.pixels[3 * (16 * 32 + 16)];
         EXPECT_EQ((std::array<int, 3>{centre[0], centre[1], centre[2]}), (std::array<int, 3>{255, 0, 0})) << order;
     }

@@ -58,7 +58,7 @@ TEST_P(CheckCube, ReportsEachFindingOnItsLine) {
     for (const LineEdit& edit : cube.edits) fixtures::ReplaceLine(models / edit.file, edit.line, edit.text);
 
     std::string path = (models / "cube.rsd").string();
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     LoadRsdSet(path, diagnostics);
     EXPECT_EQ(FindingLines(diagnostics, models), cube.findings);
 
@@ -249,7 +249,7 @@ TEST(Check, WarnsAboveTheLinkersPolygonLimit) {
         WriteFile(temp.path() / "big.mat", "@MAT940801\n1\n0-" + std::to_string(polygons - 1) + " 0 F C 1 2 3\n");
         WriteFile(temp.path() / "big.grp", "@GRP940102\n0\n");
         WriteFile(temp.path() / "big.rsd", "@RSD940102\nPLY=big.ply\nMAT=big.mat\nGRP=big.grp\nNTEX=0\n");
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         LoadRsdSet(temp / "big.rsd", diagnostics);
         std::vector<std::string> expected;
         if (polygons > 5000)
@@ -261,7 +261,7 @@ TEST(Check, WarnsAboveTheLinkersPolygonLimit) {
 TEST(Check, RefusesBadArgumentsAndUnreadableSets) {
     TempDir temp;
     std::string missing = temp / "none.rsd";
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     LoadRsdSet(missing, diagnostics);
     EXPECT_EQ(FindingLines(diagnostics, temp.path()),
               std::vector<std::string>{"none.rsd: error: cannot read: No such file or directory"});
@@ -286,7 +286,7 @@ TEST(Check, ReadsEveryTruncatedFileSafely) {
         for (std::size_t size = 0; size < content.size(); ++size) {
             WriteFile(temp.path() / name, content.substr(0, size));
             WriteFile(temp.path() / "cube.tim", name == std::string("cube.tim") ? whole.substr(0, size) : whole);
-            Diagnostics diagnostics;
+            base::Diagnostics diagnostics;
             RsdSet set = LoadRsdSet(temp / "cube.rsd", diagnostics);
             PreviewView view;
             view.width = view.height = 8;

@@ -21,7 +21,7 @@ using fixtures::DataPath;
 // CR LF, tabs, comments between the lines, exponent numbers, quadrangles,
 // polygon ranges and lists, and every material type.
 TEST(RsdReader, ReadsASetInTheDevKitsConventions) {
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     RsdSet set = ReadRsdSet((DataPath("cube") / "cube.rsd").string(), diagnostics);
     EXPECT_EQ(fixtures::FindingLines(diagnostics, DataPath("cube")), std::vector<std::string>{});
 
@@ -90,23 +90,23 @@ TEST(RsdReader, ReadsASetInTheDevKitsConventions) {
 
 // LF alone, zero groups, and a file without a line end at its end.
 TEST(RsdReader, ReadsLfFilesAndZeroGroups) {
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     PlyGeometry ply;
     ply.path = "t.ply";
     ParsePlyText("@PLY940102\n3 1 1\n0 0 0\n1 0 0\n0 1 0\n0 0 -1\n0 0 1 2 0 0 0 0 0", ply, diagnostics);
     GrpGroups grp;
     grp.path = "t.grp";
     ParseGrpText("@GRP940102\n#Number of Groups\n0\n", grp, diagnostics);
-    EXPECT_TRUE(diagnostics.empty()) << FormatDiagnostic(diagnostics.front());
+    EXPECT_TRUE(diagnostics.empty()) << base::FormatDiagnostic(diagnostics.front());
     EXPECT_TRUE(ply.complete);
     EXPECT_EQ(ply.polygons.size(), 1u);
     EXPECT_TRUE(grp.complete);
     EXPECT_TRUE(grp.groups.empty());
 }
 
-std::vector<std::string> Findings(const Diagnostics& diagnostics) {
+std::vector<std::string> Findings(const base::Diagnostics& diagnostics) {
     std::vector<std::string> lines;
-    for (const Diagnostic& diagnostic : diagnostics) lines.push_back(FormatDiagnostic(diagnostic));
+    for (const base::Diagnostic& diagnostic : diagnostics) lines.push_back(base::FormatDiagnostic(diagnostic));
     return lines;
 }
 
@@ -130,7 +130,7 @@ TEST(RsdReader, TakesTheNumberFormsOfAVertexLine) {
     for (const Form& form : kForms) {
         SCOPED_TRACE(form.text);
         const std::string line = std::string(form.text) + "\t0 0";
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         PlyGeometry ply;
         ply.path = "t.ply";
         ParsePlyText("@PLY940102\n1 0 0\n" + line + "\n", ply, diagnostics);
@@ -177,7 +177,7 @@ TEST(RsdReader, TakesTheFlagAndIndexFormsOfAPolygonLine) {
     };
     for (const Form& form : kForms) {
         SCOPED_TRACE(form.line);
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         PlyGeometry ply;
         ply.path = "t.ply";
         ParsePlyText(std::string("@PLY940102\n3 1 1\n0 0 0\n1 0 0\n0 1 0\n0 0 -1\n") + form.line, ply, diagnostics);
@@ -217,7 +217,7 @@ TEST(RsdReader, ReportsDisagreeingPlyCountsAlone) {
     };
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.text);
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         PlyGeometry ply;
         ply.path = "t.ply";
         ParsePlyText(test.text, ply, diagnostics);
@@ -262,7 +262,7 @@ TEST(RsdReader, ReportsTheMaterialCountBeforeTheLinesFaults) {
     };
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.text);
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         MatMaterials mat;
         mat.path = "t.mat";
         ParseMatText(test.text, mat, diagnostics);
@@ -285,7 +285,7 @@ TEST(RsdReader, TellsTheFindingsOfASetInFileOrder) {
             "@PLY940102\n" + comment + "3 1 1\n0 0 0\n1 0 x\n0 1 0\n0 0 -1\n0 0 1 2 0 0 0 0 0\n");
         testing_support::WriteFile(temp.path() / "sub" / "big.mat", "@MAT940801\n" + comment + "1\n0 0 F C 1 2 3 4\n");
         testing_support::WriteFile(temp.path() / "big.rsd", "@RSD940102\nPLY=big.ply\nMAT=sub/big.mat\nNTEX=0\n");
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         ReadRsdSet(temp / "big.rsd", diagnostics, SetReading::WithoutGroups);
         EXPECT_EQ(fixtures::FindingLines(diagnostics, temp.path()),
                   (std::vector<std::string>{
@@ -299,7 +299,7 @@ TEST(RsdReader, TellsTheFindingsOfASetInFileOrder) {
 
 // A line's spans, one or many, stay whole through a copy of the file.
 TEST(RsdReader, KeepsEverySpanOfAMaterialLine) {
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     MatMaterials read;
     read.path = "t.mat";
     ParseMatText("@MAT940801\n2\n7 0 F C 1 2 3\n0-2,4,9-11 0 F C 1 2 3\n", read, diagnostics);
@@ -337,11 +337,11 @@ TEST(RsdReader, ReadsFixedPointNumbersToTheNearestDouble) {
         expected.push_back(value);
         ply += text + " 0 0\n";
     }
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     PlyGeometry geometry;
     geometry.path = "t.ply";
     ParsePlyText("@PLY940102\n" + std::to_string(expected.size()) + " 0 0\n" + ply, geometry, diagnostics);
-    ASSERT_TRUE(diagnostics.empty()) << FormatDiagnostic(diagnostics.front());
+    ASSERT_TRUE(diagnostics.empty()) << base::FormatDiagnostic(diagnostics.front());
     ASSERT_EQ(geometry.vertices.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(geometry.vertices[i].x), std::bit_cast<std::uint64_t>(expected[i]))
@@ -399,14 +399,14 @@ std::string Kept(const MatMaterials& mat) {
 template <typename Parsed, typename Parse>
 void ExpectAlikeOnAnyThreads(std::span<const std::string> cases, const std::string& path, Parse parse) {
     for (const std::string& text : cases) {
-        Diagnostics serial;
+        base::Diagnostics serial;
         Parsed one;
         one.path = path;
         parse(text, one, serial, 1);
         EXPECT_EQ(serial.empty(), &text == &cases[0]);
         for (std::size_t threads : {2, 3, 8}) {
             SCOPED_TRACE(threads);
-            Diagnostics diagnostics;
+            base::Diagnostics diagnostics;
             Parsed read;
             read.path = path;
             parse(text, read, diagnostics, threads);
@@ -468,7 +468,7 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
         late(ply, "\n30000 0 30000\n", "\n30000 0 900000000\n"),  // more than it could hold
     };
     ExpectAlikeOnAnyThreads<PlyGeometry>(plyCases, "t.ply",
-                                         [](const std::string& text, PlyGeometry& read, Diagnostics& diagnostics,
+                                         [](const std::string& text, PlyGeometry& read, base::Diagnostics& diagnostics,
                                             std::size_t threads) { ParsePlyText(text, read, diagnostics, threads); });
     const std::string matCases[] = {
         mat,
@@ -478,9 +478,11 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
         mat.substr(0, mat.rfind("29991  3 G D")),                 // too few
         late(mat, "\n30000\n", "\n900000000\n"),                  // more than it could hold
     };
-    ExpectAlikeOnAnyThreads<MatMaterials>(matCases, "t.mat",
-                                          [](const std::string& text, MatMaterials& read, Diagnostics& diagnostics,
-                                             std::size_t threads) { ParseMatText(text, read, diagnostics, threads); });
+    ExpectAlikeOnAnyThreads<MatMaterials>(
+        matCases, "t.mat",
+        [](const std::string& text, MatMaterials& read, base::Diagnostics& diagnostics, std::size_t threads) {
+            ParseMatText(text, read, diagnostics, threads);
+        });
 }
 
 }  // namespace

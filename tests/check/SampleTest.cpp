@@ -37,11 +37,11 @@ TEST(Sample, EveryExportChecksCleanOfErrors) {
     for (const auto& options : optionSets) {
         TempDir temp;
         ExportSample(temp, options);
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         LoadRsdSet((temp.path() / "out/ship.rsd").string(), diagnostics);
-        for (const Diagnostic& diagnostic : diagnostics) {
-            EXPECT_EQ(diagnostic.severity, Severity::Warning)
-                << testing::PrintToString(options) << ": " << FormatDiagnostic(diagnostic);
+        for (const base::Diagnostic& diagnostic : diagnostics) {
+            EXPECT_EQ(diagnostic.severity, base::Severity::Warning)
+                << testing::PrintToString(options) << ": " << base::FormatDiagnostic(diagnostic);
         }
     }
 }
@@ -112,15 +112,15 @@ TEST(Sample, LinkedModelLooksAsTheSet) {
     view.width = view.height = 128;
     view.yawDegrees = -30;
     view.pitchDegrees = 20;
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     const RsdSet set = LoadRsdSet((temp.path() / "out/ship.rsd").string(), diagnostics);
     const TmdInput input =
         ReadTmdInput((temp.path() / "out/ship.tmd").string(),
                      {(temp.path() / "out/deck.tim").string(), (temp.path() / "out/sail.tim").string()}, diagnostics);
     CheckTmdInput(input, diagnostics);
-    ASSERT_FALSE(HasErrors(diagnostics));
-    for (const Diagnostic& diagnostic : diagnostics) {
-        EXPECT_EQ(diagnostic.message.find("overlaps"), std::string::npos) << FormatDiagnostic(diagnostic);
+    ASSERT_FALSE(base::HasErrors(diagnostics));
+    for (const base::Diagnostic& diagnostic : diagnostics) {
+        EXPECT_EQ(diagnostic.message.find("overlaps"), std::string::npos) << base::FormatDiagnostic(diagnostic);
     }
     Vram vram;
     for (const GivenTim& tim : input.tims) vram.Load(tim.file);
@@ -197,9 +197,9 @@ TEST(Program, ChecksDrawsAndDescribesATmdModel) {
 TEST(Sample, PreviewMatchesTheReviewedImage) {
     TempDir temp;
     ExportSample(temp, {"--copy-tims"});
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     RsdSet set = LoadRsdSet((temp.path() / "out/ship.rsd").string(), diagnostics);
-    ASSERT_FALSE(HasErrors(diagnostics));
+    ASSERT_FALSE(base::HasErrors(diagnostics));
     PreviewView view;
     view.width = view.height = 128;
     view.yawDegrees = -30;

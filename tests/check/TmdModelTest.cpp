@@ -130,9 +130,9 @@ RsdSet TriangleSet(const TempDir& temp) {
               "@PLY940102\n3 1 1\n-100 -100 0\n100 -100 0\n-100 50 0\n0 0 -1\n0 0 1 2 0 0 0 0 0\n");
     WriteFile(temp.path() / "tri.mat", "@MAT940801\n1\n0 1 F T 0 0 0 3 0 0 3 0 0\n");
     WriteFile(temp.path() / "tri.grp", "@GRP940102\n0\n");
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     RsdSet set = LoadRsdSet(temp / "tri.rsd", diagnostics);
-    EXPECT_FALSE(HasErrors(diagnostics)) << FormatDiagnostic(diagnostics.front());
+    EXPECT_FALSE(base::HasErrors(diagnostics)) << base::FormatDiagnostic(diagnostics.front());
     return set;
 }
 
@@ -147,10 +147,10 @@ TEST(TmdPreview, SamplesVideoMemoryAsTheSetSamplesItsImage) {
         const RgbImage fromSet = RenderPreview(TriangleSet(temp), view);
 
         WriteFile(temp.path() / "tri.tmd", Bytes(TriangleModel(layout)));
-        Diagnostics diagnostics;
+        base::Diagnostics diagnostics;
         const TmdInput input = ReadTmdInput(temp / "tri.tmd", {temp / "tri.tim"}, diagnostics);
         CheckTmdInput(input, diagnostics);
-        ASSERT_TRUE(diagnostics.empty()) << layout.name << ": " << FormatDiagnostic(diagnostics.front());
+        ASSERT_TRUE(diagnostics.empty()) << layout.name << ": " << base::FormatDiagnostic(diagnostics.front());
         Vram vram;
         vram.Load(input.tims[0].file);
         const RgbImage fromModel = RenderTmdPreview(input.model, vram, view);

@@ -1,7 +1,7 @@
 // Every refusal and warning of the linker, each on a small set with one
 // line changed, with the message it gives; and the same findings for check.
+#include "base/Workers.h"
 #include "check/RsdReader.h"
-#include "check/Workers.h"
 #include "link/LinkFindings.h"
 #include "tests/link/LinkFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -104,14 +104,14 @@ TEST_P(LinkFinding, IsReportedOnItsLine) {
 
     LinkResult result = Link({set});
     EXPECT_EQ(Findings(result, temp.path()), finding.findings);
-    bool refused = HasErrors(result.diagnostics);
+    bool refused = base::HasErrors(result.diagnostics);
     EXPECT_EQ(Bytes(result).empty(), refused);
 
     // check runs the same code: the same findings, in the same order.
-    check::Diagnostics shared = FindLinkProblems(set.string());
+    base::Diagnostics shared = FindLinkProblems(set.string());
     EXPECT_EQ(shared.size(), result.diagnostics.size());
     for (std::size_t i = 0; i < std::min(shared.size(), result.diagnostics.size()); ++i) {
-        EXPECT_EQ(check::FormatDiagnostic(shared[i]), check::FormatDiagnostic(result.diagnostics[i]));
+        EXPECT_EQ(base::FormatDiagnostic(shared[i]), base::FormatDiagnostic(result.diagnostics[i]));
     }
 }
 
@@ -267,9 +267,9 @@ TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
         {late(late(ply, "100 100 0\n", "100 100 40000\n"), "0 -1 0\n", "0 -9 0\n"),
          late(mat, "39999 1 F C 200 100 50\n", "39999-40003 1 F C 300 100 50\n")},
     };
-    const auto lines = [](const Diagnostics& found) {
+    const auto lines = [](const base::Diagnostics& found) {
         std::vector<std::string> all;
-        for (const Diagnostic& diagnostic : found) all.push_back(FormatDiagnostic(diagnostic));
+        for (const base::Diagnostic& diagnostic : found) all.push_back(base::FormatDiagnostic(diagnostic));
         return all;
     };
     for (const Case& test : kCases) {
@@ -277,22 +277,22 @@ TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
         set.path = "big.rsd";
         set.ply.path = "big.ply";
         set.mat.path = "big.mat";
-        Diagnostics read;
+        base::Diagnostics read;
         ParsePlyText(test.ply, set.ply, read);
         ParseMatText(test.mat, set.mat, read);
         ASSERT_TRUE(read.empty());
         for (LinkOutput output : {LinkOutput::Object, LinkOutput::FindingsOnly}) {
             consoleformats::TmdObject alone;
             ObjectSummary aloneSummary;
-            Diagnostics aloneFound;
+            base::Diagnostics aloneFound;
             LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, alone, aloneSummary, aloneFound, output);
             EXPECT_EQ(aloneFound.size() > 2, &test != &kCases[0]);
             for (std::size_t threads : {2, 3, 8}) {
                 SCOPED_TRACE(threads);
-                Workers workers(threads);
+                base::Workers workers(threads);
                 consoleformats::TmdObject object;
                 ObjectSummary summary;
-                Diagnostics found;
+                base::Diagnostics found;
                 LinkRsdSet(set, SetPlacement{}, EdgeUv::MoveOntoLastTexel, object, summary, found, output, &workers);
                 EXPECT_EQ(lines(found), lines(aloneFound));
                 EXPECT_EQ(object, alone);

@@ -91,15 +91,15 @@ LinkResult Link(const std::vector<std::filesystem::path>& sets, EdgeUv edgeUv) {
 }
 
 std::vector<std::uint8_t> Bytes(const LinkResult& result) {
-    if (HasErrors(result.diagnostics)) return {};
+    if (base::HasErrors(result.diagnostics)) return {};
     return consoleformats::WriteTmd(result.model);
 }
 
 std::vector<std::string> Findings(const LinkResult& result, const std::filesystem::path& folder) {
     std::vector<std::string> lines;
     std::string prefix = folder.string() + "/";
-    for (const check::Diagnostic& diagnostic : result.diagnostics) {
-        std::string line = check::FormatDiagnostic(diagnostic);
+    for (const base::Diagnostic& diagnostic : result.diagnostics) {
+        std::string line = base::FormatDiagnostic(diagnostic);
         for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) line.erase(at, prefix.size());
         lines.push_back(line);
     }

@@ -1,6 +1,6 @@
 // The geometry file, written whole for small models and compared whole.
+#include "base/Vector3.h"
 #include "rsd/PlyFile.h"
-#include "rsd/Vector3.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

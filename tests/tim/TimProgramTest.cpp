@@ -231,10 +231,10 @@ void CopyPictureSample(const TempDir& temp) {
 
 RgbImage Preview(const fs::path& rsd) {
     using namespace check;
-    Diagnostics diagnostics;
+    base::Diagnostics diagnostics;
     const RsdSet set = LoadRsdSet(rsd.string(), diagnostics);
-    for (const Diagnostic& diagnostic : diagnostics) {
-        EXPECT_EQ(diagnostic.severity, Severity::Warning) << FormatDiagnostic(diagnostic);
+    for (const base::Diagnostic& diagnostic : diagnostics) {
+        EXPECT_EQ(diagnostic.severity, base::Severity::Warning) << base::FormatDiagnostic(diagnostic);
     }
     PreviewView view;
     view.width = view.height = 96;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace check {
+namespace base {
 
 inline constexpr std::size_t kMostThreads = 8;
 
@@ -150,4 +150,4 @@ inline Workers& WorkersOfTheRun() {
     return *workers;
 }
 
-}  // namespace check
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace check {
+namespace base {
 
 // One finding of the reader or the checker. line is 0 where no single line
 // is to blame (a file that cannot be opened).
@@ -44,4 +44,4 @@ private:
     bool m_refused = false;
 };
 
-}  // namespace check
+}  // namespace base

@@ -1,8 +1,8 @@
-#include "check/Diagnostic.h"
+#include "base/Diagnostics.h"
 
 #include <algorithm>
 
-namespace check {
+namespace base {
 
 bool HasErrors(const Diagnostics& diagnostics) {
     return std::any_of(diagnostics.begin(), diagnostics.end(),
@@ -17,4 +17,4 @@ std::string FormatDiagnostic(const Diagnostic& diagnostic) {
     return text.append(diagnostic.message);
 }
 
-}  // namespace check
+}  // namespace base

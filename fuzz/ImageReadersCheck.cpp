@@ -6,6 +6,18 @@ namespace {
 
 constexpr std::string_view kName = "input.tga";
 
+std::string CheckWarnings(const images::Picture& picture) {
+    for (const base::Diagnostic& warning : picture.warnings) {
+        if (warning.severity != base::Severity::Warning || warning.file != kName || warning.line != 0) {
+            return "a warning that does not name the file: " + warning.message;
+        }
+        if (warning.message.empty() || warning.message.find('\n') != std::string::npos) {
+            return "a warning that is not one line: " + warning.message;
+        }
+    }
+    return {};
+}
+
 std::string CheckDecoded(const images::Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return "a picture without pixels";
     if (picture.width > kFuzzPictureLimits.largestSide || picture.height > kFuzzPictureLimits.largestSide) {
@@ -29,13 +41,18 @@ std::string CheckDecoded(const images::Picture& picture) {
 std::string CheckImageReaders(FuzzInput input) {
     images::Picture picture;
     std::string error;
-    if (images::DecodePicture(input, kName, kFuzzPictureLimits, picture, error)) return CheckDecoded(picture);
+    if (images::DecodePicture(input, kName, kFuzzPictureLimits, picture, error)) {
+        std::string fault = CheckDecoded(picture);
+        if (fault.empty()) fault = CheckWarnings(picture);
+        return fault;
+    }
     const std::string prefix = std::string(kName) + ": ";
     if (error.size() <= prefix.size() || error.compare(0, prefix.size(), prefix) != 0) {
         return "a refusal that does not name the file: " + error;
     }
     if (error.find('\n') != std::string::npos) return "a refusal of more than one line: " + error;
-    if (picture.width != 0 || !picture.pixels.empty() || !picture.palette.empty() || !picture.indices.empty()) {
+    if (picture.width != 0 || !picture.pixels.empty() || !picture.palette.empty() || !picture.indices.empty() ||
+        !picture.warnings.empty()) {
         return "a refusal that leaves a picture behind";
     }
     return {};

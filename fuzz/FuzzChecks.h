@@ -55,7 +55,7 @@ std::string CheckLinkSet(FuzzInput input);
 // read as a TGA. The readers refuse it with one line naming the file, or
 // give a picture whose pixels, palette and indices agree, within limits
 // that keep each allocation under the fuzzer's, with warnings of one line
-// naming the file.
+// naming the file; that picture, resized to fit 16 x 16, has that size.
 inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
 std::string CheckImageReaders(FuzzInput input);
 

@@ -54,7 +54,8 @@ std::string CheckLinkSet(FuzzInput input);
 // take it: PNG, JPEG and BMP are told by their signatures, anything else is
 // read as a TGA. The readers refuse it with one line naming the file, or
 // give a picture whose pixels, palette and indices agree, within limits
-// that keep each allocation under the fuzzer's.
+// that keep each allocation under the fuzzer's, with warnings of one line
+// naming the file; that picture, resized to fit 16 x 16, has that size.
 inline constexpr images::PictureLimits kFuzzPictureLimits{4096, 1 << 16};
 std::string CheckImageReaders(FuzzInput input);
 

@@ -120,23 +120,6 @@ bool ReadHeader(Bytes bytes, BmpHeader& header, std::string& error) {
     return true;
 }
 
-// Expands the stored indices through the palette, refusing any index that
-// lies past it.
-bool PaintFromPalette(Picture& picture, std::string& error) {
-    const auto width = static_cast<std::size_t>(picture.width);
-    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
-        const std::uint8_t index = picture.indices[i];
-        if (index >= picture.palette.size()) {
-            error = "pixel " + Position(static_cast<std::int64_t>(i % width), static_cast<std::int64_t>(i / width)) +
-                    " has palette index " + std::to_string(index) + ", outside its palette of " +
-                    std::to_string(picture.palette.size()) + " colours";
-            return false;
-        }
-        picture.pixels[i] = picture.palette[index];
-    }
-    return true;
-}
-
 // Uncompressed rows are padded to a multiple of four bytes; the last row's
 // padding may be left out. Width and height are within the limits, checked
 // before, so no product here comes near 64 bits.
@@ -404,7 +387,9 @@ bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     } else {
         DecodeUncompressed(bytes, header, channels, picture);
     }
-    return !indexed || PaintFromPalette(picture, error);
+    // An index past the palette reads as opaque black, with a warning.
+    if (indexed) PaintFromPalette(picture);
+    return true;
 }
 
 }  // namespace images

@@ -2,6 +2,7 @@
 // reader; reads files whole.
 #include "images/Picture.h"
 
+#include "base/Text.h"
 #include "fileio/WholeFile.h"
 #include "images/PictureReaders.h"
 
@@ -114,6 +115,28 @@ void AllocatePicture(int width, int height, PixelKind kind, Picture& picture) {
     GrowPicture(height, kind, picture);
 }
 
+void AddPictureWarning(Picture& picture, std::string message) {
+    picture.warnings.push_back({base::Severity::Warning, {}, 0, std::move(message)});
+}
+
+void PaintFromPalette(Picture& picture) {
+    const std::size_t stored = picture.palette.size();
+    std::size_t past = 0;
+    std::uint8_t largest = 0;
+    for (const std::uint8_t index : picture.indices) {
+        largest = std::max(largest, index);
+        if (index >= stored) ++past;
+    }
+    if (past > 0) {
+        picture.palette.resize(std::size_t{largest} + 1, Rgba8{0, 0, 0, 255});
+        AddPictureWarning(picture, base::Plural(static_cast<std::int64_t>(past), "pixel has", "pixels have") +
+                                       " a palette index past its palette of " +
+                                       base::Plural(static_cast<std::int64_t>(stored), "colour", "colours") +
+                                       ": read as opaque black");
+    }
+    for (std::size_t i = 0; i < picture.indices.size(); ++i) picture.pixels[i] = picture.palette[picture.indices[i]];
+}
+
 bool DecodePicture(Bytes bytes, std::string_view name, const PictureLimits& limits, Picture& picture,
                    std::string& error) {
     picture = Picture{};
@@ -135,6 +158,7 @@ bool DecodePicture(Bytes bytes, std::string_view name, const PictureLimits& limi
         picture = Picture{};
         return false;
     }
+    for (base::Diagnostic& warning : picture.warnings) warning.file = name;
     return true;
 }
 

@@ -26,6 +26,10 @@ void GrowPicture(int rows, PixelKind kind, Picture& picture) {
     g_host->growPicture(rows, kind, picture);
 }
 
+void PaintFromPalette(Picture& picture) {
+    g_host->paintFromPalette(picture);
+}
+
 }  // namespace images
 
 extern "C" __attribute__((visibility("default"))) const images::PictureModuleFunctions* StartPictureModule(

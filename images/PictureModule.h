@@ -15,12 +15,15 @@
 
 namespace images {
 
-// What the module calls back in the program: the picture's size checks and
-// its growth, so that a picture's memory is the program's own allocation.
+// What the module calls back in the program: the picture's size checks, its
+// growth and its painting from the palette, so that a picture's memory is the
+// program's own allocation and an index past the palette reads alike in
+// every format.
 struct PictureModuleHost {
     bool (*checkPictureSize)(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string& error);
     void (*startPicture)(int width, int height, Picture& picture);
     void (*growPicture)(int rows, PixelKind kind, Picture& picture);
+    void (*paintFromPalette)(Picture& picture);
 };
 
 // The module's functions, each as declared in PictureReaders.h, PngFile.h

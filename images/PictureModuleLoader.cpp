@@ -43,7 +43,7 @@ LoadedPictureModule LoadPictureModule() {
         loaded.error = kUnloadable + file.string() + " is not the picture module";
         return loaded;
     }
-    static constexpr PictureModuleHost kHost{CheckPictureSize, StartPicture, GrowPicture};
+    static constexpr PictureModuleHost kHost{CheckPictureSize, StartPicture, GrowPicture, PaintFromPalette};
     loaded.functions = start(&kHost);
     return loaded;
 }

@@ -1,7 +1,8 @@
 // The readers of each picture format, behind the dispatch in Picture.cpp.
 // Each takes the whole file's bytes and, on failure, returns false with a
 // message that says what is wrong without naming the file: the dispatch puts
-// the file's name before it.
+// the file's name before it, and names the file in each warning that the
+// reader adds to the picture.
 #pragma once
 
 #include "images/Picture.h"
@@ -37,5 +38,15 @@ void AllocatePicture(int width, int height, PixelKind kind, Picture& picture);
 // memory only for the rows it has.
 void StartPicture(int width, int height, Picture& picture);
 void GrowPicture(int rows, PixelKind kind, Picture& picture);
+
+// Adds a warning to the picture, in the words of the message given, which
+// the dispatch completes with the file's name.
+void AddPictureWarning(Picture& picture, std::string message);
+
+// Sets each pixel of an indexed picture to its palette entry. An index past
+// the palette is read as opaque black: the palette gains opaque black
+// entries up to the largest index used, and one warning gives the count of
+// such pixels and the size of the palette as stored.
+void PaintFromPalette(Picture& picture);
 
 }  // namespace images

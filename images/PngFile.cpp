@@ -186,16 +186,9 @@ bool DecodePng(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
         const std::uint8_t alpha = i < alphaCount && alphas != nullptr ? alphas[i] : 255;
         picture.palette[static_cast<std::size_t>(i)] = {colours[i].red, colours[i].green, colours[i].blue, alpha};
     }
-    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
-        const std::uint8_t index = picture.indices[i];
-        if (index >= picture.palette.size()) {
-            error = "pixel (" + std::to_string(i % static_cast<std::size_t>(width)) + ", " +
-                    std::to_string(i / static_cast<std::size_t>(width)) + ") has palette index " +
-                    std::to_string(index) + ", outside its palette of " + std::to_string(colourCount) + " colours";
-            return false;
-        }
-        picture.pixels[i] = picture.palette[index];
-    }
+    // libpng reads an index past PLTE as it stands (and only warns of it):
+    // such a pixel reads as opaque black, with a warning.
+    PaintFromPalette(picture);
     return true;
 }
 

@@ -1,8 +1,11 @@
 // TGA files: colour-mapped, true-colour (15, 16, 24, 32 bits) and grey
 // pixels, uncompressed or run-length encoded, in any of the four origins. A
 // colour-mapped file keeps its colour map and indices as stored.
+#include "base/Text.h"
 #include "consoleformats/ByteReader.h"
 #include "images/PictureReaders.h"
+
+#include <algorithm>
 
 namespace images {
 
@@ -73,6 +76,38 @@ void SettleAlpha(std::vector<Rgba8>& colours, bool alphaMeant) {
     for (const Rgba8& colour : colours) anyAlpha = anyAlpha || colour.alpha != 0;
     if (alphaMeant && anyAlpha) return;
     for (Rgba8& colour : colours) colour.alpha = 255;
+}
+
+// Stored indices count from the map's first entry number; the picture's
+// count from its first entry. An index outside the map, below its first
+// entry number or past its last, reads as opaque black with one warning:
+// the palette then runs from the lowest entry number used to the highest,
+// opaque black where the map has no entry, and as far as 8-bit indices
+// reach (256 entries). Without such an index it is the map as stored.
+void PaintFromColourMap(int mapFirst, const std::vector<Rgba8>& map, Picture& picture) {
+    const int mapEnd = mapFirst + static_cast<int>(map.size());
+    int lowest = mapFirst;
+    int highest = mapEnd - 1;
+    std::size_t outside = 0;
+    for (const std::uint8_t index : picture.indices) {
+        lowest = std::min(lowest, int{index});
+        highest = std::max(highest, int{index});
+        if (index < mapFirst || index >= mapEnd) ++outside;
+    }
+    const int end = std::min(highest + 1, lowest + 256);
+    picture.palette.assign(static_cast<std::size_t>(end - lowest), Rgba8{0, 0, 0, 255});
+    for (int entry = std::max(lowest, mapFirst); entry < std::min(end, mapEnd); ++entry) {
+        picture.palette[static_cast<std::size_t>(entry - lowest)] = map[static_cast<std::size_t>(entry - mapFirst)];
+    }
+    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
+        picture.indices[i] = static_cast<std::uint8_t>(picture.indices[i] - lowest);
+        picture.pixels[i] = picture.palette[picture.indices[i]];
+    }
+    if (outside > 0) {
+        AddPictureWarning(picture, base::Plural(static_cast<std::int64_t>(outside), "pixel has", "pixels have") +
+                                       " a colour index outside its colour map of entries " + std::to_string(mapFirst) +
+                                       " to " + std::to_string(mapEnd - 1) + ": read as opaque black");
+    }
 }
 
 }  // namespace
@@ -188,9 +223,9 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
     AllocatePicture(width, height, indexed ? PixelKind::Indexed : PixelKind::Direct, picture);
     const bool rightToLeft = (header.descriptor & 0x10) != 0;
     const bool topDown = (header.descriptor & 0x20) != 0;
-    // Pixels in stored order, each put where the origin bits say.
+    // Pixels in stored order, each put where the origin bits say; an
+    // indexed one keeps its index as stored, painted once all are read.
     std::uint64_t stored = 0;
-    std::string indexError;
     const auto put = [&](const std::uint8_t* p) {
         const auto storedX = static_cast<int>(stored % static_cast<std::uint64_t>(width));
         const auto storedY = static_cast<int>(stored / static_cast<std::uint64_t>(width));
@@ -200,23 +235,9 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
             static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
         ++stored;
         switch (kind) {
-            case TgaKind::ColourMapped: {
-                // Stored indices count from the map's first entry number; the
-                // picture's count from its first entry.
-                const int index = p[0] - header.mapFirst;
-                if (index < 0 || index >= static_cast<int>(map.size())) {
-                    if (indexError.empty()) {
-                        indexError = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour index " +
-                                     std::to_string(p[0]) + ", outside its colour map of entries " +
-                                     std::to_string(header.mapFirst) + " to " +
-                                     std::to_string(header.mapFirst + map.size() - 1);
-                    }
-                    return;
-                }
-                picture.indices[at] = static_cast<std::uint8_t>(index);
-                picture.pixels[at] = map[static_cast<std::size_t>(index)];
+            case TgaKind::ColourMapped:
+                picture.indices[at] = p[0];
                 break;
-            }
             case TgaKind::TrueColour:
                 picture.pixels[at] = ReadColour(p, pixelBytes);
                 break;
@@ -261,11 +282,7 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
             offset += dataBytes;
         }
     }
-    if (!indexError.empty()) {
-        error = indexError;
-        return false;
-    }
-    if (indexed) picture.palette = std::move(map);
+    if (indexed) PaintFromColourMap(header.mapFirst, map, picture);
     if (kind == TgaKind::TrueColour && (bits == 16 || bits == 32)) {
         SettleAlpha(picture.pixels, bits == 32 || alphaBits > 0);
     }

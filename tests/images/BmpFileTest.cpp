@@ -152,6 +152,7 @@ TEST_P(BmpRead, GivesEveryPixel) {
     EXPECT_EQ(decoded.picture.pixels, c.pixels);
     EXPECT_EQ(decoded.picture.indices, c.indices);
     EXPECT_EQ(decoded.picture.palette, c.palette);
+    EXPECT_TRUE(decoded.picture.warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BmpRead, testing::ValuesIn(Cases()),
@@ -198,8 +199,6 @@ std::vector<Refusal> Refusals() {
         {"palette_too_long", BmpFile(BmpInfoHeader(1, 1, 8, 0, 300), {}, {}),
          "bad.bmp: its palette has 300 colours, more than the 256 that 8 bits can address"},
         {"palette_cut", BmpFile(BmpInfoHeader(1, 1, 8, 0, 200), kBlackWhite, {}), "bad.bmp: truncated in its palette"},
-        {"index_past_palette", BmpFile(BmpInfoHeader(2, 1, 8, 0, 2), kBlackWhite, {1, 2, 0, 0}),
-         "bad.bmp: pixel (1, 0) has palette index 2, outside its palette of 2 colours"},
         {"rle_run_past_row", BmpFile(BmpInfoHeader(4, 2, 8, 1, 2), kBlackWhite, {5, 1, 0, 1}),
          "bad.bmp: an RLE run passes the end of stored row 0"},
         {"rle_absolute_past_row", BmpFile(BmpInfoHeader(2, 1, 8, 1, 2), kBlackWhite, {0, 3, 1, 1, 1, 0, 0, 1}),

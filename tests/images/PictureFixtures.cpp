@@ -43,6 +43,8 @@ bool WritePng(png_structp png, png_infop info, const PngLayout* layout, FileByte
               PngTables* tables) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, WritePngBytes, FlushPng);
+    // Indices past the palette are written as given, for the readers' tests.
+    png_set_check_for_invalid_index(png, 0);
     png_set_IHDR(png, info, static_cast<png_uint_32>(layout->width), static_cast<png_uint_32>(layout->height),
                  layout->bitDepth, layout->colourType, layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -284,6 +286,18 @@ std::vector<NamedPicture> SamplePictures() {
     add("rgb565.bmp", BmpFile(BmpInfoHeader(2, 1, 16, 3), {0, 0xf8, 0, 0, 0xe0, 0x07, 0, 0, 0x1f, 0, 0, 0},
                               {0x00, 0xf8, 0xe0, 0x07}));
     add("argb32.bmp", BmpFile(BmpInfoHeader(2, 1, 32), {}, {1, 2, 3, 128, 4, 5, 6, 255}));
+
+    // Indices past the palette, read as opaque black: a 4-bit BMP of three
+    // colours that uses index 5; a TGA whose map holds entries 4 and 5 and
+    // whose pixels use 2 and 7; an 8-bit PNG of two colours that uses 3.
+    add("short_palette.bmp",
+        BmpFile(BmpInfoHeader(3, 1, 4, 0, 3), {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}, {0x05, 0x20, 0, 0}));
+    add("short_map.tga",
+        ByteWriter{}.Append(TgaHeader({0, 1, 1, 4, 2, 24, 3, 1, 8, 0})).Append({0, 0, 255, 0, 255, 0, 2, 5, 7}).bytes);
+    PngLayout shortPalette{3, 1, kPngPalette, 8};
+    shortPalette.samples = {3, 0, 1};
+    shortPalette.palette = {{255, 0, 0, 255}, {0, 0, 255, 128}};
+    add("short_palette.png", EncodePng(shortPalette));
 
     // 2 x 2 colour-mapped, map entries 4 to 6 of 24 bits; then RLE true
     // colour, 16-bit with alpha, grey from the top.

@@ -1,5 +1,6 @@
-// The dispatch: files read whole and told by their content, the limits, and
-// every truncated prefix of each kind of file read soundly.
+// The dispatch: files read whole and told by their content, the limits, an
+// index past the palette in each format, and every truncated prefix of each
+// kind of file read soundly.
 #include "fuzz/FuzzChecks.h"
 #include "tests/images/PictureFixtures.h"
 #include "tests/support/AllocationWatch.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -14,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using images::Picture;
+using images::Rgba8;
 using testing_support::Decode;
+using testing_support::EncodePng;
 using testing_support::FileBytes;
 using testing_support::SamplePictures;
 
@@ -97,6 +101,116 @@ TEST(DecodePicture, EveryTruncatedPrefixIsReadSoundly) {
             const FileBytes prefix(sample.bytes.begin(), sample.bytes.begin() + static_cast<std::ptrdiff_t>(length));
             EXPECT_EQ(CheckImageReaders(prefix), "") << length;
         }
+    }
+}
+
+// A palette index past the palette (a BMP of 94 colours that uses index 94,
+// as some sample files are) reads as opaque black: the palette gains black
+// entries up to the largest index, the indices stay as stored, and one
+// warning naming the file gives the count. A TGA's colour map may also be
+// missed below its first entry number; its palette then starts lower.
+TEST(DecodePicture, IndexPastThePaletteReadsAsOpaqueBlack) {
+    constexpr Rgba8 kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
+    // 94 colours: entry i is (i, 100 + i, 7), as BMP (blue, green, red,
+    // reserved), TGA (blue, green, red) and PNG store them.
+    std::vector<Rgba8> colours;
+    FileBytes bmpPalette, tgaMap;
+    for (unsigned i = 0; i < 94; ++i) {
+        colours.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(100 + i), 7, 255});
+        bmpPalette.insert(bmpPalette.end(), {7, static_cast<std::uint8_t>(100 + i), static_cast<std::uint8_t>(i), 0});
+        tgaMap.insert(tgaMap.end(), {7, static_cast<std::uint8_t>(100 + i), static_cast<std::uint8_t>(i)});
+    }
+    std::vector<Rgba8> padded = colours;
+    padded.push_back(kBlack);
+    const std::vector<Rgba8> shortPixels = {colours[0], kBlack, colours[93], kBlack};
+    const std::vector<std::uint8_t> shortIndices = {0, 94, 93, 94};
+
+    testing_support::PngLayout shortPng{4, 1, testing_support::kPngPalette, 8};
+    shortPng.samples = {0, 94, 93, 94};
+    shortPng.palette = colours;
+    // libpng itself checks an index more than one past the palette, and only warns of it.
+    testing_support::PngLayout farPng{3, 1, testing_support::kPngPalette, 4};
+    farPng.samples = {9, 0, 2};
+    farPng.palette = {kRed, kGreen, kWhite};
+    std::vector<Rgba8> farPalette(10, kBlack);
+    std::copy(farPng.palette.begin(), farPng.palette.end(), farPalette.begin());
+    testing_support::PngLayout twoColourPng{3, 1, testing_support::kPngPalette, 8};
+    twoColourPng.samples = {0, 1, 2};
+    twoColourPng.palette = {kBlack, kWhite};
+    // TGA headers: no ID, a colour map of 24-bit entries from mapFirst,
+    // 8-bit indices, the rows from the top (descriptor 0x20) or the bottom.
+    const auto tga = [](int mapFirst, int mapLength, int width, const FileBytes& map, const FileBytes& indices) {
+        return testing_support::ByteWriter{}
+            .Append(testing_support::TgaHeader({0, 1, 1, mapFirst, mapLength, 24, width, 1, 8, 0x20}))
+            .Append(map)
+            .Append(indices)
+            .bytes;
+    };
+    const FileBytes redGreen = {0, 0, 255, 0, 255, 0};
+
+    const struct {
+        const char* name;
+        FileBytes bytes;
+        std::vector<Rgba8> pixels;
+        std::vector<std::uint8_t> indices;
+        std::vector<Rgba8> palette;
+        const char* warning;
+    } cases[] = {
+        {"short.bmp",
+         testing_support::BmpFile(testing_support::BmpInfoHeader(4, 1, 8, 0, 94), bmpPalette, {0, 94, 93, 94}),
+         shortPixels, shortIndices, padded,
+         "short.bmp: warning: 2 pixels have a palette index past its palette of 94 colours: read as opaque black"},
+        {"short.tga", tga(0, 94, 4, tgaMap, {0, 94, 93, 94}), shortPixels, shortIndices, padded,
+         "short.tga: warning: 2 pixels have a colour index outside its colour map of entries 0 to 93: read as "
+         "opaque black"},
+        {"short.png", EncodePng(shortPng), shortPixels, shortIndices, padded,
+         "short.png: warning: 2 pixels have a palette index past its palette of 94 colours: read as opaque black"},
+        // One pixel past a palette of two colours.
+        {"two.bmp",
+         testing_support::BmpFile(testing_support::BmpInfoHeader(2, 1, 8, 0, 2), {0, 0, 0, 0, 255, 255, 255, 0},
+                                  {1, 2, 0, 0}),
+         {kWhite, kBlack},
+         {1, 2},
+         {kBlack, kWhite, kBlack},
+         "two.bmp: warning: 1 pixel has a palette index past its palette of 2 colours: read as opaque black"},
+        {"two.png",
+         EncodePng(twoColourPng),
+         {kBlack, kWhite, kBlack},
+         {0, 1, 2},
+         {kBlack, kWhite, kBlack},
+         "two.png: warning: 1 pixel has a palette index past its palette of 2 colours: read as opaque black"},
+        {"far.png",
+         EncodePng(farPng),
+         {kBlack, kRed, kWhite},
+         {9, 0, 2},
+         farPalette,
+         "far.png: warning: 1 pixel has a palette index past its palette of 3 colours: read as opaque black"},
+        // Entries 4 and 5; index 6 past them, and 2 and 7 on either side.
+        {"past.tga",
+         tga(4, 2, 2, redGreen, {4, 6}),
+         {kRed, kBlack},
+         {0, 2},
+         {kRed, kGreen, kBlack},
+         "past.tga: warning: 1 pixel has a colour index outside its colour map of entries 4 to 5: read as opaque "
+         "black"},
+        {"both_sides.tga",
+         tga(4, 2, 4, redGreen, {2, 4, 5, 7}),
+         {kBlack, kRed, kGreen, kBlack},
+         {0, 2, 3, 5},
+         {kBlack, kBlack, kRed, kGreen, kBlack, kBlack},
+         "both_sides.tga: warning: 2 pixels have a colour index outside its colour map of entries 4 to 5: read as "
+         "opaque black"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = Decode(c.bytes, c.name);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.picture.pixels, c.pixels);
+        EXPECT_EQ(decoded.picture.indices, c.indices);
+        EXPECT_EQ(decoded.picture.palette, c.palette);
+        ASSERT_EQ(decoded.picture.warnings.size(), 1u);
+        EXPECT_EQ(base::FormatDiagnostic(decoded.picture.warnings[0]), c.warning);
+        EXPECT_EQ(CheckImageReaders(c.bytes), "");
     }
 }
 

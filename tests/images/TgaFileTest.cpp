@@ -114,6 +114,7 @@ TEST_P(TgaRead, GivesEveryPixel) {
     EXPECT_EQ(decoded.picture.pixels, c.pixels);
     EXPECT_EQ(decoded.picture.indices, c.indices);
     EXPECT_EQ(decoded.picture.palette, c.palette);
+    EXPECT_TRUE(decoded.picture.warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TgaRead, testing::ValuesIn(Cases()),
@@ -158,8 +159,6 @@ std::vector<Refusal> Refusals() {
          "bad.tga: a colour-mapped TGA picture without a colour map"},
         {"map_too_long", Tga({0, 1, 1, 0, 300, 24, 1, 1, 8, 0}, {}),
          "bad.tga: its colour map has 300 entries, more than the 256 that 8 bits can address"},
-        {"index_outside_map", Tga({0, 1, 1, 4, 2, 24, 2, 1, 8, 0}, {0, 0, 255, 0, 255, 0, 4, 6}),
-         "bad.tga: pixel (1, 0) has colour index 6, outside its colour map of entries 4 to 5"},
         {"rle_packet_past_end", Tga({0, 0, 10, 0, 0, 0, 2, 1, 24, 0}, {0x82, 1, 2, 3}),
          "bad.tga: an RLE packet runs past the end of the picture"},
         {"rle_raw_cut", Tga({0, 0, 10, 0, 0, 0, 2, 1, 24, 0}, {0x01, 1, 2, 3, 4, 5}),

@@ -22,9 +22,7 @@ void CheckTexturePoints(const MatEntry& entry, const TextureReference& texture, 
     const consoleformats::TimImage& image = *texture.image;
     // The image's texel offset in its page: what leaves 0 to 255 from
     // there, the linker refuses.
-    const int perUnit = image.mode == consoleformats::TimPixelMode::Indexed4   ? 4
-                        : image.mode == consoleformats::TimPixelMode::Indexed8 ? 2
-                                                                               : 1;
+    const int perUnit = consoleformats::TexelsPerUnit(image.mode);
     const int uOffset = texture.file ? texture.file->imageBlock.x % 64 * perUnit : 0;
     const int vOffset = texture.file ? texture.file->imageBlock.y % 256 : 0;
     const auto inPage = [](int value) { return value >= 0 && value <= 255; };

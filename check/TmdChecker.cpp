@@ -23,14 +23,10 @@ struct VramTexel {
     int row = 0;
 };
 
-int TexelsPerUnit(int mode) {
-    return mode == 0 ? 4 : mode == 1 ? 2 : 1;
-}
-
 // The texels that a textured primitive's corners name, and for a sprite
 // the far corner of its rectangle too.
 std::vector<VramTexel> SampledTexels(const consoleformats::TmdPacket& packet, const TexturePage& page, bool sprite) {
-    const int perUnit = TexelsPerUnit(page.mode);
+    const int perUnit = consoleformats::TexelsPerUnit(page.PixelMode());
     std::vector<VramTexel> texels;
     for (int k = 0; k < packet.corners; ++k) texels.push_back({page.x * perUnit + packet.u[k], page.y + packet.v[k]});
     if (sprite && packet.spriteWidth > 0 && packet.spriteHeight > 0) {
@@ -46,9 +42,9 @@ enum class Reach { Inside, OnePastTheEdge, Outside };
 // Whether the texels lie in the TIM image: one column past its right edge
 // or one row below it is what a texture coordinate equal to the image's
 // width or height names.
-Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFile& tim, int mode) {
+Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFile& tim) {
     const consoleformats::VramRect area = consoleformats::TimImageRect(tim);
-    const int perUnit = TexelsPerUnit(mode);
+    const int perUnit = consoleformats::TexelsPerUnit(tim.mode);
     const int left = area.x * perUnit;
     const int right = (area.x + area.width) * perUnit;  // one past
     const int top = area.y;
@@ -79,7 +75,7 @@ TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite
     Reach best = Reach::Outside;
     for (const GivenTim& tim : tims) {
         if (static_cast<int>(tim.file.mode) != page.mode) continue;
-        best = std::min(best, ReachOf(texels, tim.file, page.mode));
+        best = std::min(best, ReachOf(texels, tim.file));
     }
     if (best == Reach::Outside) {
         return {base::Severity::Error, "its texels (TPage " + Hex16(packet.tpage) + ": the " + kModeNames[page.mode] +

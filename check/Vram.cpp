@@ -5,14 +5,7 @@
 namespace check {
 
 int TexelUnitX(const TexturePage& page, int u) {
-    switch (page.mode) {
-        case 0:
-            return page.x + u / 4;
-        case 1:
-            return page.x + u / 2;
-        default:
-            return page.x + u;
-    }
+    return page.x + u / consoleformats::TexelsPerUnit(page.PixelMode());
 }
 
 namespace {

@@ -43,6 +43,56 @@ std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims) {
     return overlaps;
 }
 
+int BitsPerPixel(TimPixelMode mode) {
+    switch (mode) {
+        case TimPixelMode::Indexed4:
+            return 4;
+        case TimPixelMode::Indexed8:
+            return 8;
+        case TimPixelMode::Direct24:
+            return 24;
+        case TimPixelMode::Direct16:
+        case TimPixelMode::Mixed:
+            break;
+    }
+    return 16;
+}
+
+TimPixelMode ModeForBits(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 4:
+            return TimPixelMode::Indexed4;
+        case 8:
+            return TimPixelMode::Indexed8;
+        case 24:
+            return TimPixelMode::Direct24;
+        default:
+            return TimPixelMode::Direct16;
+    }
+}
+
+int TexelsPerUnit(TimPixelMode mode) {
+    switch (mode) {
+        case TimPixelMode::Indexed4:
+            return 4;
+        case TimPixelMode::Indexed8:
+            return 2;
+        case TimPixelMode::Direct16:
+        case TimPixelMode::Direct24:
+        case TimPixelMode::Mixed:
+            break;
+    }
+    return 1;
+}
+
+int UnitsForPixels(int pixels, int bitsPerPixel) {
+    return (pixels * bitsPerPixel + 15) / 16;
+}
+
+int PaletteSize(int bitsPerPixel) {
+    return bitsPerPixel == 4 ? 16 : bitsPerPixel == 8 ? 256 : 0;
+}
+
 int TPagePixelMode(TimPixelMode mode) {
     return mode == TimPixelMode::Direct24 ? 3 : static_cast<int>(mode) & 3;
 }
@@ -64,6 +114,19 @@ TexturePage TexturePageOf(std::uint16_t tpage) {
 
 VramRect PaletteOf(std::uint16_t cba, int colours) {
     return {(cba & 63) * kPaletteAlignment, (cba >> 6) & 511, colours, 1};
+}
+
+PageReach PageReachOf(int x, int y, int widthPixels, int height, int bitsPerPixel) {
+    PageReach reach;
+    reach.pageX = x / kPageWidth * kPageWidth;
+    reach.pageY = y / kPageHeight * kPageHeight;
+    reach.page = x / kPageWidth + 16 * (y / kPageHeight);
+    // The image's left edge is texel (x mod 64) x texels per unit of its page.
+    const int left = (x - reach.pageX) * TexelsPerUnit(ModeForBits(bitsPerPixel));
+    const int top = y - reach.pageY;
+    reach.beyondAcross = std::max(0, left + widthPixels - kPageTexels);
+    reach.beyondDown = std::max(0, top + height - kPageTexels);
+    return reach;
 }
 
 }  // namespace consoleformats

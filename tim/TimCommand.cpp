@@ -12,6 +12,8 @@
 namespace tim {
 namespace {
 
+using consoleformats::kVramWidth;
+
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitRefused = 2;

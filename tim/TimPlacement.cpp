@@ -8,6 +8,16 @@
 namespace tim {
 namespace {
 
+using consoleformats::kPageHeight;
+using consoleformats::kPageTexels;
+using consoleformats::kPageWidth;
+using consoleformats::kPaletteAlignment;
+using consoleformats::kVramHeight;
+using consoleformats::kVramWidth;
+using consoleformats::PageReachOf;
+using consoleformats::PaletteSize;
+using consoleformats::UnitsForPixels;
+
 // Which units are taken, one flag each.
 class Occupancy {
 public:

@@ -12,6 +12,8 @@
 
 namespace tim {
 
+using consoleformats::VramRect;
+
 struct PlacementRequest {
     std::string name;  // for messages
     int widthPixels = 0;

@@ -1,9 +1,9 @@
 #include "tim/TimSet.h"
 
+#include "base/Text.h"
 #include "fileio/WholeFile.h"
 #include "images/Picture.h"
 #include "plugin/PathNames.h"
-#include "tim/VramLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +12,11 @@
 
 namespace tim {
 namespace {
+
+using base::Hex16;
+using consoleformats::BitsPerPixel;
+using consoleformats::CbaWord;
+using consoleformats::TPageWord;
 
 namespace fs = std::filesystem;
 

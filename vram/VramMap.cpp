@@ -6,10 +6,14 @@
 namespace vram {
 namespace {
 
+using consoleformats::kPageHeight;
+using consoleformats::kPageWidth;
+using consoleformats::kVramHeight;
+using consoleformats::kVramWidth;
 using consoleformats::TexelColour;
 using consoleformats::TimFile;
 using consoleformats::TimPixelMode;
-using tim::VramRect;
+using consoleformats::VramRect;
 
 using Colour = std::array<std::uint8_t, 3>;
 
@@ -37,7 +41,7 @@ public:
 
     // One unit of video memory, clipped to it.
     void Unit(int x, int y, const Colour& left, const Colour& right) {
-        if (x < 0 || y < 0 || x >= tim::kVramWidth || y >= tim::kVramHeight) return;
+        if (x < 0 || y < 0 || x >= kVramWidth || y >= kVramHeight) return;
         for (int dy = 0; dy < kMapScale; ++dy) {
             Pixel(x * kMapScale, y * kMapScale + dy, left);
             Pixel(x * kMapScale + 1, y * kMapScale + dy, right);
@@ -125,21 +129,21 @@ std::string DescribeOverlap(const std::vector<NamedTim>& tims, const TimOverlap&
 
 RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display) {
     RgbImage picture;
-    picture.width = tim::kVramWidth * kMapScale;
-    picture.height = tim::kVramHeight * kMapScale;
+    picture.width = kVramWidth * kMapScale;
+    picture.height = kVramHeight * kMapScale;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
     Canvas canvas(picture);
 
     // Empty memory with the texture-page grid, then the display buffers.
-    for (int y = 0; y < tim::kVramHeight; ++y) {
-        for (int x = 0; x < tim::kVramWidth; ++x) {
-            const bool grid = x % tim::kPageWidth == 0 || y % tim::kPageHeight == 0;
+    for (int y = 0; y < kVramHeight; ++y) {
+        for (int x = 0; x < kVramWidth; ++x) {
+            const bool grid = x % kPageWidth == 0 || y % kPageHeight == 0;
             canvas.Unit(x, y, grid ? kGrid : kEmpty);
         }
     }
     const VramRect displayRect = display.Rect();
     for (int y = 0; y < displayRect.height; ++y) {
-        for (int x = 0; x < std::min(displayRect.width, tim::kVramWidth); ++x) {
+        for (int x = 0; x < std::min(displayRect.width, kVramWidth); ++x) {
             const bool edge = x == 0 || x + 1 == displayRect.width || y == 0 ||
                               (display.bufferHeight > 0 && (y + 1) % display.bufferHeight == 0);
             canvas.Unit(x, y, edge ? kDisplayEdge : kDisplay);

@@ -14,8 +14,8 @@ std::vector<VramRect> Areas(const std::vector<PlacementRequest>& requests, const
         const PlacementRequest& request = requests[i];
         const tim::Placement& placement = result.placements[i];
         areas.push_back({placement.image.x, placement.image.y,
-                         tim::UnitsForPixels(request.widthPixels, request.bitsPerPixel), request.height});
-        const int colours = tim::PaletteSize(request.bitsPerPixel);
+                         consoleformats::UnitsForPixels(request.widthPixels, request.bitsPerPixel), request.height});
+        const int colours = consoleformats::PaletteSize(request.bitsPerPixel);
         EXPECT_EQ(placement.palette.has_value(), colours != 0) << request.name;
         if (placement.palette) areas.push_back({placement.palette->x, placement.palette->y, colours, 1});
     }
@@ -48,8 +48,8 @@ TEST(TimPlacement, FillsFreeMemoryWithoutOverlap) {
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const tim::Placement& placement = result.placements[i];
-        EXPECT_TRUE(tim::PageReachOf(placement.image.x, placement.image.y, requests[i].widthPixels, requests[i].height,
-                                     requests[i].bitsPerPixel)
+        EXPECT_TRUE(consoleformats::PageReachOf(placement.image.x, placement.image.y, requests[i].widthPixels,
+                                                requests[i].height, requests[i].bitsPerPixel)
                         .Fits())
             << requests[i].name;
         if (placement.palette) {

@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 #include "check/RsdChecker.h"
-#include "check/Vram.h"
+#include "vram/Overlaps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,7 @@ namespace {
 
 using base::Hex16;
 using base::Plural;
+using consoleformats::TexturePage;
 
 constexpr const char* kModeNames[] = {"4-bit", "8-bit", "16-bit", "reserved"};
 
@@ -169,10 +170,11 @@ void CheckTmdInput(const TmdInput& input, base::Diagnostics& diagnostics) {
                                        " passes the edge of video memory (1024 x 512 units)"});
         }
     }
-    std::vector<NamedTim> named;
+    std::vector<vram::NamedTim> named;
     for (const GivenTim& tim : input.tims) named.push_back({tim.path, &tim.file});
-    for (const VramOverlap& overlap : FindVramOverlaps(named)) {
-        diagnostics.push_back({base::Severity::Warning, input.tims[overlap.laterIndex].path, 0, overlap.message});
+    for (const vram::TimOverlap& overlap : vram::FindOverlaps(named, vram::OverlapListing::LaterOverwritesEarlier)) {
+        diagnostics.push_back(
+            {base::Severity::Warning, input.tims[overlap.second.tim].path, 0, vram::DescribeOverwrite(named, overlap)});
     }
     std::size_t textured = 0;
     for (std::size_t o = 0; o < input.model.objects.size(); ++o) CheckObject(input, o, diagnostics, textured);

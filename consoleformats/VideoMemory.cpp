@@ -13,36 +13,6 @@ VramRect TimPaletteRect(const TimFile& tim) {
     return {tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height};
 }
 
-std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file) {
-    std::vector<TimBlockArea> areas;
-    for (const TimBlockArea& area : {TimBlockArea{tim, TimBlock::Palette, TimPaletteRect(file)},
-                                     TimBlockArea{tim, TimBlock::Image, TimImageRect(file)}}) {
-        if (!area.rect.Empty()) areas.push_back(area);
-    }
-    return areas;
-}
-
-std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims) {
-    std::vector<TimBlockArea> areas;
-    for (std::size_t i = 0; i < tims.size(); ++i) {
-        const std::vector<TimBlockArea> own = TimBlockAreas(i, *tims[i]);
-        areas.insert(areas.end(), own.begin(), own.end());
-    }
-    std::vector<TimOverlap> overlaps;
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        for (std::size_t j = i + 1; j < areas.size(); ++j) {
-            const VramRect& a = areas[i].rect;
-            const VramRect& b = areas[j].rect;
-            if (!a.Overlaps(b)) continue;
-            const int x = std::max(a.x, b.x);
-            const int y = std::max(a.y, b.y);
-            overlaps.push_back(
-                {areas[i], areas[j], {x, y, std::min(a.Right(), b.Right()) - x, std::min(a.Bottom(), b.Bottom()) - y}});
-        }
-    }
-    return overlaps;
-}
-
 int BitsPerPixel(TimPixelMode mode) {
     switch (mode) {
         case TimPixelMode::Indexed4:

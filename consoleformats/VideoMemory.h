@@ -7,8 +7,6 @@
 #include "consoleformats/Tim.h"
 
 #include <cstdint>
-#include <span>
-#include <vector>
 
 namespace consoleformats {
 
@@ -50,25 +48,6 @@ struct VramRect {
 // empty without one.
 VramRect TimImageRect(const TimFile& tim);
 VramRect TimPaletteRect(const TimFile& tim);
-
-// A block of a TIM image in video memory: tim is the image's place in a list.
-enum class TimBlock { Palette, Image };
-struct TimBlockArea {
-    std::size_t tim = 0;
-    TimBlock block = TimBlock::Image;
-    VramRect rect;
-};
-// The blocks that hold units, the palette first.
-std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file);
-
-// Two blocks that share units: of two images, or an image's palette and its
-// pixels. first comes before second in the list, palettes before pixels.
-struct TimOverlap {
-    TimBlockArea first;
-    TimBlockArea second;
-    VramRect common;
-};
-std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims);
 
 // The bits of a pixel in the mode: 4, 8, 16 or 24; a mixed image counts as 16.
 int BitsPerPixel(TimPixelMode mode);

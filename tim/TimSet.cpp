@@ -4,6 +4,7 @@
 #include "fileio/WholeFile.h"
 #include "images/Picture.h"
 #include "plugin/PathNames.h"
+#include "vram/Overlaps.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@ using base::Hex16;
 using consoleformats::BitsPerPixel;
 using consoleformats::CbaWord;
 using consoleformats::TPageWord;
+using consoleformats::VramRect;
 
 namespace fs = std::filesystem;
 
@@ -100,22 +102,23 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
     }
 
     // The copied images take their own places; two of them overlapping is
-    // theirs to settle, so only a warning.
+    // theirs to settle, so only a warning, in the order the later block is
+    // loaded.
     std::vector<VramRect> taken;
-    std::vector<std::pair<std::size_t, VramRect>> copiedAreas;
-    for (std::size_t i = 0; i < set.entries.size(); ++i) {
-        if (!set.entries[i].copied) continue;
-        for (const consoleformats::TimBlockArea& area : consoleformats::TimBlockAreas(i, set.entries[i].tim)) {
-            const VramRect& rect = area.rect;
-            for (const auto& [owner, other] : copiedAreas) {
-                if (rect.Overlaps(other)) {
-                    set.warnings.push_back(set.entries[i].source + " and " + set.entries[owner].source +
-                                           " overlap in video memory near " + Point(rect.x, rect.y));
-                }
-            }
-            copiedAreas.emplace_back(i, rect);
-            taken.push_back(rect);
-        }
+    std::vector<vram::NamedTim> copied;
+    for (const TimSetEntry& entry : set.entries) {
+        if (!entry.copied) continue;
+        copied.push_back({entry.source, &entry.tim});
+        for (const vram::TimBlockArea& area : vram::TimBlockAreas(0, entry.tim)) taken.push_back(area.rect);
+    }
+    std::vector<vram::TimOverlap> overlaps = vram::FindOverlaps(copied, vram::OverlapListing::EveryBlock);
+    std::stable_sort(overlaps.begin(), overlaps.end(), [](const vram::TimOverlap& a, const vram::TimOverlap& b) {
+        return std::pair{a.second.tim, a.second.block} < std::pair{b.second.tim, b.second.block};
+    });
+    for (const vram::TimOverlap& overlap : overlaps) {
+        const VramRect& rect = overlap.second.rect;
+        set.warnings.push_back(copied[overlap.second.tim].name + " and " + copied[overlap.first.tim].name +
+                               " overlap in video memory near " + Point(rect.x, rect.y));
     }
 
     // The made ones: depth first, then places, then the images themselves.

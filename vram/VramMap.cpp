@@ -1,5 +1,9 @@
 #include "vram/VramMap.h"
 
+#include "fileio/WholeFile.h"
+#include "images/PngFile.h"
+#include "vram/Overlaps.h"
+
 #include <algorithm>
 #include <array>
 
@@ -25,10 +29,6 @@ constexpr Colour kTransparentTexel{44, 30, 44};
 // Overlaps are hatched red and white, so that no image's own red hides one.
 constexpr Colour kOverlap{235, 30, 30};
 constexpr Colour kOverlapHatch{255, 236, 236};
-
-std::string Point(int x, int y) {
-    return std::to_string(x) + "," + std::to_string(y);
-}
 
 Colour ColourOf(const TexelColour& texel) {
     if (texel.transparent) return kTransparentTexel;
@@ -110,24 +110,7 @@ void DrawPalette(Canvas& canvas, const TimFile& tim) {
 
 }  // namespace
 
-std::vector<TimOverlap> FindOverlaps(const std::vector<NamedTim>& tims) {
-    std::vector<const TimFile*> files;
-    for (const NamedTim& named : tims) files.push_back(&named.tim);
-    return consoleformats::FindTimOverlaps(files);
-}
-
-std::string DescribeOverlap(const std::vector<NamedTim>& tims, const TimOverlap& overlap) {
-    const auto area = [&tims](const consoleformats::TimBlockArea& a) {
-        return tims[a.tim].name + "'s " + (a.block == consoleformats::TimBlock::Image ? "image" : "palette") + " (" +
-               Point(a.rect.x, a.rect.y) + ", " + std::to_string(a.rect.width) + " x " + std::to_string(a.rect.height) +
-               " units)";
-    };
-    const VramRect& common = overlap.common;
-    return area(overlap.first) + " and " + area(overlap.second) + " share " + std::to_string(common.width) + " x " +
-           std::to_string(common.height) + " units at " + Point(common.x, common.y);
-}
-
-RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display) {
+RgbImage DrawVramMap(std::span<const NamedTim> tims, const DisplayArea& display) {
     RgbImage picture;
     picture.width = kVramWidth * kMapScale;
     picture.height = kVramHeight * kMapScale;
@@ -151,10 +134,10 @@ RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& displ
     }
 
     for (const NamedTim& named : tims) {
-        DrawPalette(canvas, named.tim);
-        DrawImage(canvas, named.tim);
+        DrawPalette(canvas, *named.file);
+        DrawImage(canvas, *named.file);
     }
-    for (const TimOverlap& overlap : FindOverlaps(tims)) {
+    for (const TimOverlap& overlap : FindOverlaps(tims, OverlapListing::EveryBlock)) {
         const VramRect& common = overlap.common;
         for (int y = common.y; y < common.Bottom(); ++y) {
             for (int x = common.x; x < common.Right(); ++x) {
@@ -164,6 +147,13 @@ RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& displ
         }
     }
     return picture;
+}
+
+bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error) {
+    return fileio::WriteWholeFileWith(
+        path,
+        [&picture](const std::string& temporary, std::string& why) { return WritePngFile(temporary, picture, why); },
+        error);
 }
 
 }  // namespace vram

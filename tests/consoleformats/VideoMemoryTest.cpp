@@ -1,11 +1,9 @@
-// Video memory: the TPage and CBA words, pixels per unit, how far a page reaches, and
-// where TIM blocks stand and overlap.
+// Video memory: the TPage and CBA words, pixels per unit and how far a page reaches.
 #include "consoleformats/VideoMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <vector>
 
 namespace {
 
@@ -88,46 +86,6 @@ TEST(VideoMemory, HowFarAnImageReachesPastItsPage) {
             << c.x << "," << c.y;
         EXPECT_EQ(reach.Fits(), c.reach[3] == 0 && c.reach[4] == 0);
     }
-}
-
-TimFile Tim(VramRect image, VramRect palette) {
-    TimFile tim;
-    tim.imageBlock.x = static_cast<std::uint16_t>(image.x);
-    tim.imageBlock.y = static_cast<std::uint16_t>(image.y);
-    tim.imageBlock.width = static_cast<std::uint16_t>(image.width);
-    tim.imageBlock.height = static_cast<std::uint16_t>(image.height);
-    tim.hasPalette = !palette.Empty();
-    tim.paletteBlock.x = static_cast<std::uint16_t>(palette.x);
-    tim.paletteBlock.y = static_cast<std::uint16_t>(palette.y);
-    tim.paletteBlock.width = static_cast<std::uint16_t>(palette.width);
-    tim.paletteBlock.height = static_cast<std::uint16_t>(palette.height);
-    return tim;
-}
-
-// Every pair of blocks that share a unit, in list order, palettes first;
-// an image and its own palette too; empty blocks and mere neighbours never.
-TEST(VideoMemory, OverlapsOfTimBlocks) {
-    const std::vector<TimFile> tims = {
-        Tim({320, 0, 32, 32}, {0, 480, 256, 1}),  // 0
-        Tim({352, 0, 8, 32}, {0, 481, 16, 1}),    // 1: beside 0, its palette in the next row
-        Tim({340, 16, 8, 8}, {0, 480, 16, 1}),    // 2: inside 0's image, its palette on 0's
-        Tim({400, 0, 4, 4}, {400, 2, 16, 1}),     // 3: its palette over its own pixels
-        Tim({0, 0, 0, 10}, {}),                   // 4: no units at all
-    };
-    std::vector<const TimFile*> files;
-    for (const TimFile& tim : tims) files.push_back(&tim);
-    const std::vector<TimOverlap> overlaps = FindTimOverlaps(files);
-    ASSERT_EQ(overlaps.size(), 3u);
-    const auto pair = [](const TimOverlap& o) {
-        return std::array{int(o.first.tim), int(o.first.block), int(o.second.tim), int(o.second.block)};
-    };
-    constexpr int kPalette = int(TimBlock::Palette);
-    constexpr int kImage = int(TimBlock::Image);
-    EXPECT_EQ(pair(overlaps[0]), (std::array{0, kPalette, 2, kPalette}));
-    EXPECT_EQ(pair(overlaps[1]), (std::array{0, kImage, 2, kImage}));
-    EXPECT_EQ(pair(overlaps[2]), (std::array{3, kPalette, 3, kImage}));
-    const VramRect& common = overlaps[2].common;
-    EXPECT_EQ((std::array{common.x, common.y, common.width, common.height}), (std::array{400, 2, 4, 1}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "images/Picture.h"
 #include "plugin/PathNames.h"
 #include "vram/Overlaps.h"
+#include "vram/Placement.h"
 
 #include <algorithm>
 #include <array>
@@ -122,7 +123,7 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
     }
 
     // The made ones: depth first, then places, then the images themselves.
-    std::vector<PlacementRequest> requests;
+    std::vector<vram::PlacementRequest> requests;
     std::vector<std::size_t> made;
     std::vector<TimSettings> timSettings;
     for (std::size_t i = 0; i < set.entries.size(); ++i) {
@@ -136,19 +137,20 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
         made.push_back(i);
         timSettings.push_back(timSetting);
     }
-    PlacementSettings placementSettings;
+    vram::PlacementSettings placementSettings;
     placementSettings.display = settings.display;
     placementSettings.firstColumn = settings.firstColumn;
-    const PlacementResult placed = PlaceImages(requests, taken, placementSettings);
-    if (!placed.error.empty()) {
-        set.error = placed.error;
+    base::Diagnostics placementErrors;
+    const std::vector<vram::Placement> placed = vram::PlaceImages(requests, taken, placementSettings, placementErrors);
+    if (base::HasErrors(placementErrors)) {
+        set.error = placementErrors.front().message;
         return set;
     }
     for (std::size_t k = 0; k < made.size(); ++k) {
         TimSetEntry& entry = set.entries[made[k]];
         TimSettings& timSetting = timSettings[k];
-        timSetting.image = placed.placements[k].image;
-        timSetting.palette = placed.placements[k].palette;
+        timSetting.image = placed[k].image;
+        timSetting.palette = placed[k].palette;
         TimConversion conversion = ConvertPicture(pictures[made[k]], timSetting);
         if (!conversion.error.empty()) {
             set.error = entry.source + ": " + conversion.error;

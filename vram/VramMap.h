@@ -3,15 +3,13 @@
 #pragma once
 
 #include "images/RgbImage.h"
-#include "tim/VramLayout.h"
+#include "vram/DisplayArea.h"
 #include "vram/NamedTim.h"
 
 #include <span>
 #include <string>
 
 namespace vram {
-
-using tim::DisplayArea;
 
 // Two pixels across and down for each unit: the display area, each image in
 // its own colours (two texels of a 4-bit image share a pixel, averaged),

@@ -1,9 +1,8 @@
-#include "tim/VramLayout.h"
+#include "vram/DisplayArea.h"
 
 #include <charconv>
 
-namespace tim {
-
+namespace vram {
 namespace {
 
 std::optional<int> Dimension(std::string_view text, int high) {
@@ -25,4 +24,4 @@ std::optional<DisplayArea> ParseDisplayArea(std::string_view text) {
     return DisplayArea{*width, *height};
 }
 
-}  // namespace tim
+}  // namespace vram

@@ -1,18 +1,19 @@
 // Placing made images and palettes in free video memory.
-#include "tim/TimPlacement.h"
+#include "vram/Placement.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using tim::PlacementRequest;
-using tim::VramRect;
+using consoleformats::VramRect;
+using vram::Placement;
+using vram::PlacementRequest;
 
-std::vector<VramRect> Areas(const std::vector<PlacementRequest>& requests, const tim::PlacementResult& result) {
+std::vector<VramRect> Areas(const std::vector<PlacementRequest>& requests, const std::vector<Placement>& placements) {
     std::vector<VramRect> areas;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const PlacementRequest& request = requests[i];
-        const tim::Placement& placement = result.placements[i];
+        const Placement& placement = placements[i];
         areas.push_back({placement.image.x, placement.image.y,
                          consoleformats::UnitsForPixels(request.widthPixels, request.bitsPerPixel), request.height});
         const int colours = consoleformats::PaletteSize(request.bitsPerPixel);
@@ -22,20 +23,33 @@ std::vector<VramRect> Areas(const std::vector<PlacementRequest>& requests, const
     return areas;
 }
 
-TEST(TimPlacement, FillsFreeMemoryWithoutOverlap) {
+// The one error that placing the requests reports.
+std::string PlacementError(const std::vector<PlacementRequest>& requests, const vram::PlacementSettings& settings) {
+    base::Diagnostics diagnostics;
+    const std::vector<Placement> placements = vram::PlaceImages(requests, {}, settings, diagnostics);
+    EXPECT_TRUE(placements.empty());
+    EXPECT_EQ(diagnostics.size(), 1u);
+    if (diagnostics.empty()) return "";
+    EXPECT_EQ(diagnostics[0].severity, base::Severity::Error);
+    return diagnostics[0].message;
+}
+
+TEST(Placement, FillsFreeMemoryWithoutOverlap) {
     std::vector<PlacementRequest> requests;
     const int depths[] = {4, 8, 16};
     for (int i = 0; i < 24; ++i) {
         requests.push_back({"image " + std::to_string(i), 16 + 40 * (i % 6), 24 + 37 * (i % 7), depths[i % 3]});
     }
     const std::vector<VramRect> taken{{384, 0, 64, 128}, {512, 300, 100, 20}};
-    tim::PlacementSettings settings;
+    vram::PlacementSettings settings;
     settings.display = {256, 240};
     settings.firstColumn = 300;
-    const tim::PlacementResult result = tim::PlaceImages(requests, taken, settings);
-    ASSERT_EQ(result.error, "");
+    base::Diagnostics diagnostics;
+    const std::vector<Placement> placements = vram::PlaceImages(requests, taken, settings, diagnostics);
+    ASSERT_TRUE(diagnostics.empty()) << diagnostics[0].message;
+    ASSERT_EQ(placements.size(), requests.size());
 
-    const std::vector<VramRect> areas = Areas(requests, result);
+    const std::vector<VramRect> areas = Areas(requests, placements);
     for (std::size_t i = 0; i < areas.size(); ++i) {
         EXPECT_TRUE(areas[i].InsideVram()) << i;
         EXPECT_GE(areas[i].x, 300) << i;
@@ -47,7 +61,7 @@ TEST(TimPlacement, FillsFreeMemoryWithoutOverlap) {
         }
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        const tim::Placement& placement = result.placements[i];
+        const Placement& placement = placements[i];
         EXPECT_TRUE(consoleformats::PageReachOf(placement.image.x, placement.image.y, requests[i].widthPixels,
                                                 requests[i].height, requests[i].bitsPerPixel)
                         .Fits())
@@ -58,34 +72,29 @@ TEST(TimPlacement, FillsFreeMemoryWithoutOverlap) {
     }
 
     // The same requests, the same places.
-    const tim::PlacementResult again = tim::PlaceImages(requests, taken, settings);
-    ASSERT_EQ(again.error, "");
+    const std::vector<Placement> again = vram::PlaceImages(requests, taken, settings, diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    ASSERT_EQ(again.size(), requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        EXPECT_EQ(again.placements[i].image.x, result.placements[i].image.x);
-        EXPECT_EQ(again.placements[i].image.y, result.placements[i].image.y);
+        EXPECT_EQ(again[i].image.x, placements[i].image.x);
+        EXPECT_EQ(again[i].image.y, placements[i].image.y);
     }
 }
 
-TEST(TimPlacement, SaysWhatDidNotFit) {
-    tim::PlacementSettings settings;
+TEST(Placement, SaysWhatDidNotFit) {
+    vram::PlacementSettings settings;
     settings.firstColumn = 960;  // 64 units across
     // Two 16-bit 64 x 256 images fill the last column of pages.
-    std::vector<PlacementRequest> requests{{"a.tim", 64, 256, 16}, {"b.tim", 64, 256, 16}, {"c.tim", 8, 8, 16}};
-    tim::PlacementResult result = tim::PlaceImages(requests, {}, settings);
-    EXPECT_EQ(result.error,
+    EXPECT_EQ(PlacementError({{"a.tim", 64, 256, 16}, {"b.tim", 64, 256, 16}, {"c.tim", 8, 8, 16}}, settings),
               "no room in video memory for c.tim (8 x 8 units within one texture page): 0 units are free right of x "
               "960");
 
-    requests = {{"wide.tim", 257, 16, 8}};
-    result = tim::PlaceImages(requests, {}, tim::PlacementSettings{});
-    EXPECT_EQ(result.error,
+    EXPECT_EQ(PlacementError({{"wide.tim", 257, 16, 8}}, vram::PlacementSettings{}),
               "wide.tim is 257 x 16 pixels: one texture page addresses at most 256 x 256; make the picture smaller");
 
     settings.firstColumn = 1000;
-    requests = {{"p.tim", 8, 8, 8}};
-    result = tim::PlaceImages(requests, {}, settings);
-    EXPECT_NE(result.error.find("no room in video memory for the palette of p.tim (256 colours"), std::string::npos)
-        << result.error;
+    const std::string error = PlacementError({{"p.tim", 8, 8, 8}}, settings);
+    EXPECT_NE(error.find("no room in video memory for the palette of p.tim (256 colours"), std::string::npos) << error;
 }
 
 }  // namespace

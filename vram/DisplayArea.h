@@ -1,4 +1,5 @@
-// Video memory as the TIM maker lays it out: the display area kept free.
+// The part of video memory that the display buffers take, kept free of
+// images by the placement and drawn on the map.
 #pragma once
 
 #include "consoleformats/VideoMemory.h"
@@ -6,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-namespace tim {
+namespace vram {
 
-// The part of video memory the display buffers take: x 0 to width - 1 over
-// the whole height; bufferHeight marks where one buffer ends.
+// x 0 to width - 1 over the whole height; bufferHeight marks where one
+// buffer ends.
 struct DisplayArea {
     int width = 320;
     int bufferHeight = 240;
@@ -20,4 +21,4 @@ struct DisplayArea {
 // "WxH": the display mode's width and height in pixels, 1 to 1024 and 1 to 512.
 std::optional<DisplayArea> ParseDisplayArea(std::string_view text);
 
-}  // namespace tim
+}  // namespace vram

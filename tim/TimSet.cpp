@@ -39,7 +39,7 @@ bool ReadTim(const std::string& path, TimSetEntry& entry, std::string& error) {
     return true;
 }
 
-// A path as short as it can be told from the working folder.
+// A path as short as it can be written relative to the working folder.
 std::string Shown(const std::string& path) {
     std::error_code code;
     const fs::path here = fs::current_path(code);

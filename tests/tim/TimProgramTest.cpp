@@ -330,7 +330,7 @@ TEST(MakeTims, DisplayAndFirstColumn) {
 }
 
 // Failures before anything is written: a different file of the same name,
-// no room left, a texture without a picture.
+// no free video memory left, a texture without a picture.
 TEST(MakeTims, FailsBeforeWritingAnything) {
     TempDir temp;
     CopyPictureSample(temp);

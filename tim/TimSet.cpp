@@ -110,7 +110,10 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
     for (const TimSetEntry& entry : set.entries) {
         if (!entry.copied) continue;
         copied.push_back({entry.source, &entry.tim});
-        for (const vram::TimBlockArea& area : vram::TimBlockAreas(0, entry.tim)) taken.push_back(area.rect);
+        for (const VramRect& rect :
+             {consoleformats::TimPaletteRect(entry.tim), consoleformats::TimImageRect(entry.tim)}) {
+            if (!rect.Empty()) taken.push_back(rect);
+        }
     }
     std::vector<vram::TimOverlap> overlaps = vram::FindOverlaps(copied, vram::OverlapListing::EveryBlock);
     std::stable_sort(overlaps.begin(), overlaps.end(), [](const vram::TimOverlap& a, const vram::TimOverlap& b) {

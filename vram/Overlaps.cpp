@@ -10,6 +10,16 @@ namespace {
 using consoleformats::TimFile;
 using consoleformats::VramRect;
 
+// The blocks of an image that hold units, the palette first.
+std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file) {
+    std::vector<TimBlockArea> areas;
+    for (const TimBlockArea& area : {TimBlockArea{tim, TimBlock::Palette, consoleformats::TimPaletteRect(file)},
+                                     TimBlockArea{tim, TimBlock::Image, consoleformats::TimImageRect(file)}}) {
+        if (!area.rect.Empty()) areas.push_back(area);
+    }
+    return areas;
+}
+
 // Every pair of blocks that share a unit, in the order of the blocks.
 std::vector<TimOverlap> EveryBlockOverlap(std::span<const NamedTim> tims) {
     std::vector<TimBlockArea> areas;
@@ -70,15 +80,6 @@ const char* BlockName(TimBlock block) {
 }
 
 }  // namespace
-
-std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file) {
-    std::vector<TimBlockArea> areas;
-    for (const TimBlockArea& area : {TimBlockArea{tim, TimBlock::Palette, consoleformats::TimPaletteRect(file)},
-                                     TimBlockArea{tim, TimBlock::Image, consoleformats::TimImageRect(file)}}) {
-        if (!area.rect.Empty()) areas.push_back(area);
-    }
-    return areas;
-}
 
 std::vector<TimOverlap> FindOverlaps(std::span<const NamedTim> tims, OverlapListing listing) {
     return listing == OverlapListing::EveryBlock ? EveryBlockOverlap(tims) : LaterOverEarlier(tims);

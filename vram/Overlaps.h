@@ -20,8 +20,6 @@ struct TimBlockArea {
     TimBlock block = TimBlock::Image;
     consoleformats::VramRect rect;
 };
-// The blocks that hold units, the palette first.
-std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const consoleformats::TimFile& file);
 
 // Two blocks that share units: of two images, or an image's palette and its
 // pixels. first comes before second in the list, palettes before pixels;

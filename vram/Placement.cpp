@@ -49,7 +49,7 @@ private:
     std::vector<std::uint8_t> m_taken;
 };
 
-std::string FreeUnits(const Occupancy& occupancy, int firstColumn) {
+std::string DescribeFreeUnits(const Occupancy& occupancy, int firstColumn) {
     return std::to_string(occupancy.FreeUnits()) + " units are free right of x " + std::to_string(firstColumn);
 }
 
@@ -94,7 +94,7 @@ std::vector<Placement> PlaceImages(const std::vector<PlacementRequest>& requests
         if (!placed) {
             return refuse("no room in video memory for the palette of " + requests[i].name + " (" +
                           std::to_string(colours) +
-                          " colours, at an x that is a multiple of 16): " + FreeUnits(occupancy, firstColumn));
+                          " colours, at an x that is a multiple of 16): " + DescribeFreeUnits(occupancy, firstColumn));
         }
     }
 
@@ -143,7 +143,7 @@ std::vector<Placement> PlaceImages(const std::vector<PlacementRequest>& requests
         if (!placed) {
             return refuse("no room in video memory for " + request.name + " (" + std::to_string(width) + " x " +
                           std::to_string(request.height) +
-                          " units within one texture page): " + FreeUnits(occupancy, firstColumn));
+                          " units within one texture page): " + DescribeFreeUnits(occupancy, firstColumn));
         }
     }
     return placements;

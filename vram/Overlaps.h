@@ -34,7 +34,8 @@ struct TimOverlap {
 enum class OverlapListing {
     // Every pair of blocks that share a unit, an image's palette over its own
     // pixels and an image given twice included, by the first block and then
-    // the second: what the map of video memory shows.
+    // the second: what the map and the vram command show, and what the
+    // export warns of among the TIM images it copies.
     EveryBlock,
     // For each image and each earlier one, the first of their blocks that
     // overlap (the later image's palette before its pixels, then the

@@ -3,9 +3,9 @@
 #include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
 #include "check/TmdChecker.h"
-#include "check/Vram.h"
 #include "fileio/WholeFile.h"
 #include "images/PngFile.h"
+#include "vram/Vram.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,7 +68,7 @@ int RunPreview(const PreviewOptions& options) {
         const TmdInput input = ReadTmdInput(options.modelPath, options.timPaths, diagnostics);
         CheckTmdInput(input, diagnostics);
         if (base::HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
-        Vram vram;
+        vram::Vram vram;
         for (const GivenTim& tim : input.tims) vram.Load(tim.file);
         image = RenderTmdPreview(input.model, vram, options.view);
     } else {

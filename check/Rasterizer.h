@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace vram {
+class Vram;
+}
+
 namespace check {
 
 struct PreviewView {
@@ -29,9 +33,8 @@ inline constexpr Rgb kPreviewBackground{40, 44, 52};
 // texture are skipped, and one without a material is lit, flat and grey.
 RgbImage RenderPreview(const RsdSet& set, const PreviewView& view);
 
-class Vram;
 // Renders the model's polygon primitives, framing them all; textured ones
 // sample video memory. The model should be as the reader leaves it.
-RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const Vram& vram, const PreviewView& view);
+RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const vram::Vram& vram, const PreviewView& view);
 
 }  // namespace check

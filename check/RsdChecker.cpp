@@ -3,8 +3,8 @@
 #include "base/Text.h"
 #include "base/Workers.h"
 #include "check/RsdReader.h"
-#include "check/Vram.h"
 #include "link/LinkFindings.h"
+#include "vram/Overlaps.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,9 +22,7 @@ void CheckTexturePoints(const MatEntry& entry, const TextureReference& texture, 
     const consoleformats::TimImage& image = *texture.image;
     // The image's texel offset in its page: what leaves 0 to 255 from
     // there, the linker refuses.
-    const int perUnit = image.mode == consoleformats::TimPixelMode::Indexed4   ? 4
-                        : image.mode == consoleformats::TimPixelMode::Indexed8 ? 2
-                                                                               : 1;
+    const int perUnit = consoleformats::TexelsPerUnit(image.mode);
     const int uOffset = texture.file ? texture.file->imageBlock.x % 64 * perUnit : 0;
     const int vOffset = texture.file ? texture.file->imageBlock.y % 256 : 0;
     const auto inPage = [](int value) { return value >= 0 && value <= 255; };
@@ -85,16 +83,17 @@ void AddAdvice(base::Diagnostic& diagnostic) {
 // The images are loaded into video memory at their own places, where the
 // linker points the polygons: two that overlap spoil each other.
 void CheckTexturePlaces(const RsdSet& set, base::DiagnosticRecorder& findings) {
-    std::vector<NamedTim> named;
+    std::vector<vram::NamedTim> named;
     std::vector<const TextureReference*> references;
     for (const auto& [index, reference] : set.textures) {
         if (!reference.file) continue;
         named.push_back({"TEX[" + std::to_string(index) + "]", &*reference.file});
         references.push_back(&reference);
     }
-    for (const VramOverlap& overlap : FindVramOverlaps(named)) {
-        const TextureReference& later = *references[overlap.laterIndex];
-        findings.Warning(set.path, later.line, named[overlap.laterIndex].name + ": " + overlap.message);
+    for (const vram::TimOverlap& overlap : vram::FindOverlaps(named, vram::OverlapListing::LaterOverwritesEarlier)) {
+        const TextureReference& later = *references[overlap.second.tim];
+        findings.Warning(set.path, later.line,
+                         named[overlap.second.tim].name + ": " + vram::DescribeOverwrite(named, overlap));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 #include "check/RsdChecker.h"
-#include "check/Vram.h"
+#include "vram/Overlaps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,7 @@ namespace {
 
 using base::Hex16;
 using base::Plural;
+using consoleformats::TexturePage;
 
 constexpr const char* kModeNames[] = {"4-bit", "8-bit", "16-bit", "reserved"};
 
@@ -23,14 +24,10 @@ struct VramTexel {
     int row = 0;
 };
 
-int TexelsPerUnit(int mode) {
-    return mode == 0 ? 4 : mode == 1 ? 2 : 1;
-}
-
 // The texels that a textured primitive's corners name, and for a sprite
 // the far corner of its rectangle too.
 std::vector<VramTexel> SampledTexels(const consoleformats::TmdPacket& packet, const TexturePage& page, bool sprite) {
-    const int perUnit = TexelsPerUnit(page.mode);
+    const int perUnit = consoleformats::TexelsPerUnit(page.PixelMode());
     std::vector<VramTexel> texels;
     for (int k = 0; k < packet.corners; ++k) texels.push_back({page.x * perUnit + packet.u[k], page.y + packet.v[k]});
     if (sprite && packet.spriteWidth > 0 && packet.spriteHeight > 0) {
@@ -46,9 +43,9 @@ enum class Reach { Inside, OnePastTheEdge, Outside };
 // Whether the texels lie in the TIM image: one column past its right edge
 // or one row below it is what a texture coordinate equal to the image's
 // width or height names.
-Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFile& tim, int mode) {
+Reach ReachOf(const std::vector<VramTexel>& texels, const consoleformats::TimFile& tim) {
     const consoleformats::VramRect area = consoleformats::TimImageRect(tim);
-    const int perUnit = TexelsPerUnit(mode);
+    const int perUnit = consoleformats::TexelsPerUnit(tim.mode);
     const int left = area.x * perUnit;
     const int right = (area.x + area.width) * perUnit;  // one past
     const int top = area.y;
@@ -79,7 +76,7 @@ TextureFinding TextureFault(const consoleformats::TmdPacket& packet, bool sprite
     Reach best = Reach::Outside;
     for (const GivenTim& tim : tims) {
         if (static_cast<int>(tim.file.mode) != page.mode) continue;
-        best = std::min(best, ReachOf(texels, tim.file, page.mode));
+        best = std::min(best, ReachOf(texels, tim.file));
     }
     if (best == Reach::Outside) {
         return {base::Severity::Error, "its texels (TPage " + Hex16(packet.tpage) + ": the " + kModeNames[page.mode] +
@@ -173,10 +170,11 @@ void CheckTmdInput(const TmdInput& input, base::Diagnostics& diagnostics) {
                                        " passes the edge of video memory (1024 x 512 units)"});
         }
     }
-    std::vector<NamedTim> named;
+    std::vector<vram::NamedTim> named;
     for (const GivenTim& tim : input.tims) named.push_back({tim.path, &tim.file});
-    for (const VramOverlap& overlap : FindVramOverlaps(named)) {
-        diagnostics.push_back({base::Severity::Warning, input.tims[overlap.laterIndex].path, 0, overlap.message});
+    for (const vram::TimOverlap& overlap : vram::FindOverlaps(named, vram::OverlapListing::LaterOverwritesEarlier)) {
+        diagnostics.push_back(
+            {base::Severity::Warning, input.tims[overlap.second.tim].path, 0, vram::DescribeOverwrite(named, overlap)});
     }
     std::size_t textured = 0;
     for (std::size_t o = 0; o < input.model.objects.size(); ++o) CheckObject(input, o, diagnostics, textured);

@@ -1,7 +1,7 @@
 // A TMD model as the preview draws it: its polygon primitives, textured ones
 // sampling video memory through their TPage, CBA and UVs as the GPU does.
 #include "check/Scene.h"
-#include "check/Vram.h"
+#include "vram/Vram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,8 @@ constexpr float kNormalOne = 4096.0f;  // fixed point: 4096 is 1.0
 
 class VramTexture : public TextureSource {
 public:
-    VramTexture(const Vram& vram, std::uint16_t tpage, std::uint16_t cba) : m_vram(vram), m_tpage(tpage), m_cba(cba) {}
+    VramTexture(const vram::Vram& vram, std::uint16_t tpage, std::uint16_t cba)
+        : m_vram(vram), m_tpage(tpage), m_cba(cba) {}
 
     // U and V are bytes of the page: an interpolated point stays within them.
     bool Sample(double u, double v, consoleformats::TexelColour& texel) const override {
@@ -25,7 +26,7 @@ public:
     }
 
 private:
-    const Vram& m_vram;
+    const vram::Vram& m_vram;
     std::uint16_t m_tpage;
     std::uint16_t m_cba;
 };
@@ -41,7 +42,7 @@ Vector3 NormalOf(const consoleformats::TmdVector& n) {
 
 class SceneBuilder {
 public:
-    SceneBuilder(const Vram& vram, Scene& scene) : m_vram(vram), m_scene(scene) {}
+    SceneBuilder(const vram::Vram& vram, Scene& scene) : m_vram(vram), m_scene(scene) {}
 
     void AddObject(const consoleformats::TmdObject& object) {
         const std::size_t base = m_scene.positions.size();
@@ -89,14 +90,14 @@ private:
         return out;
     }
 
-    const Vram& m_vram;
+    const vram::Vram& m_vram;
     Scene& m_scene;
     std::map<std::uint32_t, const TextureSource*> m_textures;
 };
 
 }  // namespace
 
-RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const Vram& vram, const PreviewView& view) {
+RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const vram::Vram& vram, const PreviewView& view) {
     Scene scene;
     SceneBuilder builder(vram, scene);
     for (const consoleformats::TmdObject& object : model.objects) builder.AddObject(object);

@@ -1,5 +1,7 @@
 #include "consoleformats/Tim.h"
 
+#include "consoleformats/VideoMemory.h"
+
 #include <algorithm>
 
 namespace consoleformats {
@@ -47,18 +49,9 @@ TimBlockHeader ReadTimBlockHeader(ByteReader& reader) {
 
 std::size_t TimFile::PixelWidth() const {
     const std::size_t units = imageBlock.width;
-    switch (mode) {
-        case TimPixelMode::Indexed4:
-            return units * 4;
-        case TimPixelMode::Indexed8:
-            return units * 2;
-        case TimPixelMode::Direct24:
-            return units * 2 / 3;
-        case TimPixelMode::Direct16:
-        case TimPixelMode::Mixed:
-            break;
-    }
-    return units;
+    // Three units hold two 24-bit pixels.
+    if (mode == TimPixelMode::Direct24) return units * 2 / 3;
+    return units * static_cast<std::size_t>(TexelsPerUnit(mode));
 }
 
 bool ParseTim(std::span<const std::uint8_t> bytes, TimFile& tim, std::string& error) {

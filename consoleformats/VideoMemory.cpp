@@ -13,34 +13,54 @@ VramRect TimPaletteRect(const TimFile& tim) {
     return {tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, tim.paletteBlock.height};
 }
 
-std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file) {
-    std::vector<TimBlockArea> areas;
-    for (const TimBlockArea& area : {TimBlockArea{tim, TimBlock::Palette, TimPaletteRect(file)},
-                                     TimBlockArea{tim, TimBlock::Image, TimImageRect(file)}}) {
-        if (!area.rect.Empty()) areas.push_back(area);
+int BitsPerPixel(TimPixelMode mode) {
+    switch (mode) {
+        case TimPixelMode::Indexed4:
+            return 4;
+        case TimPixelMode::Indexed8:
+            return 8;
+        case TimPixelMode::Direct24:
+            return 24;
+        case TimPixelMode::Direct16:
+        case TimPixelMode::Mixed:
+            break;
     }
-    return areas;
+    return 16;
 }
 
-std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims) {
-    std::vector<TimBlockArea> areas;
-    for (std::size_t i = 0; i < tims.size(); ++i) {
-        const std::vector<TimBlockArea> own = TimBlockAreas(i, *tims[i]);
-        areas.insert(areas.end(), own.begin(), own.end());
+TimPixelMode ModeForBits(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 4:
+            return TimPixelMode::Indexed4;
+        case 8:
+            return TimPixelMode::Indexed8;
+        case 24:
+            return TimPixelMode::Direct24;
+        default:
+            return TimPixelMode::Direct16;
     }
-    std::vector<TimOverlap> overlaps;
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        for (std::size_t j = i + 1; j < areas.size(); ++j) {
-            const VramRect& a = areas[i].rect;
-            const VramRect& b = areas[j].rect;
-            if (!a.Overlaps(b)) continue;
-            const int x = std::max(a.x, b.x);
-            const int y = std::max(a.y, b.y);
-            overlaps.push_back(
-                {areas[i], areas[j], {x, y, std::min(a.Right(), b.Right()) - x, std::min(a.Bottom(), b.Bottom()) - y}});
-        }
+}
+
+int TexelsPerUnit(TimPixelMode mode) {
+    switch (mode) {
+        case TimPixelMode::Indexed4:
+            return 4;
+        case TimPixelMode::Indexed8:
+            return 2;
+        case TimPixelMode::Direct16:
+        case TimPixelMode::Direct24:
+        case TimPixelMode::Mixed:
+            break;
     }
-    return overlaps;
+    return 1;
+}
+
+int UnitsForPixels(int pixels, int bitsPerPixel) {
+    return (pixels * bitsPerPixel + 15) / 16;
+}
+
+int PaletteSize(int bitsPerPixel) {
+    return bitsPerPixel == 4 ? 16 : bitsPerPixel == 8 ? 256 : 0;
 }
 
 int TPagePixelMode(TimPixelMode mode) {
@@ -64,6 +84,19 @@ TexturePage TexturePageOf(std::uint16_t tpage) {
 
 VramRect PaletteOf(std::uint16_t cba, int colours) {
     return {(cba & 63) * kPaletteAlignment, (cba >> 6) & 511, colours, 1};
+}
+
+PageReach PageReachOf(int x, int y, int widthPixels, int height, int bitsPerPixel) {
+    PageReach reach;
+    reach.pageX = x / kPageWidth * kPageWidth;
+    reach.pageY = y / kPageHeight * kPageHeight;
+    reach.page = x / kPageWidth + 16 * (y / kPageHeight);
+    // The image's left edge is texel (x mod 64) x texels per unit of its page.
+    const int left = (x - reach.pageX) * TexelsPerUnit(ModeForBits(bitsPerPixel));
+    const int top = y - reach.pageY;
+    reach.beyondAcross = std::max(0, left + widthPixels - kPageTexels);
+    reach.beyondDown = std::max(0, top + height - kPageTexels);
+    return reach;
 }
 
 }  // namespace consoleformats

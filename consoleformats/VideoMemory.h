@@ -1,13 +1,12 @@
-// The console's video memory as textures use it: 1024 x 512 16-bit units,
-// texture pages of 64 x 256 units, and the TPage and CBA words by which a
-// primitive names its page and its palette.
+// The console's video memory as textures use it, its fixed facts only:
+// 1024 x 512 16-bit units, texture pages of 64 x 256 units, how many pixels
+// a unit holds at each depth, where a TIM image's blocks stand, and the
+// TPage and CBA words by which a primitive names its page and its palette.
 #pragma once
 
 #include "consoleformats/Tim.h"
 
 #include <cstdint>
-#include <span>
-#include <vector>
 
 namespace consoleformats {
 
@@ -17,6 +16,12 @@ inline constexpr int kPageWidth = 64;  // units
 inline constexpr int kPageHeight = 256;
 inline constexpr int kPageTexels = 256;  // U and V each reach 0-255 from a page's origin
 inline constexpr int kPaletteAlignment = 16;
+
+// A unit of video memory: an image's top-left unit or a palette's first colour.
+struct VramPoint {
+    int x = 0;
+    int y = 0;
+};
 
 // A rectangle of video memory in 16-bit units.
 struct VramRect {
@@ -44,24 +49,22 @@ struct VramRect {
 VramRect TimImageRect(const TimFile& tim);
 VramRect TimPaletteRect(const TimFile& tim);
 
-// A block of a TIM image in video memory: tim is the image's place in a list.
-enum class TimBlock { Palette, Image };
-struct TimBlockArea {
-    std::size_t tim = 0;
-    TimBlock block = TimBlock::Image;
-    VramRect rect;
-};
-// The blocks that hold units, the palette first.
-std::vector<TimBlockArea> TimBlockAreas(std::size_t tim, const TimFile& file);
+// The bits of a pixel in the mode: 4, 8, 16 or 24; a mixed image counts as 16.
+int BitsPerPixel(TimPixelMode mode);
+// The mode of a depth of 4, 8 or 24 bits; any other depth is 16-bit.
+TimPixelMode ModeForBits(int bitsPerPixel);
 
-// Two blocks that share units: of two images, or an image's palette and its
-// pixels. first comes before second in the list, palettes before pixels.
-struct TimOverlap {
-    TimBlockArea first;
-    TimBlockArea second;
-    VramRect common;
-};
-std::vector<TimOverlap> FindTimOverlaps(std::span<const TimFile* const> tims);
+// The pixels (texels, in a texture page) that one 16-bit unit holds: 4 at
+// 4 bits, 2 at 8, 1 at 16. A 24-bit image holds two pixels in three units
+// and is never a texture; 1 is given for it, and for a mixed image.
+int TexelsPerUnit(TimPixelMode mode);
+
+// The 16-bit units that a row of pixels takes at the depth, rounded up.
+int UnitsForPixels(int pixels, int bitsPerPixel);
+
+// The colours in a palette of the depth: 16 at 4 bits, 256 at 8; 0 for
+// direct colour.
+int PaletteSize(int bitsPerPixel);
 
 // The pixel mode as TPage bits 7-8 hold it: 0 4-bit, 1 8-bit, 2 16-bit, 3
 // (reserved for textures) 24-bit.
@@ -80,9 +83,25 @@ struct TexturePage {
     int x = 0;
     int y = 0;
     int mode = 0;  // as TPagePixelMode gives it
+
+    // The TIM pixel mode of the same number; the reserved 3 is 24-bit's.
+    TimPixelMode PixelMode() const { return static_cast<TimPixelMode>(mode); }
 };
 TexturePage TexturePageOf(std::uint16_t tpage);
 // The row of colours that a CBA word names.
 VramRect PaletteOf(std::uint16_t cba, int colours);
+
+// How far an image at unit x, y reaches beyond what its texture page can
+// address: its texels must lie within 256 U and 256 V of the page's origin.
+// bitsPerPixel is 4, 8 or 16.
+struct PageReach {
+    int page = 0;  // x / 64 + 16 x (y / 256)
+    int pageX = 0;
+    int pageY = 0;
+    int beyondAcross = 0;  // texels past U 255; 0 when within
+    int beyondDown = 0;    // rows past V 255
+    bool Fits() const { return beyondAcross == 0 && beyondDown == 0; }
+};
+PageReach PageReachOf(int x, int y, int widthPixels, int height, int bitsPerPixel);
 
 }  // namespace consoleformats

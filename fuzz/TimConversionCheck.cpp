@@ -1,9 +1,9 @@
 #include "fuzz/FuzzChecks.h"
 
 #include "consoleformats/Tim.h"
+#include "consoleformats/VideoMemory.h"
 #include "images/Picture.h"
 #include "tim/TimConvert.h"
-#include "tim/VramLayout.h"
 
 #include <algorithm>
 
@@ -36,8 +36,8 @@ TimSettings SettingsFrom(FuzzInput bytes) {
 
 // The palette index of pixel x in row y of an indexed image.
 int IndexAt(const consoleformats::TimFile& tim, int x, int y) {
-    const int bits = tim.mode == consoleformats::TimPixelMode::Indexed4 ? 4 : 8;
-    const int perUnit = 16 / bits;
+    const int bits = consoleformats::BitsPerPixel(tim.mode);
+    const int perUnit = consoleformats::TexelsPerUnit(tim.mode);
     const std::uint16_t unit =
         tim.image[static_cast<std::size_t>(y) * tim.imageBlock.width + static_cast<std::size_t>(x / perUnit)];
     return (unit >> (bits * (x % perUnit))) & ((1 << bits) - 1);
@@ -68,13 +68,14 @@ std::string CheckTimConversion(FuzzInput input) {
     if (image.width < picture.width || image.width > picture.width + 3 || image.height != picture.height)
         return "a made TIM image of another size";
     const consoleformats::TimFile& tim = conversion.tim;
-    const tim::VramRect imageRect{tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width, tim.imageBlock.height};
+    const consoleformats::VramRect imageRect{tim.imageBlock.x, tim.imageBlock.y, tim.imageBlock.width,
+                                             tim.imageBlock.height};
     if (!imageRect.InsideVram()) return "an image placed outside video memory";
     if (tim.imageBlock.x != settings.image.x || tim.imageBlock.y != settings.image.y) return "an image moved";
-    const int colours = tim::PaletteSize(conversion.bitsPerPixel);
+    const int colours = consoleformats::PaletteSize(conversion.bitsPerPixel);
     if (tim.hasPalette != (colours != 0)) return "a palette for a direct image, or none for an indexed one";
     if (tim.hasPalette) {
-        const tim::VramRect paletteRect{tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, 1};
+        const consoleformats::VramRect paletteRect{tim.paletteBlock.x, tim.paletteBlock.y, tim.paletteBlock.width, 1};
         if (tim.paletteBlock.width != colours || tim.palette.size() != static_cast<std::size_t>(colours))
             return "a palette of the wrong size";
         if (!paletteRect.InsideVram() || tim.paletteBlock.x % 16 != 0 || paletteRect.Overlaps(imageRect))

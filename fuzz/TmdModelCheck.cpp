@@ -2,7 +2,7 @@
 
 #include "check/Rasterizer.h"
 #include "check/TmdChecker.h"
-#include "check/Vram.h"
+#include "vram/Vram.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ std::string CheckTmdModel(FuzzInput input) {
         if (diagnostic.message.empty()) return "a finding without a message";
     }
     // Whatever the model holds, the picture is drawn whole.
-    Vram vram;
+    vram::Vram vram;
     for (const GivenTim& tim : model.tims) vram.Load(tim.file);
     PreviewView view;
     view.width = 24;

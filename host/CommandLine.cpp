@@ -272,9 +272,9 @@ int RunTimSubcommand(const ParsedArguments& arguments) {
 int RunVramSubcommand(const ParsedArguments& arguments) {
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("vram: -o MAP.png is needed", "vram");
-    tim::DisplayArea display;
+    vram::DisplayArea display;
     if (const std::string* mode = arguments.Value("--display")) {
-        const std::optional<tim::DisplayArea> parsed = tim::ParseDisplayArea(*mode);
+        const std::optional<vram::DisplayArea> parsed = vram::ParseDisplayArea(*mode);
         if (!parsed) return UsageError("vram: --display takes WxH, at most 1024x512, not " + *mode, "vram");
         display = *parsed;
     }

@@ -13,7 +13,7 @@
 #include "plugin/PathNames.h"
 #include "rsd/TextureTable.h"
 #include "rsd/TimProbe.h"
-#include "vram/VramCommand.h"
+#include "vram/VramMap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -239,7 +239,7 @@ int ReportExportTims(const ExportRequest& request, const tim::TimSet& set) {
     std::fputs(tim::DescribeTimSet(set).c_str(), stdout);
     if (request.vramMapPath.empty()) return kExitDone;
     std::vector<vram::NamedTim> tims;
-    for (const tim::TimSetEntry& entry : set.entries) tims.push_back({entry.target, entry.tim});
+    for (const tim::TimSetEntry& entry : set.entries) tims.push_back({entry.target, &entry.tim});
     std::string error;
     if (!vram::WriteVramMap(request.vramMapPath, vram::DrawVramMap(tims, request.timSet.display), error)) {
         ReportError(error);

@@ -78,20 +78,10 @@ struct TexturePage {
 TexturePage PageOf(const consoleformats::TimFile& file) {
     using consoleformats::TimPixelMode;
     TexturePage page;
-    int texelsPerUnit = 1;
-    switch (file.mode) {
-        case TimPixelMode::Indexed4:
-            texelsPerUnit = 4;
-            break;
-        case TimPixelMode::Indexed8:
-            texelsPerUnit = 2;
-            break;
-        case TimPixelMode::Direct16:
-            texelsPerUnit = 1;
-            break;
-        default:
-            page.unusable = "a 24-bit image, for display only: the console draws no texture from it";
-            return page;
+    if (file.mode != TimPixelMode::Indexed4 && file.mode != TimPixelMode::Indexed8 &&
+        file.mode != TimPixelMode::Direct16) {
+        page.unusable = "a 24-bit image, for display only: the console draws no texture from it";
+        return page;
     }
     const int x = file.imageBlock.x;
     const int y = file.imageBlock.y;
@@ -110,7 +100,7 @@ TexturePage PageOf(const consoleformats::TimFile& file) {
     page.usable = true;
     page.page = consoleformats::TPageWord(x, y, file.mode);
     if (file.hasPalette) page.palette = consoleformats::CbaWord(paletteX, paletteY);
-    page.uOffset = (x % consoleformats::kPageWidth) * texelsPerUnit;
+    page.uOffset = (x % consoleformats::kPageWidth) * consoleformats::TexelsPerUnit(file.mode);
     page.vOffset = y % consoleformats::kPageHeight;
     page.width = static_cast<int>(file.PixelWidth());
     page.height = file.imageBlock.height;

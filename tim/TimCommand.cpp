@@ -3,6 +3,7 @@
 #include "fileio/WholeFile.h"
 #include "images/Picture.h"
 #include "tim/TimSet.h"
+#include "vram/DisplayArea.h"
 
 #include <array>
 #include <charconv>
@@ -11,6 +12,8 @@
 
 namespace tim {
 namespace {
+
+using consoleformats::kVramWidth;
 
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
@@ -117,7 +120,7 @@ std::string ParseTimSetOptions(const std::map<std::string, std::string>& values,
         settings.bitsPerPixel = *bits;
     }
     if (const auto display = values.find("--display"); display != values.end()) {
-        const std::optional<DisplayArea> area = ParseDisplayArea(display->second);
+        const std::optional<vram::DisplayArea> area = vram::ParseDisplayArea(display->second);
         if (!area) return "export: --display takes WxH, at most 1024x512, not " + display->second;
         settings.display = *area;
     }

@@ -1,6 +1,6 @@
 #include "tim/TimConvert.h"
 
-#include "tim/VramLayout.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,20 @@
 namespace tim {
 namespace {
 
+using base::Hex16;
+using consoleformats::CbaWord;
+using consoleformats::kPaletteAlignment;
+using consoleformats::kVramHeight;
+using consoleformats::kVramWidth;
+using consoleformats::ModeForBits;
+using consoleformats::PageReach;
+using consoleformats::PageReachOf;
+using consoleformats::PaletteSize;
+using consoleformats::TexelsPerUnit;
 using consoleformats::TimPixelMode;
+using consoleformats::TPageWord;
+using consoleformats::UnitsForPixels;
+using consoleformats::VramRect;
 using images::Rgba8;
 
 constexpr std::uint16_t kTransparent = 0x0000;
@@ -168,10 +181,6 @@ int ChooseBitsPerPixel(const images::Picture& picture, const TimSettings& settin
     return 4;
 }
 
-int PaletteSize(int bitsPerPixel) {
-    return bitsPerPixel == 4 ? 16 : bitsPerPixel == 8 ? 256 : 0;
-}
-
 VramPoint DefaultPalettePosition(const TimSettings& settings, int imageHeight) {
     return VramPoint{settings.image.x / kPaletteAlignment * kPaletteAlignment, settings.image.y + imageHeight};
 }
@@ -323,7 +332,7 @@ TimConversion ConvertPicture(const images::Picture& picture, const TimSettings& 
                         static_cast<std::uint16_t>(colours), 1};
     tim.palette = indexed.palette;
     // 4 pixels a unit at 4 bits, the first in the low bits; 2 at 8.
-    const int perUnit = 16 / bits;
+    const int perUnit = TexelsPerUnit(tim.mode);
     std::bitset<256> usedIndices;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < units * perUnit; ++x) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "consoleformats/Tim.h"
+#include "consoleformats/VideoMemory.h"
 #include "images/Picture.h"
 #include "tim/Quantize.h"
 
@@ -19,10 +20,7 @@ struct RgbKey {
     std::uint8_t red = 0, green = 0, blue = 0;
 };
 
-struct VramPoint {
-    int x = 0;
-    int y = 0;
-};
+using consoleformats::VramPoint;
 
 inline constexpr VramPoint kDefaultImagePosition{320, 0};
 inline constexpr int kDefaultAlphaThreshold = 128;
@@ -50,9 +48,6 @@ int ChooseBitsPerPixel(const images::Picture& picture, const TimSettings& settin
 // Where the palette goes when the settings do not say: below the image, at
 // the image's x rounded down to a multiple of 16.
 VramPoint DefaultPalettePosition(const TimSettings& settings, int imageHeight);
-
-// The colours in a palette of the depth: 16 or 256; 0 for direct colour.
-int PaletteSize(int bitsPerPixel);
 
 struct TimConversion {
     std::string error;  // a refusal: nothing should be written

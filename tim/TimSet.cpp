@@ -1,9 +1,11 @@
 #include "tim/TimSet.h"
 
+#include "base/Text.h"
 #include "fileio/WholeFile.h"
 #include "images/Picture.h"
 #include "plugin/PathNames.h"
-#include "tim/VramLayout.h"
+#include "vram/Overlaps.h"
+#include "vram/Placement.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,12 @@
 
 namespace tim {
 namespace {
+
+using base::Hex16;
+using consoleformats::BitsPerPixel;
+using consoleformats::CbaWord;
+using consoleformats::TPageWord;
+using consoleformats::VramRect;
 
 namespace fs = std::filesystem;
 
@@ -31,7 +39,7 @@ bool ReadTim(const std::string& path, TimSetEntry& entry, std::string& error) {
     return true;
 }
 
-// A path as short as it can be told from the working folder.
+// A path as short as it can be written relative to the working folder.
 std::string Shown(const std::string& path) {
     std::error_code code;
     const fs::path here = fs::current_path(code);
@@ -95,26 +103,30 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
     }
 
     // The copied images take their own places; two of them overlapping is
-    // theirs to settle, so only a warning.
+    // theirs to settle, so only a warning, in the order the later block is
+    // loaded.
     std::vector<VramRect> taken;
-    std::vector<std::pair<std::size_t, VramRect>> copiedAreas;
-    for (std::size_t i = 0; i < set.entries.size(); ++i) {
-        if (!set.entries[i].copied) continue;
-        for (const consoleformats::TimBlockArea& area : consoleformats::TimBlockAreas(i, set.entries[i].tim)) {
-            const VramRect& rect = area.rect;
-            for (const auto& [owner, other] : copiedAreas) {
-                if (rect.Overlaps(other)) {
-                    set.warnings.push_back(set.entries[i].source + " and " + set.entries[owner].source +
-                                           " overlap in video memory near " + Point(rect.x, rect.y));
-                }
-            }
-            copiedAreas.emplace_back(i, rect);
-            taken.push_back(rect);
+    std::vector<vram::NamedTim> copied;
+    for (const TimSetEntry& entry : set.entries) {
+        if (!entry.copied) continue;
+        copied.push_back({entry.source, &entry.tim});
+        for (const VramRect& rect :
+             {consoleformats::TimPaletteRect(entry.tim), consoleformats::TimImageRect(entry.tim)}) {
+            if (!rect.Empty()) taken.push_back(rect);
         }
+    }
+    std::vector<vram::TimOverlap> overlaps = vram::FindOverlaps(copied, vram::OverlapListing::EveryBlock);
+    std::stable_sort(overlaps.begin(), overlaps.end(), [](const vram::TimOverlap& a, const vram::TimOverlap& b) {
+        return std::pair{a.second.tim, a.second.block} < std::pair{b.second.tim, b.second.block};
+    });
+    for (const vram::TimOverlap& overlap : overlaps) {
+        const VramRect& rect = overlap.second.rect;
+        set.warnings.push_back(copied[overlap.second.tim].name + " and " + copied[overlap.first.tim].name +
+                               " overlap in video memory near " + Point(rect.x, rect.y));
     }
 
     // The made ones: depth first, then places, then the images themselves.
-    std::vector<PlacementRequest> requests;
+    std::vector<vram::PlacementRequest> requests;
     std::vector<std::size_t> made;
     std::vector<TimSettings> timSettings;
     for (std::size_t i = 0; i < set.entries.size(); ++i) {
@@ -128,19 +140,20 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
         made.push_back(i);
         timSettings.push_back(timSetting);
     }
-    PlacementSettings placementSettings;
+    vram::PlacementSettings placementSettings;
     placementSettings.display = settings.display;
     placementSettings.firstColumn = settings.firstColumn;
-    const PlacementResult placed = PlaceImages(requests, taken, placementSettings);
-    if (!placed.error.empty()) {
-        set.error = placed.error;
+    base::Diagnostics placementErrors;
+    const std::vector<vram::Placement> placed = vram::PlaceImages(requests, taken, placementSettings, placementErrors);
+    if (base::HasErrors(placementErrors)) {
+        set.error = placementErrors.front().message;
         return set;
     }
     for (std::size_t k = 0; k < made.size(); ++k) {
         TimSetEntry& entry = set.entries[made[k]];
         TimSettings& timSetting = timSettings[k];
-        timSetting.image = placed.placements[k].image;
-        timSetting.palette = placed.placements[k].palette;
+        timSetting.image = placed[k].image;
+        timSetting.palette = placed[k].palette;
         TimConversion conversion = ConvertPicture(pictures[made[k]], timSetting);
         if (!conversion.error.empty()) {
             set.error = entry.source + ": " + conversion.error;

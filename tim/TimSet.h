@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tim/TimConvert.h"
-#include "tim/TimPlacement.h"
+#include "vram/DisplayArea.h"
 
 #include <map>
 #include <optional>
@@ -16,7 +16,7 @@ namespace tim {
 
 struct TimSetSettings {
     int bitsPerPixel = 0;  // 4, 8 or 16 for every made image; 0 chooses for each picture
-    DisplayArea display;
+    vram::DisplayArea display;
     int firstColumn = 0;  // --vram-from: no made image or palette left of it
 };
 

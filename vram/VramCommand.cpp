@@ -1,10 +1,8 @@
 #include "vram/VramCommand.h"
 
 #include "fileio/WholeFile.h"
-#include "images/PngFile.h"
+#include "vram/Overlaps.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,16 +15,10 @@ void Report(const std::string& message) {
 
 }  // namespace
 
-bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error) {
-    return fileio::WriteWholeFileWith(
-        path,
-        [&picture](const std::string& temporary, std::string& why) { return WritePngFile(temporary, picture, why); },
-        error);
-}
-
 int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& output, const DisplayArea& display) {
-    std::vector<NamedTim> tims;
-    for (const std::string& path : timPaths) {
+    std::vector<consoleformats::TimFile> files(timPaths.size());
+    for (std::size_t i = 0; i < timPaths.size(); ++i) {
+        const std::string& path = timPaths[i];
         if (std::error_code code; std::filesystem::equivalent(path, output, code)) {
             Report(output + ": would be written over the TIM image of that name; choose another name");
             return 2;
@@ -37,15 +29,15 @@ int RunVramCommand(const std::vector<std::string>& timPaths, const std::string& 
             Report(error);
             return 2;
         }
-        NamedTim named{path, {}};
-        if (!consoleformats::ParseTim(bytes, named.tim, error)) {
+        if (!consoleformats::ParseTim(bytes, files[i], error)) {
             Report(path + ": not a TIM image that can be drawn: " + error);
             return 2;
         }
-        tims.push_back(std::move(named));
     }
-    const std::vector<TimOverlap> overlaps = FindOverlaps(tims);
-    for (const TimOverlap& overlap : overlaps) Report("overlap: " + DescribeOverlap(tims, overlap));
+    std::vector<NamedTim> tims;
+    for (std::size_t i = 0; i < timPaths.size(); ++i) tims.push_back({timPaths[i], &files[i]});
+    const std::vector<TimOverlap> overlaps = FindOverlaps(tims, OverlapListing::EveryBlock);
+    for (const TimOverlap& overlap : overlaps) Report("overlap: " + DescribeSharedUnits(tims, overlap));
     std::string error;
     if (!WriteVramMap(output, DrawVramMap(tims, display), error)) {
         Report(error);

@@ -4,15 +4,10 @@
 
 #include "vram/VramMap.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vram {
-
-// Writes the map as a PNG image, whole or not at all.
-bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error);
 
 // Reads the images, lists each overlap on stderr and writes the map. Gives 0,
 // 1 when any images overlap (the map is written all the same), 2 when an

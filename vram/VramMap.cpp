@@ -1,15 +1,23 @@
 #include "vram/VramMap.h"
 
+#include "fileio/WholeFile.h"
+#include "images/PngFile.h"
+#include "vram/Overlaps.h"
+
 #include <algorithm>
 #include <array>
 
 namespace vram {
 namespace {
 
+using consoleformats::kPageHeight;
+using consoleformats::kPageWidth;
+using consoleformats::kVramHeight;
+using consoleformats::kVramWidth;
 using consoleformats::TexelColour;
 using consoleformats::TimFile;
 using consoleformats::TimPixelMode;
-using tim::VramRect;
+using consoleformats::VramRect;
 
 using Colour = std::array<std::uint8_t, 3>;
 
@@ -22,10 +30,6 @@ constexpr Colour kTransparentTexel{44, 30, 44};
 constexpr Colour kOverlap{235, 30, 30};
 constexpr Colour kOverlapHatch{255, 236, 236};
 
-std::string Point(int x, int y) {
-    return std::to_string(x) + "," + std::to_string(y);
-}
-
 Colour ColourOf(const TexelColour& texel) {
     if (texel.transparent) return kTransparentTexel;
     return {texel.red, texel.green, texel.blue};
@@ -37,7 +41,7 @@ public:
 
     // One unit of video memory, clipped to it.
     void Unit(int x, int y, const Colour& left, const Colour& right) {
-        if (x < 0 || y < 0 || x >= tim::kVramWidth || y >= tim::kVramHeight) return;
+        if (x < 0 || y < 0 || x >= kVramWidth || y >= kVramHeight) return;
         for (int dy = 0; dy < kMapScale; ++dy) {
             Pixel(x * kMapScale, y * kMapScale + dy, left);
             Pixel(x * kMapScale + 1, y * kMapScale + dy, right);
@@ -106,40 +110,23 @@ void DrawPalette(Canvas& canvas, const TimFile& tim) {
 
 }  // namespace
 
-std::vector<TimOverlap> FindOverlaps(const std::vector<NamedTim>& tims) {
-    std::vector<const TimFile*> files;
-    for (const NamedTim& named : tims) files.push_back(&named.tim);
-    return consoleformats::FindTimOverlaps(files);
-}
-
-std::string DescribeOverlap(const std::vector<NamedTim>& tims, const TimOverlap& overlap) {
-    const auto area = [&tims](const consoleformats::TimBlockArea& a) {
-        return tims[a.tim].name + "'s " + (a.block == consoleformats::TimBlock::Image ? "image" : "palette") + " (" +
-               Point(a.rect.x, a.rect.y) + ", " + std::to_string(a.rect.width) + " x " + std::to_string(a.rect.height) +
-               " units)";
-    };
-    const VramRect& common = overlap.common;
-    return area(overlap.first) + " and " + area(overlap.second) + " share " + std::to_string(common.width) + " x " +
-           std::to_string(common.height) + " units at " + Point(common.x, common.y);
-}
-
-RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& display) {
+RgbImage DrawVramMap(std::span<const NamedTim> tims, const DisplayArea& display) {
     RgbImage picture;
-    picture.width = tim::kVramWidth * kMapScale;
-    picture.height = tim::kVramHeight * kMapScale;
+    picture.width = kVramWidth * kMapScale;
+    picture.height = kVramHeight * kMapScale;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
     Canvas canvas(picture);
 
     // Empty memory with the texture-page grid, then the display buffers.
-    for (int y = 0; y < tim::kVramHeight; ++y) {
-        for (int x = 0; x < tim::kVramWidth; ++x) {
-            const bool grid = x % tim::kPageWidth == 0 || y % tim::kPageHeight == 0;
+    for (int y = 0; y < kVramHeight; ++y) {
+        for (int x = 0; x < kVramWidth; ++x) {
+            const bool grid = x % kPageWidth == 0 || y % kPageHeight == 0;
             canvas.Unit(x, y, grid ? kGrid : kEmpty);
         }
     }
     const VramRect displayRect = display.Rect();
     for (int y = 0; y < displayRect.height; ++y) {
-        for (int x = 0; x < std::min(displayRect.width, tim::kVramWidth); ++x) {
+        for (int x = 0; x < std::min(displayRect.width, kVramWidth); ++x) {
             const bool edge = x == 0 || x + 1 == displayRect.width || y == 0 ||
                               (display.bufferHeight > 0 && (y + 1) % display.bufferHeight == 0);
             canvas.Unit(x, y, edge ? kDisplayEdge : kDisplay);
@@ -147,10 +134,10 @@ RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& displ
     }
 
     for (const NamedTim& named : tims) {
-        DrawPalette(canvas, named.tim);
-        DrawImage(canvas, named.tim);
+        DrawPalette(canvas, *named.file);
+        DrawImage(canvas, *named.file);
     }
-    for (const TimOverlap& overlap : FindOverlaps(tims)) {
+    for (const TimOverlap& overlap : FindOverlaps(tims, OverlapListing::EveryBlock)) {
         const VramRect& common = overlap.common;
         for (int y = common.y; y < common.Bottom(); ++y) {
             for (int x = common.x; x < common.Right(); ++x) {
@@ -160,6 +147,13 @@ RgbImage DrawVramMap(const std::vector<NamedTim>& tims, const DisplayArea& displ
         }
     }
     return picture;
+}
+
+bool WriteVramMap(const std::string& path, const RgbImage& picture, std::string& error) {
+    return fileio::WriteWholeFileWith(
+        path,
+        [&picture](const std::string& temporary, std::string& why) { return WritePngFile(temporary, picture, why); },
+        error);
 }
 
 }  // namespace vram

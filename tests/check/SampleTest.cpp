@@ -3,11 +3,11 @@
 #include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
 #include "check/TmdChecker.h"
-#include "check/Vram.h"
 #include "consoleformats/Tmd.h"
 #include "images/PngFile.h"
 #include "tests/host/ProgramRun.h"
 #include "tests/support/TestSupport.h"
+#include "vram/Vram.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST(Sample, LinkedModelLooksAsTheSet) {
     for (const base::Diagnostic& diagnostic : diagnostics) {
         EXPECT_EQ(diagnostic.message.find("overlaps"), std::string::npos) << base::FormatDiagnostic(diagnostic);
     }
-    Vram vram;
+    vram::Vram vram;
     for (const GivenTim& tim : input.tims) vram.Load(tim.file);
     const RgbImage fromSet = RenderPreview(set, view);
     const RgbImage fromModel = RenderTmdPreview(input.model, vram, view);

@@ -6,9 +6,9 @@
 #include "check/RsdChecker.h"
 #include "check/TmdChecker.h"
 #include "check/TmdInfo.h"
-#include "check/Vram.h"
 #include "tests/check/CheckFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "vram/Vram.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST(TmdPreview, SamplesVideoMemoryAsTheSetSamplesItsImage) {
         const TmdInput input = ReadTmdInput(temp / "tri.tmd", {temp / "tri.tim"}, diagnostics);
         CheckTmdInput(input, diagnostics);
         ASSERT_TRUE(diagnostics.empty()) << layout.name << ": " << base::FormatDiagnostic(diagnostics.front());
-        Vram vram;
+        vram::Vram vram;
         vram.Load(input.tims[0].file);
         const RgbImage fromModel = RenderTmdPreview(input.model, vram, view);
         EXPECT_EQ(fromModel.pixels, fromSet.pixels) << layout.name;

@@ -1,7 +1,6 @@
 // Pictures to TIM images: transparency texel by texel, kept palettes, the
 // place in video memory, refusals and warnings, whole files byte for byte.
 #include "tim/TimConvert.h"
-#include "tim/VramLayout.h"
 
 #include <gtest/gtest.h>
 

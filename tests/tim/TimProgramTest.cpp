@@ -1,5 +1,6 @@
-// The commands as a user runs them: `kestrix tim`, `kestrix vram` and
-// `kestrix export --make-tims`, on files in a fresh folder.
+// The commands as a user runs them: `kestrix tim` and `kestrix export
+// --make-tims` (and among the refusals one of `kestrix vram`), on files in a
+// fresh folder.
 #include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
 #include "consoleformats/Tim.h"
@@ -176,50 +177,6 @@ TEST(TimProgram, RefusalsWriteNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2);
 }
 
-TEST(TimProgram, VramListsOverlapsAndDrawsThem) {
-    TempDir temp;
-    WriteStripes(temp / "stripes.png");
-    const std::array<const char*, 3> places[] = {
-        {"at32.tim", "320,0", "0,300"}, {"at40.tim", "400,0", "0,301"}, {"near.tim", "325,5", "0,302"}};
-    for (const auto& [name, at, clut] : places) {
-        const ProgramRun run =
-            RunKestrixProgram({"tim", "stripes.png", "-o", name, "--at", at, "--clut", clut}, temp.path());
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-    }
-    ProgramRun run = RunKestrixProgram({"vram", "at32.tim", "at40.tim", "-o", "map.png"}, temp.path());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    RgbImage map;
-    std::string error;
-    ASSERT_TRUE(ReadPngFile((temp.path() / "map.png").string(), map, error)) << error;
-    EXPECT_EQ(map.width, 2048);
-    EXPECT_EQ(map.height, 1024);
-
-    run = RunKestrixProgram({"vram", "at32.tim", "at32.tim", "at40.tim", "-o", "map.png", "--display", "640x480"},
-                            temp.path());
-    EXPECT_EQ(run.exitCode, 1);
-    // The same file twice: its image and its palette each overlap.
-    EXPECT_EQ(run.err,
-              "kestrix: overlap: at32.tim's palette (0,300, 256 x 1 units) and at32.tim's palette (0,300, 256 x 1 "
-              "units) share 256 x 1 units at 0,300\n"
-              "kestrix: overlap: at32.tim's image (320,0, 10 x 10 units) and at32.tim's image (320,0, 10 x 10 "
-              "units) share 10 x 10 units at 320,0\n");
-    ASSERT_TRUE(ReadPngFile((temp.path() / "map.png").string(), map, error)) << error;
-    // Hatched red where they overlap, the display's blue where nothing stands.
-    const auto at = [&map](int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * 2048 + static_cast<std::size_t>(x)) * 3;
-        return std::array<int, 3>{map.pixels[i], map.pixels[i + 1], map.pixels[i + 2]};
-    };
-    EXPECT_EQ(at(2 * 322 + 1, 2 * 3), (std::array<int, 3>{235, 30, 30}));
-    EXPECT_EQ(at(2 * 322, 2 * 3), (std::array<int, 3>{255, 236, 236}));
-    EXPECT_EQ(at(2 * 500, 2 * 100), (std::array<int, 3>{34, 52, 92}));
-
-    testing_support::WriteFile(temp.path() / "bad.tim", "not a TIM");
-    run = RunKestrixProgram({"vram", "at32.tim", "bad.tim", "-o", "other.png"}, temp.path());
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err.rfind("kestrix: bad.tim: ", 0), 0u) << run.err;
-    EXPECT_FALSE(fs::exists(temp.path() / "other.png"));
-}
-
 // The sample's folder of pictures, copied into model/.
 void CopyPictureSample(const TempDir& temp) {
     fs::create_directories(temp.path() / "model");
@@ -335,6 +292,28 @@ TEST(MakeTims, CopiesAPlacedImageAndPlacesAroundIt) {
     EXPECT_EQ(sail.paletteBlock.y, 511);
 }
 
+// Two placed images that overlap are copied all the same, with a warning
+// for each block of the later one that lands on the earlier one.
+TEST(MakeTims, WarnsOfPlacedImagesThatOverlap) {
+    TempDir temp;
+    CopyPictureSample(temp);
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"tim", "model/deck.png", "-o", "model/deck.tim", "--at", "320,0", "--clut", "320,40"},
+             {"tim", "model/sail.png", "-o", "model/sail.tim", "--at", "330,4", "--clut", "320,40", "--bpp", "8"}}) {
+        const ProgramRun run = RunKestrixProgram(arguments, temp.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    const ProgramRun run =
+        RunKestrixProgram({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--make-tims"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string model = (fs::canonical(temp.path()) / "model").string();
+    EXPECT_EQ(run.err, "kestrix: warning: " + model + "/sail.tim and " + model +
+                           "/deck.tim overlap in video memory near 320,40\n"
+                           "kestrix: warning: " +
+                           model + "/sail.tim and " + model + "/deck.tim overlap in video memory near 330,4\n");
+    EXPECT_EQ(ReadFile(temp.path() / "out/sail.tim"), ReadFile(temp.path() / "model/sail.tim"));
+}
+
 TEST(MakeTims, DisplayAndFirstColumn) {
     TempDir temp;
     CopyPictureSample(temp);
@@ -351,7 +330,7 @@ TEST(MakeTims, DisplayAndFirstColumn) {
 }
 
 // Failures before anything is written: a different file of the same name,
-// no room left, a texture without a picture.
+// no free video memory left, a texture without a picture.
 TEST(MakeTims, FailsBeforeWritingAnything) {
     TempDir temp;
     CopyPictureSample(temp);

@@ -3,14 +3,15 @@
 // the display area and everything left of a first column kept free.
 #pragma once
 
-#include "tim/TimConvert.h"
-#include "tim/VramLayout.h"
+#include "base/Diagnostics.h"
+#include "consoleformats/VideoMemory.h"
+#include "vram/DisplayArea.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tim {
+namespace vram {
 
 struct PlacementRequest {
     std::string name;  // for messages
@@ -20,8 +21,8 @@ struct PlacementRequest {
 };
 
 struct Placement {
-    VramPoint image;
-    std::optional<VramPoint> palette;  // for 4- and 8-bit images
+    consoleformats::VramPoint image;
+    std::optional<consoleformats::VramPoint> palette;  // for 4- and 8-bit images
 };
 
 struct PlacementSettings {
@@ -29,15 +30,13 @@ struct PlacementSettings {
     int firstColumn = 0;  // no unit left of it is used; below the display's width it changes nothing
 };
 
-struct PlacementResult {
-    std::vector<Placement> placements;  // one per request, in the requests' order
-    std::string error;                  // what did not fit, and how much room was left
-};
-
 // The same requests and taken areas always give the same places: palettes
 // first, from the bottom row up, then images from the top, tallest first,
-// each at the first free place by row and then column.
-PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const std::vector<VramRect>& taken,
-                            const PlacementSettings& settings);
+// each at the first free place by row and then column. Gives one placement
+// per request, in the requests' order; when one does not fit, adds an error
+// that names it and how many units are free, and gives none.
+std::vector<Placement> PlaceImages(const std::vector<PlacementRequest>& requests,
+                                   const std::vector<consoleformats::VramRect>& taken,
+                                   const PlacementSettings& settings, base::Diagnostics& diagnostics);
 
-}  // namespace tim
+}  // namespace vram

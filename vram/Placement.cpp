@@ -1,12 +1,24 @@
-#include "tim/TimPlacement.h"
+#include "vram/Placement.h"
 
 #include <algorithm>
 #include <numeric>
 #include <set>
 #include <utility>
 
-namespace tim {
+namespace vram {
 namespace {
+
+using consoleformats::kPageHeight;
+using consoleformats::kPageTexels;
+using consoleformats::kPageWidth;
+using consoleformats::kPaletteAlignment;
+using consoleformats::kVramHeight;
+using consoleformats::kVramWidth;
+using consoleformats::PageReachOf;
+using consoleformats::PaletteSize;
+using consoleformats::UnitsForPixels;
+using consoleformats::VramPoint;
+using consoleformats::VramRect;
 
 // Which units are taken, one flag each.
 class Occupancy {
@@ -37,16 +49,19 @@ private:
     std::vector<std::uint8_t> m_taken;
 };
 
-std::string RoomLeft(const Occupancy& occupancy, int firstColumn) {
+std::string DescribeFreeUnits(const Occupancy& occupancy, int firstColumn) {
     return std::to_string(occupancy.FreeUnits()) + " units are free right of x " + std::to_string(firstColumn);
 }
 
 }  // namespace
 
-PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const std::vector<VramRect>& taken,
-                            const PlacementSettings& settings) {
-    PlacementResult result;
-    result.placements.resize(requests.size());
+std::vector<Placement> PlaceImages(const std::vector<PlacementRequest>& requests, const std::vector<VramRect>& taken,
+                                   const PlacementSettings& settings, base::Diagnostics& diagnostics) {
+    const auto refuse = [&diagnostics](std::string message) {
+        diagnostics.push_back({base::Severity::Error, "", 0, std::move(message)});
+        return std::vector<Placement>{};
+    };
+    std::vector<Placement> placements(requests.size());
     const int firstColumn = std::max(settings.firstColumn, settings.display.width);
     Occupancy occupancy;
     occupancy.Take({0, 0, firstColumn, kVramHeight});
@@ -54,10 +69,9 @@ PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const
 
     for (const PlacementRequest& request : requests) {
         if (request.widthPixels > kPageTexels || request.height > kPageTexels) {
-            result.error = request.name + " is " + std::to_string(request.widthPixels) + " x " +
-                           std::to_string(request.height) +
-                           " pixels: one texture page addresses at most 256 x 256; make the picture smaller";
-            return result;
+            return refuse(request.name + " is " + std::to_string(request.widthPixels) + " x " +
+                          std::to_string(request.height) +
+                          " pixels: one texture page addresses at most 256 x 256; make the picture smaller");
         }
     }
 
@@ -73,15 +87,14 @@ PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const
                 const VramRect rect{x, y, colours, 1};
                 if (!occupancy.Free(rect)) continue;
                 occupancy.Take(rect);
-                result.placements[i].palette = VramPoint{x, y};
+                placements[i].palette = VramPoint{x, y};
                 placed = true;
             }
         }
         if (!placed) {
-            result.error = "no room in video memory for the palette of " + requests[i].name + " (" +
-                           std::to_string(colours) +
-                           " colours, at an x that is a multiple of 16): " + RoomLeft(occupancy, firstColumn);
-            return result;
+            return refuse("no room in video memory for the palette of " + requests[i].name + " (" +
+                          std::to_string(colours) +
+                          " colours, at an x that is a multiple of 16): " + DescribeFreeUnits(occupancy, firstColumn));
         }
     }
 
@@ -107,7 +120,7 @@ PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const
     };
     for (const VramRect& rect : taken) addEdges(rect);
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        const std::optional<VramPoint>& palette = result.placements[i].palette;
+        const std::optional<VramPoint>& palette = placements[i].palette;
         if (palette) addEdges({palette->x, palette->y, PaletteSize(requests[i].bitsPerPixel), 1});
     }
 
@@ -122,19 +135,18 @@ PlacementResult PlaceImages(const std::vector<PlacementRequest>& requests, const
                     continue;
                 if (!occupancy.Free(rect)) continue;
                 occupancy.Take(rect);
-                result.placements[i].image = VramPoint{rect.x, rect.y};
+                placements[i].image = VramPoint{rect.x, rect.y};
                 addEdges(rect);
                 placed = true;
             }
         }
         if (!placed) {
-            result.error = "no room in video memory for " + request.name + " (" + std::to_string(width) + " x " +
-                           std::to_string(request.height) +
-                           " units within one texture page): " + RoomLeft(occupancy, firstColumn);
-            return result;
+            return refuse("no room in video memory for " + request.name + " (" + std::to_string(width) + " x " +
+                          std::to_string(request.height) +
+                          " units within one texture page): " + DescribeFreeUnits(occupancy, firstColumn));
         }
     }
-    return result;
+    return placements;
 }
 
-}  // namespace tim
+}  // namespace vram

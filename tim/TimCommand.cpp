@@ -1,5 +1,6 @@
 #include "tim/TimCommand.h"
 
+#include "base/Diagnostics.h"
 #include "fileio/WholeFile.h"
 #include "images/Picture.h"
 #include "tim/TimSet.h"
@@ -144,6 +145,7 @@ int RunTimCommand(const TimCommand& command) {
         Report(error);
         return kExitRefused;
     }
+    for (const base::Diagnostic& warning : picture.warnings) Report(base::FormatDiagnostic(warning));
     const TimConversion conversion = ConvertPicture(picture, command.settings);
     if (!conversion.error.empty()) {
         Report(command.input + ": " + conversion.error + "; " + command.output + " not written");

@@ -1,5 +1,6 @@
 #include "tim/TimSet.h"
 
+#include "base/Diagnostics.h"
 #include "base/Text.h"
 #include "fileio/WholeFile.h"
 #include "images/Picture.h"
@@ -14,6 +15,13 @@
 
 namespace tim {
 namespace {
+
+// A picture's reader warnings (a palette index past the palette, say) go
+// with the set's, naming the picture.
+void AddPictureWarnings(const images::Picture& picture, TimSet& set) {
+    for (const base::Diagnostic& warning : picture.warnings)
+        set.warnings.push_back(warning.file + ": " + warning.message);
+}
 
 using base::Hex16;
 using consoleformats::BitsPerPixel;
@@ -92,12 +100,14 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
                 set.error = error;
                 return set;
             }
+            AddPictureWarnings(pictures[i], set);
         } else {
             entry.source = texture;
             if (!images::ReadPicture(texture, pictures[i], error)) {
                 set.error = error + " (no TIM image stands beside it either, at " + beside + ")";
                 return set;
             }
+            AddPictureWarnings(pictures[i], set);
         }
         set.entries.push_back(std::move(entry));
     }

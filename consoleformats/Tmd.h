@@ -80,7 +80,6 @@ public:
         m_size = static_cast<std::uint8_t>(size);
     }
     void clear() { m_size = 0; }
-    void reserve(std::size_t) {}  // room for every mode's words is always there
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     std::uint32_t& operator[](std::size_t index) { return m_words[index]; }

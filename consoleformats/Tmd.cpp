@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace consoleformats {
 namespace {
@@ -208,6 +209,63 @@ const PacketLayout* LayoutOf(std::uint8_t mode, std::uint8_t flag) {
     return index == kNoLayout ? nullptr : &kLayouts[index];
 }
 
+// The value that one half of a packet word holds; fourth is the first
+// colour word's fourth byte.
+template <Half half>
+std::uint32_t HalfValue(const TmdPacket& packet, std::uint32_t fourth) {
+    constexpr int at = static_cast<int>(half);
+    if constexpr (half == Half::Zero) {
+        return 0;
+    } else if constexpr (half <= Half::Vertex3) {
+        return packet.vertices[at - static_cast<int>(Half::Vertex0)];
+    } else if constexpr (half <= Half::Normal3) {
+        return packet.normals[at - static_cast<int>(Half::Normal0)];
+    } else if constexpr (half <= Half::Uv3) {
+        constexpr int k = at - static_cast<int>(Half::Uv0);
+        return packet.u[k] | (std::uint32_t{packet.v[k]} << 8);
+    } else if constexpr (half == Half::Cba) {
+        return packet.cba;
+    } else if constexpr (half == Half::TPage) {
+        return packet.tpage;
+    } else if constexpr (half == Half::Width) {
+        return packet.spriteWidth;
+    } else if constexpr (half == Half::Height) {
+        return packet.spriteHeight;
+    } else {
+        constexpr int k = (at - static_cast<int>(Half::Colour0Low)) / 2;
+        constexpr bool high = (at - static_cast<int>(Half::Colour0Low)) % 2 == 1;
+        if constexpr (!high) return packet.colours[k] & 0xFFFFu;
+        return ((packet.colours[k] >> 16) & 0xFFu) | (k == 0 ? fourth << 8 : 0);
+    }
+}
+
+// Writes the words of the layout kLayouts[index]. The compiler makes each
+// row into straight code: the linker encodes tens of thousands of
+// primitives, and a loop that looked up each half in the row took half as
+// long again as building the rest of the primitive.
+template <std::size_t index>
+void EncodeAs(const TmdPacket& packet, TmdPrimitive& primitive) {
+    constexpr PacketLayout layout = kLayouts[index];
+    const std::uint32_t fourth = layout.textured ? 0 : primitive.mode;
+    primitive.words.clear();
+    primitive.words.resize(layout.ilen);
+    [&]<std::size_t... word>(std::index_sequence<word...>) {
+        ((primitive.words[word] = HalfValue<layout.words[word].low>(packet, fourth) |
+                                  (HalfValue<layout.words[word].high>(packet, fourth) << 16)),
+         ...);
+    }
+    (std::make_index_sequence<layout.ilen>{});
+    primitive.olen = layout.olen;
+}
+
+using Encoder = void (*)(const TmdPacket&, TmdPrimitive&);
+
+// One encoder for each layout, in the table's order.
+constexpr auto kEncoders = []<std::size_t... index>(std::index_sequence<index...>) {
+    return std::array<Encoder, sizeof...(index)>{&EncodeAs<index>...};
+}
+(std::make_index_sequence<kLayouts.size()>{});
+
 // Gathers the file's words into blocks of 64 KiB, each handed on as it
 // fills: a large model is written without a buffer of its whole size.
 class WordWriter {
@@ -361,36 +419,12 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
 }
 
 bool EncodeTmdPacket(const TmdPacket& packet, TmdPrimitive& primitive) {
-    primitive.words.clear();
-    const PacketLayout* layout = LayoutOf(primitive.mode, primitive.flag);
-    if (layout == nullptr) return false;
-    // Every value in its place, then each word made of the two its layout
-    // names: the same few steps for every layout.
-    std::array<std::uint16_t, static_cast<std::size_t>(Half::Count)> values{};
-    const auto place = [&values](Half half, int k, std::uint32_t value) {
-        values[static_cast<std::size_t>(half) + static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(value);
-    };
-    const std::uint32_t fourth = layout->textured ? 0 : primitive.mode;
-    for (int k = 0; k < 4; ++k) {
-        place(Half::Vertex0, k, packet.vertices[k]);
-        place(Half::Normal0, k, packet.normals[k]);
-        place(Half::Uv0, k, packet.u[k] | (std::uint32_t{packet.v[k]} << 8));
-        const std::uint32_t colour =
-            TmdColour(packet.colours[k], packet.colours[k] >> 8, packet.colours[k] >> 16, k == 0 ? fourth : 0);
-        place(Half::Colour0Low, 2 * k, colour);
-        place(Half::Colour0High, 2 * k, colour >> 16);
+    const std::uint8_t index = kLayoutByKey[LayoutKey(primitive.mode, primitive.flag)];
+    if (index == kNoLayout) {
+        primitive.words.clear();
+        return false;
     }
-    place(Half::TPage, 0, packet.tpage);
-    place(Half::Cba, 0, packet.cba);
-    place(Half::Width, 0, packet.spriteWidth);
-    place(Half::Height, 0, packet.spriteHeight);
-    values[static_cast<std::size_t>(Half::Zero)] = 0;
-    primitive.words.resize(layout->ilen);
-    for (std::size_t w = 0; w < layout->ilen; ++w) {
-        primitive.words[w] = TmdHalves(values[static_cast<std::size_t>(layout->words[w].low)],
-                                       values[static_cast<std::size_t>(layout->words[w].high)]);
-    }
-    primitive.olen = layout->olen;
+    kEncoders[index](packet, primitive);
     return true;
 }
 

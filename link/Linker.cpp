@@ -621,9 +621,8 @@ private:
         if (material.flag & kFlagDoubleSided) primitive.flag |= consoleformats::kTmdFlagDoubleSided;
         if (lit && material.type == 'G') primitive.flag |= consoleformats::kTmdFlagGradation;
 
-        // The values, for every corner: the layout of the mode and flag takes
-        // those it carries (no colour for a lit textured polygon, one per
-        // corner for a gradient; normals only lit, the first alone when flat).
+        // The values; the layout of the mode and flag takes those it carries
+        // (normals only lit, the first alone when flat).
         consoleformats::TmdPacket packet;
         if (page != nullptr) {
             for (int k = 0; k < corners; ++k) {
@@ -639,9 +638,13 @@ private:
             packet.tpage = static_cast<std::uint16_t>(PageWord(*page, material));
         }
         if (!ok) return false;
-        for (std::size_t k = 0; k < 4; ++k) {
-            // A plain T unlit takes grey.
-            packet.colours[k] = Colour(material.type == 'T' ? Rgb{128, 128, 128} : material.colours[k]);
+        // The material's colours: none for a lit textured polygon, one per
+        // corner for a gradient, the grey of a plain T unlit, else its one.
+        if (!(lit && textured)) {
+            const std::size_t colours = gradient ? static_cast<std::size_t>(corners) : 1;
+            for (std::size_t k = 0; k < colours; ++k) {
+                packet.colours[k] = Colour(material.type == 'T' ? Rgb{128, 128, 128} : material.colours[k]);
+            }
         }
         for (std::size_t k = 0; k < static_cast<std::size_t>(corners); ++k) {
             packet.vertices[k] = static_cast<std::uint16_t>(polygon.vertices[k]);

@@ -239,6 +239,14 @@ std::uint32_t HalfValue(const TmdPacket& packet, std::uint32_t fourth) {
     }
 }
 
+template <std::size_t index, std::size_t... word>
+void PutWords(const TmdPacket& packet, std::uint32_t fourth, TmdWords& words, std::index_sequence<word...>) {
+    constexpr PacketLayout layout = kLayouts[index];
+    ((words[word] = HalfValue<layout.words[word].low>(packet, fourth) |
+                    (HalfValue<layout.words[word].high>(packet, fourth) << 16)),
+     ...);
+}
+
 // Writes the words of the layout kLayouts[index]. The compiler makes each
 // row into straight code: the linker encodes tens of thousands of
 // primitives, and a loop that looked up each half in the row took half as
@@ -246,25 +254,22 @@ std::uint32_t HalfValue(const TmdPacket& packet, std::uint32_t fourth) {
 template <std::size_t index>
 void EncodeAs(const TmdPacket& packet, TmdPrimitive& primitive) {
     constexpr PacketLayout layout = kLayouts[index];
-    const std::uint32_t fourth = layout.textured ? 0 : primitive.mode;
     primitive.words.clear();
     primitive.words.resize(layout.ilen);
-    [&]<std::size_t... word>(std::index_sequence<word...>) {
-        ((primitive.words[word] = HalfValue<layout.words[word].low>(packet, fourth) |
-                                  (HalfValue<layout.words[word].high>(packet, fourth) << 16)),
-         ...);
-    }
-    (std::make_index_sequence<layout.ilen>{});
+    PutWords<index>(packet, layout.textured ? 0 : primitive.mode, primitive.words,
+                    std::make_index_sequence<layout.ilen>{});
     primitive.olen = layout.olen;
 }
 
 using Encoder = void (*)(const TmdPacket&, TmdPrimitive&);
 
-// One encoder for each layout, in the table's order.
-constexpr auto kEncoders = []<std::size_t... index>(std::index_sequence<index...>) {
-    return std::array<Encoder, sizeof...(index)>{&EncodeAs<index>...};
+template <std::size_t... index>
+constexpr std::array<Encoder, sizeof...(index)> EncodersOf(std::index_sequence<index...>) {
+    return {&EncodeAs<index>...};
 }
-(std::make_index_sequence<kLayouts.size()>{});
+
+// One encoder for each layout, in the table's order.
+constexpr auto kEncoders = EncodersOf(std::make_index_sequence<kLayouts.size()>{});
 
 // Gathers the file's words into blocks of 64 KiB, each handed on as it
 // fills: a large model is written without a buffer of its whole size.
@@ -397,7 +402,9 @@ bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
         values[static_cast<std::size_t>(layout->words[w].low)] = static_cast<std::uint16_t>(word);
         values[static_cast<std::size_t>(layout->words[w].high)] = static_cast<std::uint16_t>(word >> 16);
     }
-    const auto value = [&values](Half half, int k = 0) { return values[static_cast<std::size_t>(half) + k]; };
+    const auto value = [&values](Half half, int k = 0) {
+        return values[static_cast<std::size_t>(half) + static_cast<std::size_t>(k)];
+    };
     packet.corners = layout->corners;
     packet.normalCount = layout->normalCount;
     packet.colourCount = layout->colourCount;

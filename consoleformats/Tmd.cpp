@@ -5,62 +5,271 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace consoleformats {
 namespace {
 
-// Where a primitive's corners sit in its packet words.
-struct PacketShape {
-    int corners = 0;
-    int textureWords = 0;
-    int colourWords = 0;
-    int indexWords = 0;
-    int olen = 0;
-    bool lit = false;
-    bool gouraud = false;
+// Where each value sits in a packet word: a word is two 16-bit halves (low
+// first), each holding one value or 0, or a whole colour word.
+enum class Half : std::uint8_t {
+    Zero,
+    Vertex0,
+    Vertex1,
+    Vertex2,
+    Vertex3,
+    Normal0,
+    Normal1,
+    Normal2,
+    Normal3,
+    // U in the low byte, V in the high byte.
+    Uv0,
+    Uv1,
+    Uv2,
+    Uv3,
+    Cba,
+    TPage,
+    // A free-size sprite's.
+    Width,
+    Height,
+    // The halves of each colour word: R and G, then B and the fourth byte.
+    Colour0Low,
+    Colour0High,
+    Colour1Low,
+    Colour1High,
+    Colour2Low,
+    Colour2High,
+    Colour3Low,
+    Colour3High,
+    Count
+};
+// A whole colour word, as a table row names it.
+enum class ColourWord : std::uint8_t { Colour0, Colour1, Colour2, Colour3 };
+
+struct Word {
+    Half low = Half::Zero;
+    Half high = Half::Zero;
+
+    constexpr Word() = default;
+    constexpr Word(Half lowHalf, Half highHalf) : low(lowHalf), high(highHalf) {}
+    constexpr Word(ColourWord colour)
+        : low(static_cast<Half>(static_cast<int>(Half::Colour0Low) + 2 * static_cast<int>(colour))),
+          high(static_cast<Half>(static_cast<int>(Half::Colour0High) + 2 * static_cast<int>(colour))) {}
+    constexpr bool IsColour() const { return low >= Half::Colour0Low; }
 };
 
-bool ShapeOf(std::uint8_t mode, std::uint8_t flag, PacketShape& shape) {
-    shape = {};
-    switch (mode & kTmdModeKindMask) {
-        case kTmdModePolygon: {
-            bool quadrangle = (mode & kTmdModeQuadrangle) != 0;
-            bool textured = (mode & kTmdModeTextured) != 0;
-            shape.corners = quadrangle ? 4 : 3;
-            shape.lit = (flag & kTmdFlagUnlit) == 0;
-            shape.gouraud = (mode & kTmdModeGouraud) != 0;
-            shape.textureWords = textured ? shape.corners : 0;
-            // A lit polygon takes a colour per corner for gradation; an unlit
-            // one for its Gouraud bit. Lit textured polygons take none.
-            bool perCorner = shape.lit ? (flag & kTmdFlagGradation) != 0 : shape.gouraud;
-            shape.colourWords = shape.lit && textured ? 0 : perCorner ? shape.corners : 1;
-            // Lit: a normal beside each vertex (Gouraud) or one for all;
-            // unlit: the vertices alone, two to a word.
-            shape.indexWords = !shape.lit ? 2 : shape.gouraud ? shape.corners : quadrangle ? 3 : 2;
-            // The GPU packet: flat or Gouraud, textured or not, three or four corners.
-            bool gouraudPacket = shape.gouraud || (shape.lit && !textured && (flag & kTmdFlagGradation) != 0);
-            static constexpr int kOlen[2][2][2] = {{{4, 6}, {7, 9}}, {{5, 8}, {9, 12}}};
-            shape.olen = kOlen[quadrangle][textured][gouraudPacket];
-            return true;
+// The flag bits a layout is chosen by: for polygons, lit (bit 0 clear)
+// with or without gradation (bit 2), or unlit, which ignores bit 2; lines
+// and sprites take any flag.
+enum class Lighting : std::uint8_t { Any, Lit, Gradation, Unlit };
+
+// The mode bits a layout is chosen by: the kind, Gouraud, quadrangle and
+// textured (a sprite's size lies in the Gouraud and quadrangle bits). Bits
+// 0-1, semi-transparency and no brightness calculation, and the flag's
+// double-sided bit leave the layout as it is.
+constexpr std::uint8_t kLayoutModeBits = 0xFC;
+
+// One layout of packet words: the mode bits and the lighting that choose
+// it, the GPU packet's size, the words in order and, for a sprite of fixed
+// size, its side. The counts follow from the words.
+struct PacketLayout {
+    std::uint8_t mode = 0;
+    Lighting lighting = Lighting::Any;
+    std::uint8_t olen = 0;
+    std::uint8_t ilen = 0;
+    std::array<Word, kTmdMostWords> words{};
+    std::uint16_t spriteSide = 0;  // 0: a polygon, a line, or a free-size sprite
+    std::uint8_t corners = 0;
+    std::uint8_t normalCount = 0;
+    std::uint8_t colourCount = 0;
+    bool textured = false;
+
+    constexpr PacketLayout(std::uint8_t layoutMode, Lighting layoutLighting, std::uint8_t layoutOlen,
+                           std::initializer_list<Word> layoutWords, std::uint16_t side = 0)
+        : mode(layoutMode), lighting(layoutLighting), olen(layoutOlen), spriteSide(side) {
+        for (Word word : layoutWords) {
+            words[ilen++] = word;
+            if (word.IsColour()) {
+                ++colourCount;
+                continue;
+            }
+            for (Half half : {word.low, word.high}) {
+                if (half >= Half::Vertex0 && half <= Half::Vertex3) ++corners;
+                if (half >= Half::Normal0 && half <= Half::Normal3) ++normalCount;
+                if (half >= Half::Uv0 && half <= Half::TPage) textured = true;
+            }
         }
-        case kTmdModeLine:
-            if ((mode & (kTmdModeQuadrangle | kTmdModeTextured)) != 0) return false;
-            shape.corners = 2;
-            shape.colourWords = (mode & kTmdModeGouraud) != 0 ? 2 : 1;
-            shape.indexWords = 1;
-            shape.olen = shape.colourWords + shape.indexWords + 1;
-            return true;
-        case kTmdModeSprite:
-            if ((mode & kTmdModeTextured) == 0) return false;
-            shape.corners = 1;
-            shape.indexWords = 1;
-            shape.textureWords = (mode & kTmdSpriteSizeMask) == kTmdSpriteFree ? 2 : 1;
-            shape.olen = shape.textureWords == 2 ? 5 : 4;
-            return true;
+    }
+};
+
+// Every layout the library knows, as the format notes write them: its mode
+// bits, the lighting, olen, then the packet words in order, each two halves
+// (low first) or a whole colour word. A new layout is one more row.
+// clang-format off
+constexpr auto kLayouts = [] {
+    using enum Half;
+    using enum ColourWord;
+    using enum Lighting;
+    return std::to_array<PacketLayout>({
+        // Triangles: flat, then Gouraud; each lit, with gradation, unlit.
+        {0x20, Lit,        4, {Colour0, {Normal0, Vertex0}, {Vertex1, Vertex2}}},
+        {0x20, Gradation,  6, {Colour0, Colour1, Colour2, {Normal0, Vertex0}, {Vertex1, Vertex2}}},
+        {0x20, Unlit,      4, {Colour0, {Vertex0, Vertex1}, {Vertex2, Zero}}},
+        {0x30, Lit,        6, {Colour0, {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}}},
+        {0x30, Gradation,  6, {Colour0, Colour1, Colour2, {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}}},
+        {0x30, Unlit,      6, {Colour0, Colour1, Colour2, {Vertex0, Vertex1}, {Vertex2, Zero}}},
+        // Textured triangles: a lit one has no colour words, so gradation
+        // changes nothing.
+        {0x24, Lit,        7, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Normal0, Vertex0}, {Vertex1, Vertex2}}},
+        {0x24, Gradation,  7, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Normal0, Vertex0}, {Vertex1, Vertex2}}},
+        {0x24, Unlit,      7, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, Colour0, {Vertex0, Vertex1}, {Vertex2, Zero}}},
+        {0x34, Lit,        9, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero},
+                               {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}}},
+        {0x34, Gradation,  9, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero},
+                               {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}}},
+        {0x34, Unlit,      9, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero},
+                               Colour0, Colour1, Colour2, {Vertex0, Vertex1}, {Vertex2, Zero}}},
+        // Quadrangles.
+        {0x28, Lit,        5, {Colour0, {Normal0, Vertex0}, {Vertex1, Vertex2}, {Vertex3, Zero}}},
+        {0x28, Gradation,  8, {Colour0, Colour1, Colour2, Colour3,
+                               {Normal0, Vertex0}, {Vertex1, Vertex2}, {Vertex3, Zero}}},
+        {0x28, Unlit,      5, {Colour0, {Vertex0, Vertex1}, {Vertex2, Vertex3}}},
+        {0x38, Lit,        8, {Colour0,
+                               {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}, {Normal3, Vertex3}}},
+        {0x38, Gradation,  8, {Colour0, Colour1, Colour2, Colour3,
+                               {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}, {Normal3, Vertex3}}},
+        {0x38, Unlit,      8, {Colour0, Colour1, Colour2, Colour3, {Vertex0, Vertex1}, {Vertex2, Vertex3}}},
+        // Textured quadrangles.
+        {0x2C, Lit,        9, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Uv3, Zero},
+                               {Normal0, Vertex0}, {Vertex1, Vertex2}, {Vertex3, Zero}}},
+        {0x2C, Gradation,  9, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Uv3, Zero},
+                               {Normal0, Vertex0}, {Vertex1, Vertex2}, {Vertex3, Zero}}},
+        {0x2C, Unlit,      9, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Uv3, Zero},
+                               Colour0, {Vertex0, Vertex1}, {Vertex2, Vertex3}}},
+        {0x3C, Lit,       12, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Uv3, Zero},
+                               {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}, {Normal3, Vertex3}}},
+        {0x3C, Gradation, 12, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Uv3, Zero},
+                               {Normal0, Vertex0}, {Normal1, Vertex1}, {Normal2, Vertex2}, {Normal3, Vertex3}}},
+        {0x3C, Unlit,     12, {{Uv0, Cba}, {Uv1, TPage}, {Uv2, Zero}, {Uv3, Zero},
+                               Colour0, Colour1, Colour2, Colour3, {Vertex0, Vertex1}, {Vertex2, Vertex3}}},
+        // Lines, one colour or two.
+        {0x40, Any,        3, {Colour0, {Vertex0, Vertex1}}},
+        {0x50, Any,        4, {Colour0, Colour1, {Vertex0, Vertex1}}},
+        // Sprites: free size, 1 x 1, 8 x 8, 16 x 16.
+        {0x64, Any,        5, {{Vertex0, TPage}, {Uv0, Cba}, {Width, Height}}},
+        {0x6C, Any,        4, {{Vertex0, TPage}, {Uv0, Cba}}, 1},
+        {0x74, Any,        4, {{Vertex0, TPage}, {Uv0, Cba}}, 8},
+        {0x7C, Any,        4, {{Vertex0, TPage}, {Uv0, Cba}}, 16},
+    });
+}();
+// clang-format on
+
+// The layouts found by mode and flag: the mode's layout bits, the flag's
+// unlit bit in bit 0 and its gradation bit in bit 1.
+constexpr std::size_t LayoutKey(std::uint8_t mode, std::uint8_t flag) {
+    return static_cast<std::size_t>((mode & kLayoutModeBits) | (flag & kTmdFlagUnlit) |
+                                    ((flag & kTmdFlagGradation) >> 1));
+}
+
+constexpr bool Chooses(const PacketLayout& layout, std::size_t key) {
+    if ((key & kLayoutModeBits) != layout.mode) return false;
+    switch (layout.lighting) {
+        case Lighting::Lit:
+            return (key & 3) == 0;
+        case Lighting::Gradation:
+            return (key & 3) == 2;
+        case Lighting::Unlit:
+            return (key & 1) != 0;
         default:
-            return false;
+            return true;
     }
 }
+
+constexpr std::uint8_t kNoLayout = 0xFF;
+
+// For each key the index of its layout in kLayouts, or kNoLayout; a key
+// that two layouts would choose stops the build.
+constexpr std::array<std::uint8_t, 256> kLayoutByKey = [] {
+    std::array<std::uint8_t, 256> byKey{};
+    for (std::size_t key = 0; key < byKey.size(); ++key) {
+        byKey[key] = kNoLayout;
+        for (std::size_t k = 0; k < kLayouts.size(); ++k) {
+            if (!Chooses(kLayouts[k], key)) continue;
+            if (byKey[key] != kNoLayout) throw "two layouts for one mode and flag";
+            byKey[key] = static_cast<std::uint8_t>(k);
+        }
+    }
+    return byKey;
+}();
+
+// The layout of a primitive of this mode and flag; null for a mode that
+// names no primitive.
+const PacketLayout* LayoutOf(std::uint8_t mode, std::uint8_t flag) {
+    const std::uint8_t index = kLayoutByKey[LayoutKey(mode, flag)];
+    return index == kNoLayout ? nullptr : &kLayouts[index];
+}
+
+// The value that one half of a packet word holds; fourth is the first
+// colour word's fourth byte.
+template <Half half>
+std::uint32_t HalfValue(const TmdPacket& packet, std::uint32_t fourth) {
+    constexpr int at = static_cast<int>(half);
+    if constexpr (half == Half::Zero) {
+        return 0;
+    } else if constexpr (half <= Half::Vertex3) {
+        return packet.vertices[at - static_cast<int>(Half::Vertex0)];
+    } else if constexpr (half <= Half::Normal3) {
+        return packet.normals[at - static_cast<int>(Half::Normal0)];
+    } else if constexpr (half <= Half::Uv3) {
+        constexpr int k = at - static_cast<int>(Half::Uv0);
+        return packet.u[k] | (std::uint32_t{packet.v[k]} << 8);
+    } else if constexpr (half == Half::Cba) {
+        return packet.cba;
+    } else if constexpr (half == Half::TPage) {
+        return packet.tpage;
+    } else if constexpr (half == Half::Width) {
+        return packet.spriteWidth;
+    } else if constexpr (half == Half::Height) {
+        return packet.spriteHeight;
+    } else {
+        constexpr int k = (at - static_cast<int>(Half::Colour0Low)) / 2;
+        constexpr bool high = (at - static_cast<int>(Half::Colour0Low)) % 2 == 1;
+        if constexpr (!high) return packet.colours[k] & 0xFFFFu;
+        return ((packet.colours[k] >> 16) & 0xFFu) | (k == 0 ? fourth << 8 : 0);
+    }
+}
+
+template <std::size_t index, std::size_t... word>
+void PutWords(const TmdPacket& packet, std::uint32_t fourth, TmdWords& words, std::index_sequence<word...>) {
+    constexpr PacketLayout layout = kLayouts[index];
+    ((words[word] = HalfValue<layout.words[word].low>(packet, fourth) |
+                    (HalfValue<layout.words[word].high>(packet, fourth) << 16)),
+     ...);
+}
+
+// Writes the words of the layout kLayouts[index]. The compiler makes each
+// row into straight code: the linker encodes tens of thousands of
+// primitives, and a loop that looked up each half in the row took half as
+// long again as building the rest of the primitive.
+template <std::size_t index>
+void EncodeAs(const TmdPacket& packet, TmdPrimitive& primitive) {
+    constexpr PacketLayout layout = kLayouts[index];
+    primitive.words.clear();
+    primitive.words.resize(layout.ilen);
+    PutWords<index>(packet, layout.textured ? 0 : primitive.mode, primitive.words,
+                    std::make_index_sequence<layout.ilen>{});
+    primitive.olen = layout.olen;
+}
+
+using Encoder = void (*)(const TmdPacket&, TmdPrimitive&);
+
+template <std::size_t... index>
+constexpr std::array<Encoder, sizeof...(index)> EncodersOf(std::index_sequence<index...>) {
+    return {&EncodeAs<index>...};
+}
+
+// One encoder for each layout, in the table's order.
+constexpr auto kEncoders = EncodersOf(std::make_index_sequence<kLayouts.size()>{});
 
 // Gathers the file's words into blocks of 64 KiB, each handed on as it
 // fills: a large model is written without a buffer of its whole size.
@@ -146,45 +355,19 @@ bool ReadVectors(std::span<const std::uint8_t> bytes, std::uint32_t offset, std:
 
 // Every vertex and normal index that the primitive's packet holds must name
 // one of its object's.
-bool CheckIndices(const TmdPrimitive& primitive, const PacketShape& shape, const TmdObject& object,
-                  std::string& error) {
-    auto low = [&](int word) { return primitive.words[static_cast<std::size_t>(word)] & 0xFFFFu; };
-    auto high = [&](int word) { return primitive.words[static_cast<std::size_t>(word)] >> 16; };
-    std::vector<std::uint32_t> vertices;
-    std::vector<std::uint32_t> normals;
-    int base = shape.textureWords + shape.colourWords;
-    switch (primitive.mode & kTmdModeKindMask) {
-        case kTmdModeSprite:
-            vertices.push_back(low(0));
-            break;
-        case kTmdModeLine:
-            vertices = {low(base), high(base)};
-            break;
-        default:
-            if (!shape.lit) {
-                vertices = {low(base), high(base), low(base + 1)};
-                if (shape.corners == 4) vertices.push_back(high(base + 1));
-            } else if (shape.gouraud) {
-                for (int k = 0; k < shape.corners; ++k) {
-                    normals.push_back(low(base + k));
-                    vertices.push_back(high(base + k));
-                }
-            } else {
-                normals.push_back(low(base));
-                vertices = {high(base), low(base + 1), high(base + 1)};
-                if (shape.corners == 4) vertices.push_back(low(base + 2));
-            }
-    }
-    for (std::uint32_t index : vertices) {
-        if (index >= object.vertices.size()) {
-            error = "vertex index " + std::to_string(index) + " is out of range (" +
+bool CheckIndices(const TmdPrimitive& primitive, const TmdObject& object, std::string& error) {
+    TmdPacket packet;
+    if (!DecodeTmdPacket(primitive, packet)) return false;
+    for (int k = 0; k < packet.corners; ++k) {
+        if (packet.vertices[k] >= object.vertices.size()) {
+            error = "vertex index " + std::to_string(packet.vertices[k]) + " is out of range (" +
                     std::to_string(object.vertices.size()) + " vertices)";
             return false;
         }
     }
-    for (std::uint32_t index : normals) {
-        if (index >= object.normals.size()) {
-            error = "normal index " + std::to_string(index) + " is out of range (" +
+    for (int k = 0; k < packet.normalCount; ++k) {
+        if (packet.normals[k] >= object.normals.size()) {
+            error = "normal index " + std::to_string(packet.normals[k]) + " is out of range (" +
                     std::to_string(object.normals.size()) + " normals)";
             return false;
         }
@@ -195,82 +378,60 @@ bool CheckIndices(const TmdPrimitive& primitive, const PacketShape& shape, const
 }  // namespace
 
 bool TmdLayoutOf(std::uint8_t mode, std::uint8_t flag, TmdLayout& layout) {
-    PacketShape shape;
-    if (!ShapeOf(mode, flag, shape)) return false;
-    layout.ilen = shape.textureWords + shape.colourWords + shape.indexWords;
-    layout.olen = shape.olen;
+    const PacketLayout* found = LayoutOf(mode, flag);
+    if (found == nullptr) return false;
+    layout.ilen = found->ilen;
+    layout.olen = found->olen;
     return true;
 }
 
 int TmdCornerCount(std::uint8_t mode) {
-    PacketShape shape;
-    return ShapeOf(mode, 0, shape) ? shape.corners : 0;
+    const PacketLayout* found = LayoutOf(mode, 0);
+    return found == nullptr ? 0 : found->corners;
 }
 
 bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet) {
     packet = {};
-    PacketShape shape;
-    if (!ShapeOf(primitive.mode, primitive.flag, shape) ||
-        primitive.words.size() != static_cast<std::size_t>(shape.textureWords + shape.colourWords + shape.indexWords))
+    const PacketLayout* layout = LayoutOf(primitive.mode, primitive.flag);
+    if (layout == nullptr || primitive.words.size() != layout->ilen) return false;
+    // Each half into its value's place; the halves of a layout that hold 0
+    // all go to the place of Zero, which nothing reads.
+    std::array<std::uint16_t, static_cast<std::size_t>(Half::Count)> values{};
+    for (std::size_t w = 0; w < layout->ilen; ++w) {
+        const std::uint32_t word = primitive.words[w];
+        values[static_cast<std::size_t>(layout->words[w].low)] = static_cast<std::uint16_t>(word);
+        values[static_cast<std::size_t>(layout->words[w].high)] = static_cast<std::uint16_t>(word >> 16);
+    }
+    const auto value = [&values](Half half, int k = 0) {
+        return values[static_cast<std::size_t>(half) + static_cast<std::size_t>(k)];
+    };
+    packet.corners = layout->corners;
+    packet.normalCount = layout->normalCount;
+    packet.colourCount = layout->colourCount;
+    packet.textured = layout->textured;
+    for (int k = 0; k < 4; ++k) {
+        packet.vertices[k] = value(Half::Vertex0, k);
+        packet.normals[k] = value(Half::Normal0, k);
+        packet.u[k] = static_cast<std::uint8_t>(value(Half::Uv0, k));
+        packet.v[k] = static_cast<std::uint8_t>(value(Half::Uv0, k) >> 8);
+        // The fourth byte, the mode or 0, is not part of the colour.
+        packet.colours[k] = value(Half::Colour0Low, 2 * k) |
+                            (static_cast<std::uint32_t>(value(Half::Colour0High, 2 * k) & 0xFFu) << 16);
+    }
+    packet.tpage = value(Half::TPage);
+    packet.cba = value(Half::Cba);
+    packet.spriteWidth = layout->spriteSide != 0 ? layout->spriteSide : value(Half::Width);
+    packet.spriteHeight = layout->spriteSide != 0 ? layout->spriteSide : value(Half::Height);
+    return true;
+}
+
+bool EncodeTmdPacket(const TmdPacket& packet, TmdPrimitive& primitive) {
+    const std::uint8_t index = kLayoutByKey[LayoutKey(primitive.mode, primitive.flag)];
+    if (index == kNoLayout) {
+        primitive.words.clear();
         return false;
-    const auto low = [&](int word) {
-        return static_cast<std::uint16_t>(primitive.words[static_cast<std::size_t>(word)] & 0xFFFFu);
-    };
-    const auto high = [&](int word) {
-        return static_cast<std::uint16_t>(primitive.words[static_cast<std::size_t>(word)] >> 16);
-    };
-    packet.corners = shape.corners;
-    if ((primitive.mode & kTmdModeKindMask) == kTmdModeSprite) {
-        // (vertex, TPage), (UV, CBA), and for the free size (width, height).
-        static constexpr std::uint16_t kSpriteSides[] = {0, 1, 8, 16};
-        packet.textured = true;
-        packet.vertices[0] = low(0);
-        packet.tpage = high(0);
-        packet.u[0] = static_cast<std::uint8_t>(low(1));
-        packet.v[0] = static_cast<std::uint8_t>(low(1) >> 8);
-        packet.cba = high(1);
-        const std::uint16_t side = kSpriteSides[(primitive.mode & kTmdSpriteSizeMask) >> 3];
-        packet.spriteWidth = side == 0 ? low(2) : side;
-        packet.spriteHeight = side == 0 ? high(2) : side;
-        return true;
     }
-    // Polygons and lines: texture words, colour words, then the indices.
-    packet.textured = shape.textureWords > 0;
-    for (int k = 0; k < shape.textureWords; ++k) {
-        packet.u[k] = static_cast<std::uint8_t>(low(k));
-        packet.v[k] = static_cast<std::uint8_t>(low(k) >> 8);
-    }
-    if (packet.textured) {
-        packet.cba = high(0);
-        packet.tpage = high(1);
-    }
-    packet.colourCount = shape.colourWords;
-    for (int k = 0; k < shape.colourWords; ++k) {
-        packet.colours[k] = primitive.words[static_cast<std::size_t>(shape.textureWords + k)] & 0xFFFFFFu;
-    }
-    const int base = shape.textureWords + shape.colourWords;
-    if ((primitive.mode & kTmdModeKindMask) == kTmdModeLine) {
-        packet.vertices[0] = low(base);
-        packet.vertices[1] = high(base);
-    } else if (!shape.lit) {
-        packet.vertices[0] = low(base);
-        packet.vertices[1] = high(base);
-        packet.vertices[2] = low(base + 1);
-        if (shape.corners == 4) packet.vertices[3] = high(base + 1);
-    } else if (shape.gouraud) {
-        packet.normalCount = shape.corners;
-        for (int k = 0; k < shape.corners; ++k) {
-            packet.normals[k] = low(base + k);
-            packet.vertices[k] = high(base + k);
-        }
-    } else {
-        packet.normalCount = 1;
-        packet.normals[0] = low(base);
-        packet.vertices[0] = high(base);
-        packet.vertices[1] = low(base + 1);
-        packet.vertices[2] = high(base + 1);
-        if (shape.corners == 4) packet.vertices[3] = low(base + 2);
-    }
+    kEncoders[index](packet, primitive);
     return true;
 }
 
@@ -385,15 +546,14 @@ bool ReadTmd(std::span<const std::uint8_t> bytes, TmdModel& model, std::string& 
             std::uint32_t ilen = (header >> 8) & 0xFFu;
             primitive.flag = static_cast<std::uint8_t>(header >> 16);
             primitive.mode = static_cast<std::uint8_t>(header >> 24);
-            PacketShape shape;
-            if (!ShapeOf(primitive.mode, primitive.flag, shape)) {
+            const PacketLayout* layout = LayoutOf(primitive.mode, primitive.flag);
+            if (layout == nullptr) {
                 error = here + "mode " + Hex(primitive.mode, 2) + " names no primitive";
                 return false;
             }
-            int expected = shape.textureWords + shape.colourWords + shape.indexWords;
-            if (static_cast<int>(ilen) != expected || primitive.olen != shape.olen) {
-                error = here + "a " + DescribeTmdPrimitive(primitive) + " has ilen " + std::to_string(expected) +
-                        " and olen " + std::to_string(shape.olen) + ", not ilen " + std::to_string(ilen) +
+            if (ilen != layout->ilen || primitive.olen != layout->olen) {
+                error = here + "a " + DescribeTmdPrimitive(primitive) + " has ilen " + std::to_string(layout->ilen) +
+                        " and olen " + std::to_string(layout->olen) + ", not ilen " + std::to_string(ilen) +
                         " and olen " + std::to_string(primitive.olen);
                 return false;
             }
@@ -404,7 +564,7 @@ bool ReadTmd(std::span<const std::uint8_t> bytes, TmdModel& model, std::string& 
             primitive.words.resize(ilen);
             for (std::uint32_t w = 0; w < ilen; ++w) primitive.words[w] = WordAt(bytes, at + 4 * std::size_t{w});
             at += 4 * std::size_t{ilen};
-            if (!CheckIndices(primitive, shape, object, error)) {
+            if (!CheckIndices(primitive, object, error)) {
                 error = here + error;
                 return false;
             }

@@ -80,7 +80,6 @@ public:
         m_size = static_cast<std::uint8_t>(size);
     }
     void clear() { m_size = 0; }
-    void reserve(std::size_t) {}  // room for every mode's words is always there
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     std::uint32_t& operator[](std::size_t index) { return m_words[index]; }
@@ -142,8 +141,11 @@ bool TmdLayoutOf(std::uint8_t mode, std::uint8_t flag, TmdLayout& layout);
 // lines, 1 for sprites.
 int TmdCornerCount(std::uint8_t mode);
 
-// A primitive's packet words taken apart. Fields that its kind does not
-// carry stay 0; normalCount is 0 unlit, 1 flat, the corner count for
+// A primitive's values, as DecodeTmdPacket takes them out of its packet
+// words and EncodeTmdPacket puts them in. Which of them a packet carries,
+// and where, follows from the mode and flag alone: one table of layouts in
+// Tmd.cpp says it for both. Decoding leaves the fields that the layout does
+// not carry 0; normalCount is 0 unlit, 1 flat, the corner count for
 // Gouraud; colourCount is 0 (lit textured), 1, or one per corner.
 struct TmdPacket {
     int corners = 0;  // 3 or 4 for polygons, 2 for lines, 1 for sprites
@@ -159,11 +161,20 @@ struct TmdPacket {
     std::uint16_t cba = 0;
     std::uint16_t spriteWidth = 0;  // a free-size sprite's; fixed sizes give theirs
     std::uint16_t spriteHeight = 0;
+
+    bool operator==(const TmdPacket&) const = default;
 };
 
 // Takes apart the packet of a primitive whose words fit its mode and flag,
 // as ReadTmd leaves them; false for any other.
 bool DecodeTmdPacket(const TmdPrimitive& primitive, TmdPacket& packet);
+
+// Writes the packet words and olen of a primitive whose mode and flag are
+// set, from the values its layout carries; the counts, textured and the
+// values it does not carry are not read. The first colour word's fourth
+// byte is the mode where the layout has no texture words, else 0. False,
+// with no words, for a mode that names no primitive.
+bool EncodeTmdPacket(const TmdPacket& packet, TmdPrimitive& primitive);
 
 // The whole file: header, object table, then each object's primitive,
 // vertex and normal blocks in turn.

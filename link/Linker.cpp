@@ -21,7 +21,6 @@
 using namespace check;
 
 using consoleformats::TmdColour;
-using consoleformats::TmdHalves;
 using consoleformats::TmdObject;
 using consoleformats::TmdPrimitive;
 using consoleformats::TmdVector;
@@ -120,9 +119,6 @@ struct BuildState {
     std::set<int> unusableReported;
     int lastTexture = 0;  // the texture of the last usable page PageFor gave
     const TexturePage* lastPage = nullptr;
-    std::uint8_t lastMode = 0;  // the kind of the last primitive Finish sized, and its olen
-    std::uint8_t lastFlag = 0;
-    int lastOlen = -1;
     TmdPrimitive scratch;  // the one primitive built where only findings are wanted
 };
 
@@ -491,9 +487,10 @@ private:
                                  Plural(count, normal ? "normal" : "vertex", normal ? "normals" : "vertices") + ")");
     }
 
-    static std::uint32_t Colour(const Rgb& colour, std::uint32_t fourth) {
+    // A colour as the packet holds it: the low byte of each value.
+    static std::uint32_t Colour(const Rgb& colour) {
         return TmdColour(static_cast<std::uint32_t>(colour.red), static_cast<std::uint32_t>(colour.green),
-                         static_cast<std::uint32_t>(colour.blue), fourth);
+                         static_cast<std::uint32_t>(colour.blue), 0);
     }
 
     // The polygons from first to end built into primitives: each appended
@@ -545,7 +542,7 @@ private:
 
     // A large set's polygons are built on the workers, a run of them each,
     // every primitive in its place in the object. Where any run finds
-    // anything to tell, the runs' work is dropped and false returned: the
+    // anything to report, the runs' work is dropped and false returned: the
     // polygons are then built one after the other, so that each finding and
     // its place are those of one thread. The counts the runs keep add up.
     bool BuildInRuns(BuildState& total) {
@@ -560,14 +557,14 @@ private:
             m_object.primitives.resize(count);  // made already, as the steps before ran
             places = m_object.primitives.data();
         }
-        std::atomic<bool> told{false};
+        std::atomic<bool> reported{false};
         m_workers->Run(runCount, [&](std::size_t run) {
-            if (told.load(std::memory_order_relaxed)) return;
+            if (reported.load(std::memory_order_relaxed)) return;
             const std::size_t first = run * kPolygonsPerRun;
             const bool built = BuildRun(*states[run], first, std::min(count, first + kPolygonsPerRun), places);
-            if (!built || !found[run].empty()) told = true;
+            if (!built || !found[run].empty()) reported = true;
         });
-        if (told) {
+        if (reported) {
             m_object.primitives.clear();
             return false;
         }
@@ -614,15 +611,9 @@ private:
         if (material.flag & kFlagDoubleSided) primitive.flag |= consoleformats::kTmdFlagDoubleSided;
         if (lit && material.type == 'G') primitive.flag |= consoleformats::kTmdFlagGradation;
 
-        // Colours: none for a lit textured polygon; one per corner for a
-        // gradient; the grey of a plain T unlit; else the one colour.
-        int colours = 0;
-        if (!(lit && textured)) colours = gradient ? corners : 1;
-        // Room for every word at once, rather than a few allocations each as
-        // the list grows: a model has tens of thousands of primitives.
-        int indexWords = !lit ? 2 : gouraud ? corners : quadrangle ? 3 : 2;
-        consoleformats::TmdWords& words = primitive.words;
-        words.reserve(static_cast<std::size_t>((page != nullptr ? corners : 0) + colours + indexWords));
+        // The values; the layout of the mode and flag takes those it carries
+        // (normals only lit, the first alone when flat).
+        consoleformats::TmdPacket packet;
         if (page != nullptr) {
             for (int k = 0; k < corners; ++k) {
                 std::uint32_t uv = 0;
@@ -630,28 +621,26 @@ private:
                     ok = false;
                     break;
                 }
-                std::uint32_t high = k == 0 ? page->palette : k == 1 ? PageWord(*page, material) : 0;
-                words.push_back(TmdHalves(uv, high));
+                packet.u[k] = static_cast<std::uint8_t>(uv);
+                packet.v[k] = static_cast<std::uint8_t>(uv >> 8);
             }
-        }
-        for (int k = 0; k < colours; ++k) {
-            Rgb colour = material.type == 'T' ? Rgb{128, 128, 128} : material.colours[static_cast<std::size_t>(k)];
-            words.push_back(Colour(colour, k == 0 && !textured ? primitive.mode : 0));
+            packet.cba = static_cast<std::uint16_t>(page->palette);
+            packet.tpage = static_cast<std::uint16_t>(PageWord(*page, material));
         }
         if (!ok) return false;
-        auto vertex = [&](int k) { return static_cast<std::uint32_t>(polygon.vertices[static_cast<std::size_t>(k)]); };
-        auto normal = [&](int k) { return static_cast<std::uint32_t>(polygon.normals[static_cast<std::size_t>(k)]); };
-        if (!lit) {
-            words.push_back(TmdHalves(vertex(0), vertex(1)));
-            words.push_back(TmdHalves(vertex(2), quadrangle ? vertex(3) : 0));
-        } else if (gouraud) {
-            for (int k = 0; k < corners; ++k) words.push_back(TmdHalves(normal(k), vertex(k)));
-        } else {
-            words.push_back(TmdHalves(normal(0), vertex(0)));
-            words.push_back(TmdHalves(vertex(1), vertex(2)));
-            if (quadrangle) words.push_back(TmdHalves(vertex(3), 0));
+        // The material's colours: none for a lit textured polygon, one per
+        // corner for a gradient, the grey of a plain T unlit, else its one.
+        if (!(lit && textured)) {
+            const std::size_t colours = gradient ? static_cast<std::size_t>(corners) : 1;
+            for (std::size_t k = 0; k < colours; ++k) {
+                packet.colours[k] = Colour(material.type == 'T' ? Rgb{128, 128, 128} : material.colours[k]);
+            }
         }
-        return Finish(state, primitive);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(corners); ++k) {
+            packet.vertices[k] = static_cast<std::uint16_t>(polygon.vertices[k]);
+            packet.normals[k] = static_cast<std::uint16_t>(polygon.normals[k]);
+        }
+        return consoleformats::EncodeTmdPacket(packet, primitive);
     }
 
     bool BuildLine(BuildState& state, const PlyPolygon& polygon, std::size_t p, const MatEntry& material,
@@ -667,17 +656,16 @@ private:
             return false;
         }
         if (!ok) return false;
-        bool twoColours = material.type == 'G';
-        primitive.words.reserve(twoColours ? 3 : 2);
         primitive.mode = consoleformats::kTmdModeLine;
-        if (twoColours) primitive.mode |= consoleformats::kTmdModeGouraud;
+        if (material.type == 'G') primitive.mode |= consoleformats::kTmdModeGouraud;  // two colours
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
         primitive.flag = consoleformats::kTmdFlagUnlit;
-        primitive.words.push_back(Colour(material.colours[0], primitive.mode));
-        if (twoColours) primitive.words.push_back(Colour(material.colours[1], 0));
-        primitive.words.push_back(TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]),
-                                            static_cast<std::uint32_t>(polygon.vertices[1])));
-        return Finish(state, primitive);
+        consoleformats::TmdPacket packet;
+        packet.colours[0] = Colour(material.colours[0]);
+        packet.colours[1] = Colour(material.colours[1]);
+        packet.vertices[0] = static_cast<std::uint16_t>(polygon.vertices[0]);
+        packet.vertices[1] = static_cast<std::uint16_t>(polygon.vertices[1]);
+        return consoleformats::EncodeTmdPacket(packet, primitive);
     }
 
     bool BuildSprite(BuildState& state, const PlyPolygon& polygon, std::size_t p, const MatEntry& material,
@@ -710,28 +698,16 @@ private:
             static_cast<std::uint8_t>(consoleformats::kTmdModeSprite | consoleformats::kTmdModeTextured | size);
         if (material.flag & kFlagSemiTransparent) primitive.mode |= consoleformats::kTmdModeSemiTransparent;
         primitive.flag = consoleformats::kTmdFlagUnlit;
-        primitive.words.reserve(size == consoleformats::kTmdSpriteFree ? 3 : 2);
-        primitive.words.push_back(
-            TmdHalves(static_cast<std::uint32_t>(polygon.vertices[0]), PageWord(*page, material)));
-        primitive.words.push_back(TmdHalves(uv, page->palette));
-        if (size == consoleformats::kTmdSpriteFree) {
-            primitive.words.push_back(TmdHalves(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
-        }
-        return Finish(state, primitive);
-    }
-
-    static bool Finish(BuildState& state, TmdPrimitive& primitive) {
-        // A model's primitives mostly share a few kinds: the last kind's
-        // packet size is kept at hand.
-        if (primitive.mode != state.lastMode || primitive.flag != state.lastFlag || state.lastOlen < 0) {
-            consoleformats::TmdLayout layout;
-            consoleformats::TmdLayoutOf(primitive.mode, primitive.flag, layout);
-            state.lastMode = primitive.mode;
-            state.lastFlag = primitive.flag;
-            state.lastOlen = layout.olen;
-        }
-        primitive.olen = static_cast<std::uint8_t>(state.lastOlen);
-        return true;
+        // The fixed sizes carry no width and height.
+        consoleformats::TmdPacket packet;
+        packet.vertices[0] = static_cast<std::uint16_t>(polygon.vertices[0]);
+        packet.tpage = static_cast<std::uint16_t>(PageWord(*page, material));
+        packet.u[0] = static_cast<std::uint8_t>(uv);
+        packet.v[0] = static_cast<std::uint8_t>(uv >> 8);
+        packet.cba = static_cast<std::uint16_t>(page->palette);
+        packet.spriteWidth = static_cast<std::uint16_t>(width);
+        packet.spriteHeight = static_cast<std::uint16_t>(height);
+        return consoleformats::EncodeTmdPacket(packet, primitive);
     }
 
     void ReportCounts() {

@@ -2,15 +2,20 @@
 
 #include "base/Text.h"
 #include "base/Workers.h"
-#include "check/RsdReader.h"
 #include "check/Vram.h"
 #include "link/LinkFindings.h"
+#include "rsdset/RsdReader.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace check {
+
+using rsdset::RsdSet;
+
 namespace {
+
+using namespace rsdset;
 
 using base::Quoted;
 

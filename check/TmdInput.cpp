@@ -1,6 +1,6 @@
 #include "check/TmdInput.h"
 
-#include "check/FileLookup.h"
+#include "rsdset/FileLookup.h"
 
 namespace check {
 
@@ -19,7 +19,7 @@ TmdInput ReadTmdInput(const std::string& path, const std::vector<std::string>& t
     input.path = path;
     std::string bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
+    if (!rsdset::ReadWholeFile(path, bytes, error)) {
         diagnostics.push_back({base::Severity::Error, path, 0, "cannot read: " + error});
     } else if (!consoleformats::ReadTmd(consoleformats::AsBytes(bytes), input.model, error)) {
         diagnostics.push_back({base::Severity::Error, path, 0, error});
@@ -28,7 +28,7 @@ TmdInput ReadTmdInput(const std::string& path, const std::vector<std::string>& t
     }
     for (const std::string& timPath : timPaths) {
         GivenTim tim{timPath, {}};
-        if (!ReadWholeFile(timPath, bytes, error)) {
+        if (!rsdset::ReadWholeFile(timPath, bytes, error)) {
             diagnostics.push_back({base::Severity::Error, timPath, 0, "cannot read: " + error});
             continue;
         }

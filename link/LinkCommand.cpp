@@ -1,8 +1,8 @@
 #include "link/LinkCommand.h"
 
-#include "check/FileLookup.h"
 #include "fileio/WholeFile.h"
 #include "link/Linker.h"
+#include "rsdset/FileLookup.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <vector>
 
 // The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+using namespace rsdset;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "link/LinkFindings.h"
 
-#include "check/RsdReader.h"
 #include "link/Linker.h"
+#include "rsdset/RsdReader.h"
 
 // The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+using namespace rsdset;
 
 base::Diagnostics FindLinkProblems(const RsdSet& set, base::Workers* workers) {
     base::Diagnostics diagnostics;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/Workers.h"
-#include "check/RsdSet.h"
+#include "rsdset/RsdSet.h"
 
 #include <string>
 
@@ -16,4 +16,4 @@ base::Diagnostics FindLinkProblems(const std::string& path);
 // The same for a set already read with ReadRsdSet and ReadTextureImages;
 // only the linker's findings, not the readers'. With workers, a large set's
 // polygons are linked on them; the findings are the same.
-base::Diagnostics FindLinkProblems(const check::RsdSet& set, base::Workers* workers = nullptr);
+base::Diagnostics FindLinkProblems(const rsdset::RsdSet& set, base::Workers* workers = nullptr);

@@ -2,9 +2,9 @@
 
 #include "base/Text.h"
 #include "base/Workers.h"
-#include "check/FileLookup.h"
-#include "check/RsdReader.h"
 #include "consoleformats/VideoMemory.h"
+#include "rsdset/FileLookup.h"
+#include "rsdset/RsdReader.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@
 #include <set>
 
 // The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+using namespace rsdset;
 
 using consoleformats::TmdColour;
 using consoleformats::TmdHalves;

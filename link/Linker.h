@@ -4,9 +4,9 @@
 #pragma once
 
 #include "base/Workers.h"
-#include "check/RsdSet.h"
 #include "consoleformats/Tmd.h"
 #include "link/LinkOptions.h"
+#include "rsdset/RsdSet.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ enum class LinkOutput { Object, FindingsOnly };
 // With workers, a large set's vertices, normals and materials are prepared
 // side by side on them and its polygons linked on them, a run each; what is
 // built and told is the same as without.
-void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
+void LinkRsdSet(const rsdset::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
                 consoleformats::TmdObject& object, ObjectSummary& summary, base::Diagnostics& diagnostics,
                 LinkOutput output = LinkOutput::Object, base::Workers* workers = nullptr);
 

@@ -1,8 +1,8 @@
 // Every refusal and warning of the linker, each on a small set with one
 // line changed, with the message it gives; and the same findings for check.
 #include "base/Workers.h"
-#include "check/RsdReader.h"
 #include "link/LinkFindings.h"
+#include "rsdset/RsdReader.h"
 #include "tests/link/LinkFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace check;
+using namespace rsdset;
 using namespace link_fixtures;
 using testing_support::TempDir;
 using testing_support::WriteFile;

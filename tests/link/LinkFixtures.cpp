@@ -2,8 +2,8 @@
 
 #include "tests/support/TestSupport.h"
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+// The RSD set as read: its structures and diagnostics.
+using namespace rsdset;
 
 namespace link_fixtures {
 namespace {

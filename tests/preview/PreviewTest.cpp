@@ -1,17 +1,20 @@
-#include "check/PreviewCommand.h"
-#include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
 #include "images/PngFile.h"
-#include "tests/check/CheckFixtures.h"
+#include "preview/PreviewCommand.h"
+#include "preview/Rasterizer.h"
+#include "tests/preview/ImageText.h"
+#include "tests/rsdset/SetFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace check {
+namespace preview {
 namespace {
 
+using check::LoadRsdSet;
 using fixtures::ImageToText;
 using fixtures::TextToImage;
+using rsdset::RsdSet;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -46,7 +49,7 @@ RgbImage Render(const RsdSet& set, int size = 32) {
 }
 
 void ExpectImage(const RgbImage& image, const std::string& expectedFile) {
-    std::string expected = ReadFile(fixtures::DataPath("preview") / expectedFile);
+    std::string expected = ReadFile(std::filesystem::path(KESTRIX_PREVIEW_DATA) / expectedFile);
     std::string legend = expected.substr(0, expected.find("\n\n") + 1);
     RgbImage wanted = TextToImage(expected);
     EXPECT_EQ(ImageToText(image, legend), ImageToText(wanted, legend));
@@ -65,7 +68,7 @@ std::string FourByFourTim() {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) indices.push_back(x == 0 && y == 0 ? 5 : x == 1 && y == 1 ? 0 : y * 4 + x);
     }
-    return fixtures::FourBitTim(palette, 4, 4, indices);
+    return set_fixtures::FourBitTim(palette, 4, 4, indices);
 }
 
 TEST(Preview, DrawsAFixedColourTriangle) {
@@ -224,5 +227,26 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     EXPECT_FALSE(std::filesystem::exists(image));
 }
 
+// Every prefix of each file of the cube is read without a fault of its own;
+// the sanitizers watch the reads.
+TEST(Preview, ReadsAndDrawsEveryTruncatedFileSafely) {
+    TempDir temp;
+    set_fixtures::CopySet("cube", temp.path());
+    const std::string whole = set_fixtures::CubeTim();
+    for (const char* name : {"cube.rsd", "cube.ply", "cube.mat", "cube.grp", "cube.tim"}) {
+        std::string content = name == std::string("cube.tim") ? whole : testing_support::ReadFile(temp.path() / name);
+        for (std::size_t size = 0; size < content.size(); ++size) {
+            WriteFile(temp.path() / name, content.substr(0, size));
+            WriteFile(temp.path() / "cube.tim", name == std::string("cube.tim") ? whole.substr(0, size) : whole);
+            base::Diagnostics diagnostics;
+            RsdSet set = LoadRsdSet(temp / "cube.rsd", diagnostics);
+            PreviewView view;
+            view.width = view.height = 8;
+            RenderPreview(set, view);
+        }
+        WriteFile(temp.path() / name, content);
+    }
+}
+
 }  // namespace
-}  // namespace check
+}  // namespace preview

@@ -3,18 +3,17 @@
 // as single numbers, ranges and lists, numbers with or without exponents.
 #pragma once
 
-#include "check/RsdSet.h"
+#include "rsdset/RsdSet.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace check {}  // namespace check
 namespace base {
 class Workers;
 }  // namespace base
-namespace check {
+namespace rsdset {
 
 // The linker never reads the .grp file: a set read for linking skips it.
 enum class SetReading { WithGroups, WithoutGroups };
@@ -59,4 +58,4 @@ void ParseMatTextInPieces(std::string_view text, MatMaterials& mat, base::Diagno
                           std::size_t pieceBytes);
 void ParseGrpText(std::string_view text, GrpGroups& grp, base::Diagnostics& diagnostics);
 
-}  // namespace check
+}  // namespace rsdset

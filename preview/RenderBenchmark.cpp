@@ -2,9 +2,9 @@
 // of 65534 triangles, the most that an .ms3d model holds (a larger one has
 // more vertices than a primitive can name, which check refuses). The sets are written as text files first, so that
 // reading and checking are measured too. Not a test: figures depend on the machine.
-#include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
 #include "images/PngFile.h"
+#include "preview/Rasterizer.h"
 
 #include <chrono>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include <numbers>
 #include <string>
 
-namespace check {
+namespace preview {
 namespace {
 
 bool WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -66,10 +66,10 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 }  // namespace
-}  // namespace check
+}  // namespace preview
 
 int main() {
-    using namespace check;
+    using namespace preview;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestrix-render-benchmark";
     std::filesystem::create_directories(folder);
     struct Model {
@@ -84,7 +84,7 @@ int main() {
         }
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         base::Diagnostics diagnostics;
-        RsdSet set = LoadRsdSet((folder / "torus.rsd").string(), diagnostics);
+        rsdset::RsdSet set = check::LoadRsdSet((folder / "torus.rsd").string(), diagnostics);
         double load = MillisecondsSince(start);
         if (base::HasErrors(diagnostics)) {
             std::fprintf(stderr, "%s\n", base::FormatDiagnostic(diagnostics.front()).c_str());

@@ -1,17 +1,17 @@
-// Fixtures for the check and preview tests: the hand-made sets of the test
-// data copied to a temporary folder, edits of single lines, TIM images built
-// from their fields, and images as text.
+// Fixtures for the tests of RSD sets (their reader, check and preview): the
+// hand-made sets of the test data copied to a temporary folder, edits of
+// single lines, TIM images built from their fields, and findings as check
+// prints them.
 #pragma once
 
 #include "base/Diagnostics.h"
-#include "check/Rasterizer.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace check::fixtures {
+namespace set_fixtures {
 
 // The folder of a hand-made set in the test data.
 std::filesystem::path DataPath(const std::string& name);
@@ -32,10 +32,4 @@ std::string CubeTim();
 // Each finding as check prints it, with the file named relative to folder.
 std::vector<std::string> FindingLines(const base::Diagnostics& diagnostics, const std::filesystem::path& folder);
 
-// An image as text: legend lines "c RRGGBB", a blank line, then one line of
-// legend characters per pixel row. TextToImage fails the test on a colour or
-// character without a legend entry.
-RgbImage TextToImage(const std::string& text);
-std::string ImageToText(const RgbImage& image, const std::string& legend);
-
-}  // namespace check::fixtures
+}  // namespace set_fixtures

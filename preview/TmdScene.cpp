@@ -1,14 +1,16 @@
 // A TMD model as the preview draws it: its polygon primitives, textured ones
 // sampling video memory through their TPage, CBA and UVs as the GPU does.
-#include "check/Scene.h"
 #include "check/Vram.h"
+#include "preview/Scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-namespace check {
+namespace preview {
 namespace {
+
+using check::Vram;
 
 constexpr float kNormalOne = 4096.0f;  // fixed point: 4096 is 1.0
 
@@ -103,4 +105,4 @@ RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const Vram& vra
     return RenderScene(scene, view);
 }
 
-}  // namespace check
+}  // namespace preview

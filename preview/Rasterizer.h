@@ -5,14 +5,18 @@
 // images.
 #pragma once
 
-#include "check/RsdSet.h"
 #include "consoleformats/Tmd.h"
 #include "images/RgbImage.h"
+#include "rsdset/RsdSet.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace check {
+class Vram;
+}  // namespace check
+
+namespace preview {
 
 struct PreviewView {
     int width = 512;
@@ -22,16 +26,15 @@ struct PreviewView {
 };
 
 // The colour behind the model.
-inline constexpr Rgb kPreviewBackground{40, 44, 52};
+inline constexpr rsdset::Rgb kPreviewBackground{40, 44, 52};
 
 // Renders the set, framing the whole model. The set should have checked
 // clean of errors; polygons with indices out of range or without their
 // texture are skipped, and one without a material is lit, flat and grey.
-RgbImage RenderPreview(const RsdSet& set, const PreviewView& view);
+RgbImage RenderPreview(const rsdset::RsdSet& set, const PreviewView& view);
 
-class Vram;
 // Renders the model's polygon primitives, framing them all; textured ones
 // sample video memory. The model should be as the reader leaves it.
-RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const Vram& vram, const PreviewView& view);
+RgbImage RenderTmdPreview(const consoleformats::TmdModel& model, const check::Vram& vram, const PreviewView& view);
 
-}  // namespace check
+}  // namespace preview

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "check/Rasterizer.h"
+#include "preview/Rasterizer.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace check {
+namespace preview {
 
 // The values of preview's options: a size "WxH" of 1 to 8192 pixels each, and
 // an angle in degrees; false when the text is not one.
@@ -25,4 +25,4 @@ struct PreviewOptions {
 // errors is not drawn. Returns 0, or 2 with a message on stderr.
 int RunPreview(const PreviewOptions& options);
 
-}  // namespace check
+}  // namespace preview

@@ -1,10 +1,10 @@
-#include "check/FileLookup.h"
+#include "rsdset/FileLookup.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-namespace check {
+namespace rsdset {
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error) {
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
@@ -94,4 +94,4 @@ std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& f
     return FindInFolder(full.parent_path(), full.filename().string());
 }
 
-}  // namespace check
+}  // namespace rsdset

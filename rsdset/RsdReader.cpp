@@ -1,8 +1,8 @@
-#include "check/RsdReader.h"
+#include "rsdset/RsdReader.h"
 
 #include "base/Text.h"
 #include "base/Workers.h"
-#include "check/FileLookup.h"
+#include "rsdset/FileLookup.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <span>
 
-namespace check {
+namespace rsdset {
 namespace {
 
 // A line that carries data: its number in the file and its text.
@@ -1180,4 +1180,4 @@ void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics) {
     }
 }
 
-}  // namespace check
+}  // namespace rsdset

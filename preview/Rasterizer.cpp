@@ -1,10 +1,10 @@
-#include "check/Scene.h"
+#include "preview/Scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace check {
+namespace preview {
 namespace {
 
 // The camera sees the model's bounding sphere under this half angle, with a
@@ -266,4 +266,4 @@ RgbImage RenderScene(const Scene& scene, const PreviewView& view) {
     return image;
 }
 
-}  // namespace check
+}  // namespace preview

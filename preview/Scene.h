@@ -3,15 +3,15 @@
 #pragma once
 
 #include "base/Vector3.h"
-#include "check/Rasterizer.h"
 #include "consoleformats/Tim.h"
+#include "preview/Rasterizer.h"
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-namespace check {
+namespace preview {
 
 // Where a textured polygon's texels come from.
 class TextureSource {
@@ -53,4 +53,4 @@ struct Scene {
 // Draws the scene, framing the positions that its polygons use.
 RgbImage RenderScene(const Scene& scene, const PreviewView& view);
 
-}  // namespace check
+}  // namespace preview

@@ -1,15 +1,17 @@
 // An RSD set as the preview draws it: each polygon with its material, as
 // the linker will turn it into a primitive.
-#include "check/RsdSet.h"
-#include "check/Scene.h"
+#include "preview/Scene.h"
+#include "rsdset/RsdSet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
 
-namespace check {
+namespace preview {
 namespace {
+
+using namespace rsdset;
 
 // A TIM image sampled by its own pixels; points beyond it take its edge.
 class TimTexture : public TextureSource {
@@ -135,4 +137,4 @@ RgbImage RenderPreview(const RsdSet& set, const PreviewView& view) {
     return RenderScene(SceneFromRsd(set), view);
 }
 
-}  // namespace check
+}  // namespace preview

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace check {
+namespace rsdset {
 
 // A run of polygon numbers, first to last inclusive, as a .mat or .grp line
 // writes it ("5", "0-5", or one item of "2,4,6").
@@ -184,4 +184,4 @@ struct RsdSet {
     GrpGroups grp;
 };
 
-}  // namespace check
+}  // namespace rsdset

@@ -1,5 +1,5 @@
-#include "check/RsdReader.h"
-#include "tests/check/CheckFixtures.h"
+#include "rsdset/RsdReader.h"
+#include "tests/rsdset/SetFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace check {
+namespace rsdset {
 namespace {
 
+namespace fixtures = set_fixtures;
 using fixtures::DataPath;
 
 // The cube in the test data is written as the dev kit's converters write:
@@ -486,4 +487,4 @@ TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace check
+}  // namespace rsdset

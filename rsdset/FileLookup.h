@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace check {
+namespace rsdset {
 
 // Reads the whole file; on failure sets error to the system's reason.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error);
@@ -41,4 +41,4 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
 // component matched ignoring letter case.
 std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& folder, std::string_view name);
 
-}  // namespace check
+}  // namespace rsdset

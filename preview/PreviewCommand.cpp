@@ -1,11 +1,11 @@
-#include "check/PreviewCommand.h"
+#include "preview/PreviewCommand.h"
 
-#include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
 #include "check/TmdChecker.h"
 #include "check/Vram.h"
 #include "fileio/WholeFile.h"
 #include "images/PngFile.h"
+#include "preview/Rasterizer.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace check {
+namespace preview {
 namespace {
 
 constexpr int kMaxPreviewSide = 8192;
@@ -64,15 +64,15 @@ int RunPreview(const PreviewOptions& options) {
     // would mislead. Warnings are left to `kestrix check`.
     base::Diagnostics diagnostics;
     RgbImage image;
-    if (IsTmdPath(options.modelPath)) {
-        const TmdInput input = ReadTmdInput(options.modelPath, options.timPaths, diagnostics);
-        CheckTmdInput(input, diagnostics);
+    if (check::IsTmdPath(options.modelPath)) {
+        const check::TmdInput input = check::ReadTmdInput(options.modelPath, options.timPaths, diagnostics);
+        check::CheckTmdInput(input, diagnostics);
         if (base::HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
-        Vram vram;
-        for (const GivenTim& tim : input.tims) vram.Load(tim.file);
+        check::Vram vram;
+        for (const check::GivenTim& tim : input.tims) vram.Load(tim.file);
         image = RenderTmdPreview(input.model, vram, options.view);
     } else {
-        const RsdSet set = LoadRsdSet(options.modelPath, diagnostics);
+        const rsdset::RsdSet set = check::LoadRsdSet(options.modelPath, diagnostics);
         if (base::HasErrors(diagnostics)) return RefuseModel(options.modelPath, diagnostics);
         image = RenderPreview(set, options.view);
     }
@@ -84,4 +84,4 @@ int RunPreview(const PreviewOptions& options) {
     return 0;
 }
 
-}  // namespace check
+}  // namespace preview

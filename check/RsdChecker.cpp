@@ -123,7 +123,7 @@ void CheckRsdSet(RsdSet& set, base::Diagnostics& diagnostics, base::Workers* wor
     ReadTextureImages(set, diagnostics);
     // What `kestrix link` refuses and warns about, by its own code, so that
     // the two agree.
-    for (base::Diagnostic diagnostic : FindLinkProblems(set, workers)) {
+    for (base::Diagnostic diagnostic : linker::FindLinkProblems(set, workers)) {
         AddAdvice(diagnostic);
         diagnostics.push_back(std::move(diagnostic));
     }

@@ -99,6 +99,7 @@ std::string CheckReadingInPieces(std::string_view plyText, std::string_view matT
 
 std::string CheckLinkSet(FuzzInput input) {
     using namespace rsdset;
+    using namespace linker;
     if (input.empty()) return {};
     const std::uint8_t options = input[0];
     std::string_view bytes(reinterpret_cast<const char*>(input.data()) + 1, input.size() - 1);

@@ -251,15 +251,15 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
 // NAME.arg files and the order of -s and -t matter, so link parses its own
 // command line.
 int RunLinkSubcommand(std::span<const std::string_view> arguments) {
-    LinkOptions options;
+    linker::LinkOptions options;
     bool help = false;
-    const std::string error = ParseLinkArguments(arguments, options, help);
+    const std::string error = linker::ParseLinkArguments(arguments, options, help);
     if (help) {
         PrintSubcommandHelp(*FindSubcommand("link"));
         return kExitDone;
     }
     if (!error.empty()) return UsageError(error);
-    return RunLink(options);
+    return linker::RunLink(options);
 }
 
 int RunTimSubcommand(const ParsedArguments& arguments) {

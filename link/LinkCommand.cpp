@@ -11,9 +11,7 @@
 #include <system_error>
 #include <vector>
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace rsdset;
-
+namespace linker {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,7 +68,7 @@ std::string ExpandArguments(std::span<const std::string_view> arguments, std::ve
         }
         std::string text;
         std::string error;
-        if (!ReadWholeFile(fs::path(std::string(argument)), text, error)) {
+        if (!rsdset::ReadWholeFile(fs::path(std::string(argument)), text, error)) {
             return "link: " + std::string(argument) + ": cannot read the argument file: " + error;
         }
         std::vector<std::string> words = SplitArgumentFile(text);
@@ -231,3 +229,5 @@ int LinkExportedSet(const std::string& rsdPath) {
     options.output = fs::path(rsdPath).replace_extension(".tmd").string();
     return RunLink(options);
 }
+
+}  // namespace linker

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace linker {
+
 // Reads the set at path as the linker reads it (no .grp) with its TIM
 // images, and gives every refusal as an error and every warning, each with
 // its file and line. The readers' own faults are among them.
@@ -17,3 +19,5 @@ base::Diagnostics FindLinkProblems(const std::string& path);
 // only the linker's findings, not the readers'. With workers, a large set's
 // polygons are linked on them; the findings are the same.
 base::Diagnostics FindLinkProblems(const rsdset::RsdSet& set, base::Workers* workers = nullptr);
+
+}  // namespace linker

@@ -3,7 +3,6 @@
 #include "base/Text.h"
 #include "base/Workers.h"
 #include "consoleformats/VideoMemory.h"
-#include "rsdset/FileLookup.h"
 #include "rsdset/RsdReader.h"
 
 #include <algorithm>
@@ -17,14 +16,26 @@
 #include <memory>
 #include <set>
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace rsdset;
+namespace linker {
 
 using consoleformats::TmdColour;
 using consoleformats::TmdHalves;
 using consoleformats::TmdObject;
 using consoleformats::TmdPrimitive;
 using consoleformats::TmdVector;
+using rsdset::kFlagDoubleSided;
+using rsdset::kFlagFixedColour;
+using rsdset::kFlagSemiTransparent;
+using rsdset::MatEntry;
+using rsdset::MatMaterials;
+using rsdset::PlyGeometry;
+using rsdset::PlyPolygon;
+using rsdset::PolygonSpan;
+using rsdset::PolygonType;
+using rsdset::Rgb;
+using rsdset::RsdSet;
+using rsdset::TexturePoint;
+using rsdset::Vertex;
 
 namespace {
 
@@ -795,8 +806,8 @@ LinkResult LinkSets(const LinkOptions& options) {
     // The same helper threads read each set's large files and link its polygons.
     base::Workers& workers = base::WorkersOfTheRun();
     for (const LinkSetRequest& request : options.sets) {
-        RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups, workers);
-        ReadTextureImages(set, result.diagnostics);
+        RsdSet set = rsdset::ReadRsdSet(request.path, result.diagnostics, rsdset::SetReading::WithoutGroups, workers);
+        rsdset::ReadTextureImages(set, result.diagnostics);
         result.inputs.insert(result.inputs.end(), {set.path, set.ply.path, set.mat.path});
         for (const auto& [index, texture] : set.textures) {
             if (!texture.foundPath.empty()) result.inputs.push_back(texture.foundPath);
@@ -810,3 +821,5 @@ LinkResult LinkSets(const LinkOptions& options) {
     }
     return result;
 }
+
+}  // namespace linker

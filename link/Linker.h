@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace linker {
+
 // What -v shows of one object.
 struct ObjectSummary {
     std::string path;
@@ -44,3 +46,5 @@ struct LinkResult {
 
 // Reads and links every set of the options, in their order.
 LinkResult LinkSets(const LinkOptions& options);
+
+}  // namespace linker

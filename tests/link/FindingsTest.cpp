@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace linker;
 using namespace rsdset;
 using namespace link_fixtures;
 using testing_support::TempDir;

@@ -2,8 +2,7 @@
 
 #include "tests/support/TestSupport.h"
 
-// The RSD set as read: its structures and diagnostics.
-using namespace rsdset;
+using namespace linker;
 
 namespace link_fixtures {
 namespace {

@@ -4,7 +4,8 @@
 #include "base/Workers.h"
 #include "check/Vram.h"
 #include "link/LinkFindings.h"
-#include "rsdset/RsdReader.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 
 #include <algorithm>
 #include <filesystem>

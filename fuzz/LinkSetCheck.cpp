@@ -4,7 +4,9 @@
 #include "consoleformats/Tmd.h"
 #include "link/LinkFindings.h"
 #include "link/Linker.h"
-#include "rsdset/RsdReader.h"
+#include "rsdset/MatReader.h"
+#include "rsdset/PlyReader.h"
+#include "rsdset/SetReader.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,8 @@
 #include "link/LinkFindings.h"
 
 #include "link/Linker.h"
-#include "rsdset/RsdReader.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 
 namespace linker {
 

@@ -3,7 +3,8 @@
 #include "base/Text.h"
 #include "base/Workers.h"
 #include "consoleformats/VideoMemory.h"
-#include "rsdset/RsdReader.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 
 #include <algorithm>
 #include <array>

@@ -50,6 +50,10 @@ std::filesystem::path PathFromSetName(std::string_view name) {
     return std::filesystem::path(portable);
 }
 
+std::filesystem::path FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path();
+}
+
 std::string FileNameOf(std::string_view name) {
     std::size_t slash = name.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));

@@ -30,6 +30,9 @@ inline std::string_view TextOf(const fileio::MappedFile& file) {
 // name as a relative or absolute path on this system: '\' becomes '/'.
 std::filesystem::path PathFromSetName(std::string_view name);
 
+// The folder of a file's path, empty for a file in the current folder.
+std::filesystem::path FolderOf(const std::string& path);
+
 // The last component of a name written with '/' or '\'.
 std::string FileNameOf(std::string_view name);
 

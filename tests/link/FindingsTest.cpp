@@ -2,7 +2,8 @@
 // line changed, with the message it gives; and the same findings for check.
 #include "base/Workers.h"
 #include "link/LinkFindings.h"
-#include "rsdset/RsdReader.h"
+#include "rsdset/MatReader.h"
+#include "rsdset/PlyReader.h"
 #include "tests/link/LinkFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,7 @@
-#include "rsdset/RsdReader.h"
+#include "rsdset/GrpReader.h"
+#include "rsdset/MatReader.h"
+#include "rsdset/PlyReader.h"
+#include "rsdset/SetReader.h"
 #include "tests/rsdset/SetFixtures.h"
 #include "tests/support/TestSupport.h"
 

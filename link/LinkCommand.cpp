@@ -66,12 +66,12 @@ std::string ExpandArguments(std::span<const std::string_view> arguments, std::ve
             return "link: " + std::string(argument) + ": argument files nest deeper than " +
                    std::to_string(kDeepestArgumentFile) + " (does one name itself?)";
         }
-        std::string text;
+        fileio::MappedFile text;
         std::string error;
-        if (!rsdset::ReadWholeFile(fs::path(std::string(argument)), text, error)) {
+        if (!rsdset::MapWholeFile(fs::path(std::string(argument)), text, error)) {
             return "link: " + std::string(argument) + ": cannot read the argument file: " + error;
         }
-        std::vector<std::string> words = SplitArgumentFile(text);
+        std::vector<std::string> words = SplitArgumentFile(rsdset::TextOf(text));
         std::vector<std::string_view> views(words.begin(), words.end());
         std::string nested = ExpandArguments(views, expanded, depth + 1);
         if (!nested.empty()) return nested;

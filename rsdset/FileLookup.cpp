@@ -6,32 +6,12 @@
 
 namespace rsdset {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error) {
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    content.clear();
-    std::error_code unknown;
-    if (auto size = std::filesystem::file_size(path, unknown); !unknown) content.reserve(size);
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "read error";
-        return false;
-    }
-    return true;
-}
-
 bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error,
                   fileio::MappedPages pages) {
     if (file.Open(path.string(), error, pages)) return true;
-    // The system's reason where the file cannot be opened, as ReadWholeFile
-    // gives it; a file that opens but cannot be read is a read error.
+    // The messages name the file themselves: the error is the system's
+    // reason where the file cannot be opened, and a read error where it
+    // opens but cannot be read (a folder).
     std::FILE* opened = std::fopen(path.string().c_str(), "rb");
     if (opened == nullptr) {
         error = std::strerror(errno);

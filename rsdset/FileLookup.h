@@ -13,12 +13,12 @@
 
 namespace rsdset {
 
-// Reads the whole file; on failure sets error to the system's reason.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& content, std::string& error);
-
-// The same, the bytes left in place where the file can be mapped: a set's
-// files run to megabytes, and a copy of them costs more than their reading.
-// The errors are those of ReadWholeFile.
+// Reads the whole file through fileio's MappedFile, the bytes left in place
+// where the file can be mapped: a set's files run to megabytes, and a copy
+// of them costs more than their reading. On failure error is the system's
+// reason alone ("No such file or directory"), or "read error" for a file
+// that opens but cannot be read, for messages that name the file
+// themselves.
 bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error,
                   fileio::MappedPages pages = fileio::MappedPages::AllAtOnce);
 

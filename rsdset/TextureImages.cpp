@@ -32,15 +32,15 @@ void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics) {
                                        FileNameOf(texture.name) + " beside the .rsd file and in ../TIM only"});
         }
         texture.foundPath = found->string();
-        std::string bytes;
+        fileio::MappedFile image;
         std::string error;
         consoleformats::TimFile file;
-        if (!ReadWholeFile(*found, bytes, error)) {
+        if (!MapWholeFile(*found, image, error)) {
             diagnostics.push_back(
                 {base::Severity::Error, set.path, texture.line, texture.foundPath + ": cannot read: " + error});
             continue;
         }
-        if (!consoleformats::ParseTim(consoleformats::AsBytes(bytes), file, error)) {
+        if (!consoleformats::ParseTim(image.Bytes(), file, error)) {
             diagnostics.push_back({base::Severity::Error, set.path, texture.line, texture.foundPath + ": " + error});
             continue;
         }

@@ -1,6 +1,7 @@
 // An RSD set as the preview draws it: each polygon with its material, as
 // the linker will turn it into a primitive.
 #include "preview/Scene.h"
+#include "rsdset/MaterialRules.h"
 #include "rsdset/RsdSet.h"
 
 #include <algorithm>
@@ -42,28 +43,6 @@ bool IsDrawable(const PlyPolygon& polygon, const PlyGeometry& ply) {
     return true;
 }
 
-// What the linker gives a polygon that no material line covers: lit, flat, grey.
-MatEntry DefaultMaterial() {
-    MatEntry entry;
-    entry.colours.fill({128, 128, 128});
-    return entry;
-}
-
-// The material of each polygon, by its number; the last line wins, as in the linker.
-std::vector<const MatEntry*> MaterialsByPolygon(const RsdSet& set) {
-    static const MatEntry kDefault = DefaultMaterial();
-    std::vector<const MatEntry*> materials(set.ply.polygons.size(), &kDefault);
-    const auto polygonCount = static_cast<std::int64_t>(set.ply.polygons.size());
-    for (const MatEntry& entry : set.mat.entries) {
-        for (const PolygonSpan& span : entry.polygons) {
-            for (std::int64_t p = span.first; p <= std::min(span.last, polygonCount - 1); ++p) {
-                materials[static_cast<std::size_t>(p)] = &entry;
-            }
-        }
-    }
-    return materials;
-}
-
 Vector3 NormalOf(const PlyGeometry& ply, std::int64_t index) {
     const Vertex& n = ply.normals[static_cast<std::size_t>(index)];
     return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
@@ -94,11 +73,10 @@ ScenePolygon MakePolygon(const PlyPolygon& polygon, const MatEntry& material, co
         }
         // A coordinate equal to the image's width or height is drawn on the
         // last texel, where `kestrix link` moves it.
-        const auto onImage = [](int value, int size) { return value == size && size > 0 ? size - 1 : value; };
-        out.u[k] =
-            static_cast<float>(image == nullptr ? material.points[k].u : onImage(material.points[k].u, image->width));
-        out.v[k] =
-            static_cast<float>(image == nullptr ? material.points[k].v : onImage(material.points[k].v, image->height));
+        out.u[k] = static_cast<float>(image == nullptr ? material.points[k].u
+                                                       : OntoLastTexel(material.points[k].u, image->width));
+        out.v[k] = static_cast<float>(image == nullptr ? material.points[k].v
+                                                       : OntoLastTexel(material.points[k].v, image->height));
     }
     return out;
 }
@@ -113,11 +91,11 @@ Scene SceneFromRsd(const RsdSet& set) {
         scene.textures.push_back(std::make_unique<TimTexture>(*reference.image));
         textures[index] = {scene.textures.back().get(), &*reference.image};
     }
-    const std::vector<const MatEntry*> materials = MaterialsByPolygon(set);
+    const PolygonMaterials materials = AssignMaterials(set.mat, set.ply.polygons.size());
     scene.polygons.reserve(set.ply.polygons.size());
     for (std::size_t p = 0; p < set.ply.polygons.size(); ++p) {
         const PlyPolygon& polygon = set.ply.polygons[p];
-        const MatEntry& material = *materials[p];
+        const MatEntry& material = MaterialOf(set.mat, materials, p);
         if (!IsDrawable(polygon, set.ply)) continue;
         const TextureSource* texture = nullptr;
         const consoleformats::TimImage* image = nullptr;

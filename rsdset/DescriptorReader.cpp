@@ -36,7 +36,8 @@ void ParseRsdText(std::string_view text, RsdSet& set, base::Diagnostics& diagnos
             } else if (value.empty()) {
                 parser.Error(line.number, std::string(key) + "= names no file");
             } else {
-                companion.file.path = std::string(value);
+                companion.file.name = std::string(value);
+                companion.file.path = companion.file.name;
                 companion.file.descriptorLine = line.number;
             }
         }

@@ -69,6 +69,7 @@ private:
 
 // What the three files that the descriptor names have in common.
 struct CompanionFile {
+    std::string name;        // as the descriptor's line writes it
     std::string path;        // as found, or as named where it is missing
     int descriptorLine = 0;  // the .rsd line that names it
     bool complete = false;   // read to the end without a fault in its structure

@@ -54,7 +54,7 @@ bool SameFindings(const base::Diagnostics& a, const base::Diagnostics& b) {
 }
 
 // The .ply and .mat files read in pieces of a few bytes on three threads
-// keep and tell what one thread does, wherever the pieces are cut.
+// keep and report what one thread does, wherever the pieces are cut.
 std::string CheckReadingInPieces(std::string_view plyText, std::string_view matText, std::size_t pieceBytes) {
     using namespace rsdset;
     PlyGeometry ply, plyInPieces;

@@ -182,8 +182,8 @@ private:
     }
 
     // These steps read the set alone and each fills parts of its own. For a
-    // large set they run side by side on the workers, each telling its
-    // findings to a list of its own; the lists are then told in this order.
+    // large set they run side by side on the workers, each adding its
+    // findings to a list of its own; the lists are then reported in this order.
     // This thread meanwhile makes the places of the primitives, which the
     // runs of polygons then build.
     void Prepare() {
@@ -558,7 +558,7 @@ private:
 
     // A large set's polygons are built on the workers, a run of them each,
     // every primitive in its place in the object. Where any run finds
-    // anything to tell, the runs' work is dropped and false returned: the
+    // anything to report, the runs' work is dropped and false returned: the
     // polygons are then built one after the other, so that each finding and
     // its place are those of one thread. The counts the runs keep add up.
     bool BuildInRuns(BuildState& total) {
@@ -573,14 +573,14 @@ private:
             m_object.primitives.resize(count);  // made already, as the steps before ran
             places = m_object.primitives.data();
         }
-        std::atomic<bool> told{false};
+        std::atomic<bool> reported{false};
         m_workers->Run(runCount, [&](std::size_t run) {
-            if (told.load(std::memory_order_relaxed)) return;
+            if (reported.load(std::memory_order_relaxed)) return;
             const std::size_t first = run * kPolygonsPerRun;
             const bool built = BuildRun(*states[run], first, std::min(count, first + kPolygonsPerRun), places);
-            if (!built || !found[run].empty()) told = true;
+            if (!built || !found[run].empty()) reported = true;
         });
-        if (told) {
+        if (reported) {
             m_object.primitives.clear();
             return false;
         }

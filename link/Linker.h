@@ -31,8 +31,8 @@ enum class LinkOutput { Object, FindingsOnly };
 // warnings, each with its file and line; object is whole only when no
 // error was added, and holds no primitives with LinkOutput::FindingsOnly.
 // With workers, a large set's vertices, normals and materials are prepared
-// side by side on them and its polygons linked on them, a run each; what is
-// built and told is the same as without.
+// side by side on them and its polygons linked on them, a run each; the
+// model and the findings are the same as without.
 void LinkRsdSet(const rsdset::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
                 consoleformats::TmdObject& object, ObjectSummary& summary, base::Diagnostics& diagnostics,
                 LinkOutput output = LinkOutput::Object, base::Workers* workers = nullptr);

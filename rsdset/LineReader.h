@@ -334,12 +334,12 @@ private:
 };
 
 // The most items of at least minimum bytes, line end included, that text
-// could hold: a count the file states is not trusted with more room.
+// could hold: a count the file states is not trusted with more memory.
 inline std::int64_t MostItems(std::string_view text, std::size_t minimum) {
     return static_cast<std::int64_t>(text.size() / minimum + 1);
 }
 
-// Room for a count the file states, or for as many items as the text could
+// Capacity for a count the file states, or for as many items as the text could
 // hold where that is fewer.
 template <typename T>
 inline void ReserveFor(std::vector<T>& items, std::int64_t count, std::string_view text, std::size_t minimum) {

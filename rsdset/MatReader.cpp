@@ -50,8 +50,8 @@ void TakeValues(const MaterialShape& shape, const MaterialValues& numbers, MatEn
 
 // A material line without a fault, read in one pass over its characters:
 // polygon numbers, a flag of bits 0 to 5, F or G, a type letter and exactly
-// its values. false for anything else, which the field-by-field reading
-// then tells.
+// its values. false for anything else, whose fault the field-by-field
+// reading then reports.
 bool ReadMaterial(const DataLine& line, MatEntry& entry) {
     NumberRun run(line.text);
     std::string error;
@@ -78,7 +78,7 @@ bool ReadMaterial(const DataLine& line, MatEntry& entry) {
     return true;
 }
 
-// A material line field by field, each fault told; false where the line
+// A material line field by field, each fault reported; false where the line
 // gives no material.
 bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buffer, FileParser& parser,
                         MatEntry& entry) {
@@ -141,16 +141,16 @@ bool ReadMaterialFields(const DataLine& line, std::vector<std::string_view>& buf
 }
 
 // A large .mat file of as many good lines as its count gives, read on
-// several threads; false, with nothing kept, for any other, which the
-// reading line by line then tells.
+// several threads; false, with nothing kept, for any other, whose faults
+// the reading line by line then reports.
 bool MatInPieces(std::string_view rest, std::int64_t count, const LineReading& reading) {
     return reading.InPieces(rest) && count <= MostItems(rest, 14);  // "0 0 F C 0 0 0" and its line end
 }
 
 bool ReadMatInPieces(const DataLineReader& reader, std::int64_t count, const LineReading& reading, MatMaterials& mat) {
     if (!MatInPieces(reader.Rest(), count, reading)) return false;
-    // The room may be made already (MakeMatRoom); it is taken here and
-    // filled on a thread, as the .ply file's lists are.
+    // The memory may be taken already (PrepareMatEntries); it is taken here
+    // and filled on a thread, as the .ply file's lists are.
     mat.entries.reserve(static_cast<std::size_t>(count));
     const std::function<void()> list[] = {[&] { mat.entries.resize(static_cast<std::size_t>(count)); }};
     LinePieces pieces(reader, reading, list);
@@ -199,7 +199,7 @@ void ParseMatText(std::string_view text, MatMaterials& mat, base::Diagnostics& d
     mat.countLine = countLine.number;
     mat.count = count;
     if (ReadMatInPieces(reader, count, reading, mat)) return;
-    // What the count line says of the lines that follow is told before
+    // What the count line says of the lines that follow is reported before
     // their own faults, at this place among the findings, once they are read.
     const std::size_t faults = diagnostics.size();
     std::vector<std::string_view> buffer;

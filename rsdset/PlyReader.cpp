@@ -30,7 +30,7 @@ std::size_t ReadCoordinates(const DataLine& line, Vertex& vertex, std::vector<st
         return 3;
     }
     vertex.line = line.number;
-    // Anything but three good numbers: field by field, as the fault is told.
+    // Anything but three good numbers: field by field, as the fault is reported.
     std::span<const std::string_view> fields = SplitFields(line, buffer);
     good = fields.size() == 3 && ParseReal(fields[0], vertex.x) && ParseReal(fields[1], vertex.y) &&
            ParseReal(fields[2], vertex.z);
@@ -77,16 +77,16 @@ std::size_t ReadPolygon(const DataLine& line, PlyPolygon& polygon, std::vector<s
 }
 
 // A large .ply file whose lines agree with its counts and are all good, read
-// on several threads; false, with nothing kept, for any other, which the
-// reading line by line then tells.
+// on several threads; false, with nothing kept, for any other, whose faults
+// the reading line by line then reports.
 bool ReadPlyInPieces(const DataLineReader& reader, const std::int64_t (&counts)[3], const LineReading& reading,
                      PlyGeometry& ply) {
     const std::string_view rest = reader.Rest();
     if (!reading.InPieces(rest)) return false;
     // The lists are made while the lines are counted, for counts the text
-    // could hold: the counting then checks them. Their room is taken here and
-    // filled on the threads, one list each: memory a helper took would come
-    // from a heap of its own, which is not asked for huge pages.
+    // could hold: the counting then checks them. Their memory is taken here
+    // and filled on the threads, one list each: memory a helper took would
+    // come from a heap of its own, which is not asked for huge pages.
     if (counts[0] > MostItems(rest, 6) || counts[1] > MostItems(rest, 6) || counts[2] > MostItems(rest, 18)) {
         return false;
     }
@@ -140,7 +140,7 @@ void ParsePlyText(std::string_view text, PlyGeometry& ply, base::Diagnostics& di
     // The lines are read in one pass, but the counts must agree with them
     // before anything is taken from it: lines of three numbers are vertices
     // and normals, lines of nine fields polygons. The lines' own faults are
-    // told only when they do.
+    // reported only when they do.
     const std::int64_t coordinates = SumOfCounts(counts[0], counts[1]);
     const std::int64_t all = SumOfCounts(coordinates, counts[2]);
     if (ReadPlyInPieces(reader, counts, reading, ply)) return;

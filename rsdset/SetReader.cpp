@@ -37,7 +37,7 @@ RsdSet ReadRsdSet(const std::string& path, base::Diagnostics& diagnostics, SetRe
     // their pages as they first read them, beside each other.
     const fileio::MappedPages pages =
         workers.Threads() > 1 ? fileio::MappedPages::OnFirstTouch : fileio::MappedPages::AllAtOnce;
-    // Finds and maps a companion, telling found what keeps it from being
+    // Finds and maps a companion, adding to found what keeps it from being
     // read; false where it cannot be.
     auto open = [&](CompanionFile& companion, fileio::MappedFile& file, base::Diagnostics& found) {
         if (companion.descriptorLine == 0) return false;
@@ -62,9 +62,9 @@ RsdSet ReadRsdSet(const std::string& path, base::Diagnostics& diagnostics, SetRe
         }
         return true;
     };
-    // The .mat file is opened first, its findings told after the .ply
-    // file's, so that this thread can make its room while the helpers read
-    // the .ply file's lines.
+    // The .mat file is opened first, its findings reported after the .ply
+    // file's, so that this thread can take the memory of its entries while
+    // the helpers read the .ply file's lines.
     const LineReading inPieces{workers};
     fileio::MappedFile plyFile;
     fileio::MappedFile matFile;

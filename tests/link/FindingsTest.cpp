@@ -241,7 +241,7 @@ TEST(LinkFindings, WarnAboveTheLinkersPolygonLimit) {
 // A large set's polygons are linked on helper threads, a run of them each,
 // after steps that run side by side there: the model and every finding, in
 // its order, are those of one thread, for a set that links, one with lines
-// among its polygons, ones where a late run finds a fault, told only once
+// among its polygons, ones where a late run finds a fault, reported only once
 // the polygons are linked one by one, and one with findings in each step.
 TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
     constexpr int kPolygons = 40000;

@@ -201,7 +201,7 @@ TEST(RsdReader, TakesTheFlagAndIndexFormsOfAPolygonLine) {
 }
 
 // The counts are checked against the lines before any line's own fault is
-// told: where they disagree, only that is reported, and nothing is kept.
+// reported: where they disagree, only that is reported, and nothing is kept.
 // Counts whose sum passes 64 bits never agree.
 TEST(RsdReader, ReportsDisagreeingPlyCountsAlone) {
     struct Case {
@@ -421,11 +421,11 @@ void ExpectAlikeOnAnyThreads(std::span<const std::string> cases, const std::stri
 }
 
 // A large file is read on several threads, a run of lines each: what is kept
-// and told is the same with one thread, two or eight, for files that read
+// and reported is the same with one thread, two or eight, for files that read
 // cleanly (comments, blank lines, CR LF, tabs and every number form between
 // the lines) and for files with a fault in a late line, a line too many or
 // too few, a count line giving more than the file could hold, or a line that
-// only the field-by-field reading tells of.
+// only the field-by-field reading reports.
 TEST(RsdReader, ReadsALargeFileAlikeOnAnyNumberOfThreads) {
     constexpr int kVertices = 30000;
     constexpr int kPolygons = 30000;

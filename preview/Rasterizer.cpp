@@ -8,7 +8,7 @@ namespace preview {
 namespace {
 
 // The camera sees the model's bounding sphere under this half angle, with a
-// a small margin.
+// small margin.
 constexpr double kHalfFieldOfView = 20.0 * std::numbers::pi / 180.0;
 constexpr double kFramingMargin = 1.08;
 constexpr double kAmbient = 0.35;

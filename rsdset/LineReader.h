@@ -267,6 +267,8 @@ inline bool ParsePolygonList(std::string_view text, int line, Spans& spans, std:
     }
 }
 
+// The findings of one file, each naming it, and the version line and count
+// line that every file of a set starts with.
 class FileParser {
 public:
     FileParser(const std::string& path, base::Diagnostics& diagnostics) : m_path(path), m_diagnostics(diagnostics) {}

@@ -1,6 +1,8 @@
 // An RSD model file set as read from disk: the descriptor, its three
 // companions and the TIM images it names, each item with the line it came
-// from so that every finding can point at it.
+// from so that every finding can point at it. Numbers are kept as the files
+// write them (positions and normals with y down, polygon numbers from 0);
+// SetWriter.h writes a set, changed or not, back to its four files.
 #pragma once
 
 #include "base/Diagnostics.h"

@@ -2,15 +2,21 @@
 
 #include "base/Text.h"
 #include "base/Workers.h"
-#include "check/RsdReader.h"
 #include "link/LinkFindings.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 #include "vram/Overlaps.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace check {
+
+using rsdset::RsdSet;
+
 namespace {
+
+using namespace rsdset;
 
 using base::Quoted;
 
@@ -117,7 +123,7 @@ void CheckRsdSet(RsdSet& set, base::Diagnostics& diagnostics, base::Workers* wor
     ReadTextureImages(set, diagnostics);
     // What `kestrix link` refuses and warns about, by its own code, so that
     // the two agree.
-    for (base::Diagnostic diagnostic : FindLinkProblems(set, workers)) {
+    for (base::Diagnostic diagnostic : linker::FindLinkProblems(set, workers)) {
         AddAdvice(diagnostic);
         diagnostics.push_back(std::move(diagnostic));
     }

@@ -5,11 +5,10 @@
 // outside their image.
 #pragma once
 
-#include "check/RsdSet.h"
+#include "rsdset/RsdSet.h"
 
 #include <string>
 
-namespace check {}  // namespace check
 namespace base {
 class Workers;
 }  // namespace base
@@ -18,9 +17,9 @@ namespace check {
 // Finds and reads the TIM image of every TEX line into the set, then checks
 // the set. Findings go to diagnostics, the readers' first. With workers, a
 // large set's polygons are linked on them; the findings are the same.
-void CheckRsdSet(RsdSet& set, base::Diagnostics& diagnostics, base::Workers* workers = nullptr);
+void CheckRsdSet(rsdset::RsdSet& set, base::Diagnostics& diagnostics, base::Workers* workers = nullptr);
 
 // Reads the set at path, its TIM images, and checks it.
-RsdSet LoadRsdSet(const std::string& path, base::Diagnostics& diagnostics);
+rsdset::RsdSet LoadRsdSet(const std::string& path, base::Diagnostics& diagnostics);
 
 }  // namespace check

@@ -1,6 +1,6 @@
 #include "check/TmdInput.h"
 
-#include "check/FileLookup.h"
+#include "rsdset/FileLookup.h"
 
 namespace check {
 
@@ -17,22 +17,23 @@ TmdInput ReadTmdInput(const std::string& path, const std::vector<std::string>& t
                       base::Diagnostics& diagnostics) {
     TmdInput input;
     input.path = path;
-    std::string bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
+    fileio::MappedFile model;
+    if (!rsdset::MapWholeFile(path, model, error)) {
         diagnostics.push_back({base::Severity::Error, path, 0, "cannot read: " + error});
-    } else if (!consoleformats::ReadTmd(consoleformats::AsBytes(bytes), input.model, error)) {
+    } else if (!consoleformats::ReadTmd(model.Bytes(), input.model, error)) {
         diagnostics.push_back({base::Severity::Error, path, 0, error});
     } else {
         input.read = true;
     }
     for (const std::string& timPath : timPaths) {
         GivenTim tim{timPath, {}};
-        if (!ReadWholeFile(timPath, bytes, error)) {
+        fileio::MappedFile image;
+        if (!rsdset::MapWholeFile(timPath, image, error)) {
             diagnostics.push_back({base::Severity::Error, timPath, 0, "cannot read: " + error});
             continue;
         }
-        if (!consoleformats::ParseTim(consoleformats::AsBytes(bytes), tim.file, error)) {
+        if (!consoleformats::ParseTim(image.Bytes(), tim.file, error)) {
             diagnostics.push_back({base::Severity::Error, timPath, 0, error});
             continue;
         }

@@ -1,10 +1,12 @@
 #include "fuzz/FuzzChecks.h"
 
-#include "check/RsdReader.h"
 #include "consoleformats/ByteReader.h"
 #include "consoleformats/Tmd.h"
 #include "link/LinkFindings.h"
 #include "link/Linker.h"
+#include "rsdset/MatReader.h"
+#include "rsdset/PlyReader.h"
+#include "rsdset/SetReader.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,17 +32,17 @@ std::vector<std::string_view> SplitParts(std::string_view bytes, std::size_t cou
     return parts;
 }
 
-bool SameVertices(const std::vector<check::Vertex>& a, const std::vector<check::Vertex>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const check::Vertex& x, const check::Vertex& y) {
+bool SameVertices(const std::vector<rsdset::Vertex>& a, const std::vector<rsdset::Vertex>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const rsdset::Vertex& x, const rsdset::Vertex& y) {
         return std::bit_cast<std::uint64_t>(x.x) == std::bit_cast<std::uint64_t>(y.x) &&
                std::bit_cast<std::uint64_t>(x.y) == std::bit_cast<std::uint64_t>(y.y) &&
                std::bit_cast<std::uint64_t>(x.z) == std::bit_cast<std::uint64_t>(y.z) && x.line == y.line;
     });
 }
 
-bool SameSpans(const check::PolygonSpans& a, const check::PolygonSpans& b) {
+bool SameSpans(const rsdset::PolygonSpans& a, const rsdset::PolygonSpans& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const check::PolygonSpan& x, const check::PolygonSpan& y) {
+                      [](const rsdset::PolygonSpan& x, const rsdset::PolygonSpan& y) {
                           return x.first == y.first && x.last == y.last && x.line == y.line;
                       });
 }
@@ -52,9 +54,9 @@ bool SameFindings(const base::Diagnostics& a, const base::Diagnostics& b) {
 }
 
 // The .ply and .mat files read in pieces of a few bytes on three threads
-// keep and tell what one thread does, wherever the pieces are cut.
+// keep and report what one thread does, wherever the pieces are cut.
 std::string CheckReadingInPieces(std::string_view plyText, std::string_view matText, std::size_t pieceBytes) {
-    using namespace check;
+    using namespace rsdset;
     PlyGeometry ply, plyInPieces;
     base::Diagnostics found, foundInPieces;
     ParsePlyText(plyText, ply, found, 1);
@@ -98,7 +100,8 @@ std::string CheckReadingInPieces(std::string_view plyText, std::string_view matT
 }  // namespace
 
 std::string CheckLinkSet(FuzzInput input) {
-    using namespace check;
+    using namespace rsdset;
+    using namespace linker;
     if (input.empty()) return {};
     const std::uint8_t options = input[0];
     std::string_view bytes(reinterpret_cast<const char*>(input.data()) + 1, input.size() - 1);

@@ -298,7 +298,8 @@ std::vector<Seed> LinkSeeds() {
         LinkSeed("sample_keep_uv_scaled", 3, {shipPly, shipMat, deck, sail}),
         LinkSeed("kinds_16bit", 0, {kindsPly, kindsMat, WholeDirectTim()}),
         LinkSeed("kinds_8bit", 1, {kindsPly, kindsMat, deck}),
-        LinkSeed("cube", 0, {ReadTestFile("check/data/cube/cube.ply"), ReadTestFile("check/data/cube/cube.mat"), sail}),
+        LinkSeed("cube", 0,
+                 {ReadTestFile("rsdset/data/cube/cube.ply"), ReadTestFile("rsdset/data/cube/cube.mat"), sail}),
     };
 }
 

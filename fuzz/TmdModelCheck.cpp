@@ -1,13 +1,14 @@
 #include "fuzz/FuzzChecks.h"
 
-#include "check/Rasterizer.h"
 #include "check/TmdChecker.h"
+#include "preview/Rasterizer.h"
 #include "vram/Vram.h"
 
 #include <algorithm>
 
 std::string CheckTmdModel(FuzzInput input) {
     using namespace check;
+    using namespace preview;
     // The model, then each TIM image behind a separator.
     std::vector<FuzzInput> parts;
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());

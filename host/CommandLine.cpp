@@ -1,10 +1,10 @@
 #include "host/CommandLine.h"
 
 #include "check/CheckCommand.h"
-#include "check/PreviewCommand.h"
 #include "check/TmdInput.h"
 #include "host/DialogBackend.h"
 #include "link/LinkCommand.h"
+#include "preview/PreviewCommand.h"
 #include "tim/TimCommand.h"
 #include "vram/VramCommand.h"
 
@@ -223,18 +223,18 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
 }
 
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
-    check::PreviewOptions options;
-    check::PreviewView& view = options.view;
+    preview::PreviewOptions options;
+    preview::PreviewView& view = options.view;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
     if (const std::string* size = arguments.Value("--size");
-        size && !check::ParsePreviewSize(*size, view.width, view.height)) {
+        size && !preview::ParsePreviewSize(*size, view.width, view.height)) {
         return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
     }
     for (const auto& [option, degrees] :
          {std::pair{"--yaw", &view.yawDegrees}, std::pair{"--pitch", &view.pitchDegrees}}) {
         const std::string* value = arguments.Value(option);
-        if (value != nullptr && !check::ParseDegrees(*value, *degrees)) {
+        if (value != nullptr && !preview::ParseDegrees(*value, *degrees)) {
             return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
                               "preview");
         }
@@ -245,21 +245,21 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
     if (!options.timPaths.empty() && !check::IsTmdPath(options.modelPath)) {
         return UsageError("preview: --tim is for a TMD model; an RSD set names its own TIM images", "preview");
     }
-    return check::RunPreview(options);
+    return preview::RunPreview(options);
 }
 
 // NAME.arg files and the order of -s and -t matter, so link parses its own
 // command line.
 int RunLinkSubcommand(std::span<const std::string_view> arguments) {
-    LinkOptions options;
+    linker::LinkOptions options;
     bool help = false;
-    const std::string error = ParseLinkArguments(arguments, options, help);
+    const std::string error = linker::ParseLinkArguments(arguments, options, help);
     if (help) {
         PrintSubcommandHelp(*FindSubcommand("link"));
         return kExitDone;
     }
     if (!error.empty()) return UsageError(error);
-    return RunLink(options);
+    return linker::RunLink(options);
 }
 
 int RunTimSubcommand(const ParsedArguments& arguments) {

@@ -329,7 +329,7 @@ int RunExportRequest(const ExportRequest& request) {
         const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
         if (copied != kExitDone) return copied;
     }
-    return request.link ? LinkExportedSet(run.outputPath) : kExitDone;
+    return request.link ? linker::LinkExportedSet(run.outputPath) : kExitDone;
 }
 
 }  // namespace host

@@ -1,8 +1,8 @@
 #include "link/LinkCommand.h"
 
-#include "check/FileLookup.h"
 #include "fileio/WholeFile.h"
 #include "link/Linker.h"
+#include "rsdset/FileLookup.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,9 +11,7 @@
 #include <system_error>
 #include <vector>
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
-
+namespace linker {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,12 +66,12 @@ std::string ExpandArguments(std::span<const std::string_view> arguments, std::ve
             return "link: " + std::string(argument) + ": argument files nest deeper than " +
                    std::to_string(kDeepestArgumentFile) + " (does one name itself?)";
         }
-        std::string text;
+        fileio::MappedFile text;
         std::string error;
-        if (!ReadWholeFile(fs::path(std::string(argument)), text, error)) {
+        if (!rsdset::MapWholeFile(fs::path(std::string(argument)), text, error)) {
             return "link: " + std::string(argument) + ": cannot read the argument file: " + error;
         }
-        std::vector<std::string> words = SplitArgumentFile(text);
+        std::vector<std::string> words = SplitArgumentFile(rsdset::TextOf(text));
         std::vector<std::string_view> views(words.begin(), words.end());
         std::string nested = ExpandArguments(views, expanded, depth + 1);
         if (!nested.empty()) return nested;
@@ -231,3 +229,5 @@ int LinkExportedSet(const std::string& rsdPath) {
     options.output = fs::path(rsdPath).replace_extension(".tmd").string();
     return RunLink(options);
 }
+
+}  // namespace linker

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace linker {
+
 // Parses the arguments after "link" in order: -s and -t apply to the sets
 // after them; a NAME.arg argument is replaced by the arguments its file
 // holds. A set named without an extension gets .rsd; one that is not
@@ -25,3 +27,5 @@ int RunLink(const LinkOptions& options);
 // `kestrix export ... --link`: links the set just written at rsdPath into
 // the .tmd beside it, as RunLink does.
 int LinkExportedSet(const std::string& rsdPath);
+
+}  // namespace linker

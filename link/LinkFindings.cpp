@@ -1,12 +1,12 @@
 #include "link/LinkFindings.h"
 
-#include "check/RsdReader.h"
 #include "link/Linker.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+namespace linker {
 
-base::Diagnostics FindLinkProblems(const RsdSet& set, base::Workers* workers) {
+base::Diagnostics FindLinkProblems(const rsdset::RsdSet& set, base::Workers* workers) {
     base::Diagnostics diagnostics;
     consoleformats::TmdObject object;
     ObjectSummary summary;
@@ -17,9 +17,11 @@ base::Diagnostics FindLinkProblems(const RsdSet& set, base::Workers* workers) {
 
 base::Diagnostics FindLinkProblems(const std::string& path) {
     base::Diagnostics diagnostics;
-    RsdSet set = ReadRsdSet(path, diagnostics, SetReading::WithoutGroups);
-    ReadTextureImages(set, diagnostics);
+    rsdset::RsdSet set = rsdset::ReadRsdSet(path, diagnostics, rsdset::SetReading::WithoutGroups);
+    rsdset::ReadTextureImages(set, diagnostics);
     base::Diagnostics linked = FindLinkProblems(set);
     diagnostics.insert(diagnostics.end(), linked.begin(), linked.end());
     return diagnostics;
 }
+
+}  // namespace linker

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "base/Workers.h"
-#include "check/RsdSet.h"
+#include "rsdset/RsdSet.h"
 
 #include <string>
+
+namespace linker {
 
 // Reads the set at path as the linker reads it (no .grp) with its TIM
 // images, and gives every refusal as an error and every warning, each with
@@ -16,4 +18,6 @@ base::Diagnostics FindLinkProblems(const std::string& path);
 // The same for a set already read with ReadRsdSet and ReadTextureImages;
 // only the linker's findings, not the readers'. With workers, a large set's
 // polygons are linked on them; the findings are the same.
-base::Diagnostics FindLinkProblems(const check::RsdSet& set, base::Workers* workers = nullptr);
+base::Diagnostics FindLinkProblems(const rsdset::RsdSet& set, base::Workers* workers = nullptr);
+
+}  // namespace linker

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace linker {
+
 // A texture coordinate equal to its image's width (height), which a u (v)
 // of 1.0 becomes, is moved onto the last texel, or kept as it stands.
 enum class EdgeUv { MoveOntoLastTexel, Keep };
@@ -29,3 +31,5 @@ struct LinkOptions {
     EdgeUv edgeUv = EdgeUv::MoveOntoLastTexel;
     std::vector<std::string> notes;  // what the command line holds that is likely a slip
 };
+
+}  // namespace linker

@@ -2,9 +2,10 @@
 
 #include "base/Text.h"
 #include "base/Workers.h"
-#include "check/FileLookup.h"
-#include "check/RsdReader.h"
 #include "consoleformats/VideoMemory.h"
+#include "rsdset/MaterialRules.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 
 #include <algorithm>
 #include <array>
@@ -17,13 +18,25 @@
 #include <memory>
 #include <set>
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+namespace linker {
 
 using consoleformats::TmdColour;
 using consoleformats::TmdObject;
 using consoleformats::TmdPrimitive;
 using consoleformats::TmdVector;
+using rsdset::kFlagDoubleSided;
+using rsdset::kFlagFixedColour;
+using rsdset::kFlagSemiTransparent;
+using rsdset::MatEntry;
+using rsdset::MatMaterials;
+using rsdset::PlyGeometry;
+using rsdset::PlyPolygon;
+using rsdset::PolygonSpan;
+using rsdset::PolygonType;
+using rsdset::Rgb;
+using rsdset::RsdSet;
+using rsdset::TexturePoint;
+using rsdset::Vertex;
 
 namespace {
 
@@ -53,13 +66,6 @@ constexpr char kAxes[] = {'x', 'y', 'z'};
 bool Fits16(double value) {
     double rounded = std::round(value);
     return rounded >= kLowest && rounded <= kHighest;
-}
-
-// The material that no line covers: lit, flat, grey.
-MatEntry DefaultMaterial() {
-    MatEntry entry;
-    entry.colours.fill({128, 128, 128});
-    return entry;
 }
 
 // What a TEX image gives a textured primitive.
@@ -162,8 +168,8 @@ private:
     }
 
     // These steps read the set alone and each fills parts of its own. For a
-    // large set they run side by side on the workers, each telling its
-    // findings to a list of its own; the lists are then told in this order.
+    // large set they run side by side on the workers, each adding its
+    // findings to a list of its own; the lists are then reported in this order.
     // This thread meanwhile makes the places of the primitives, which the
     // runs of polygons then build.
     void Prepare() {
@@ -289,13 +295,12 @@ private:
         }
     }
 
-    // Each polygon takes the last material line that covers it.
+    // Each polygon takes the last material line that covers it
+    // (rsdset/MaterialRules.h); a line that reaches past the polygons is
+    // refused.
     void AssignMaterials(base::DiagnosticRecorder& findings) {
         std::size_t count = Ply().polygons.size();
-        m_material.assign(count, -1);
-        std::vector<int> firstLine(count, 0);
-        for (std::size_t e = 0; e < Mat().entries.size(); ++e) {
-            const MatEntry& entry = Mat().entries[e];
+        for (const MatEntry& entry : Mat().entries) {
             for (const PolygonSpan& span : entry.polygons) {
                 if (static_cast<std::uint64_t>(span.last) >= count) {
                     findings.Error(
@@ -304,24 +309,21 @@ private:
                             std::to_string(std::max<std::int64_t>(span.first, static_cast<std::int64_t>(count))) +
                             " is not below the polygon count (" + std::to_string(count) + ")");
                 }
-                auto first = static_cast<std::size_t>(span.first);
-                auto end = std::min(static_cast<std::size_t>(span.last) + 1, count);
-                for (std::size_t p = first; p < end; ++p) {
-                    if (m_material[p] < 0) firstLine[p] = entry.line;
-                    m_material[p] = static_cast<int>(e);
-                }
             }
         }
+        m_materials = rsdset::AssignMaterials(Mat(), count);
+        const std::vector<int>& material = m_materials.entries;
+        const std::vector<int>& firstLine = m_materials.firstLines;
         // Runs of polygons without a material, and of polygons that more
         // than one line covers, each reported once.
         std::size_t p = 0;
         while (p < count) {
-            int winner = m_material[p];
+            int winner = material[p];
             int earlier = firstLine[p];
-            int last = winner < 0 ? 0 : Mat().entries[static_cast<std::size_t>(winner)].line;
+            int last = winner == rsdset::kNoMaterial ? 0 : Mat().entries[static_cast<std::size_t>(winner)].line;
             std::size_t end = p + 1;
-            while (end < count && m_material[end] == winner && firstLine[end] == earlier) ++end;
-            if (winner < 0) {
+            while (end < count && material[end] == winner && firstLine[end] == earlier) ++end;
+            if (winner == rsdset::kNoMaterial) {
                 findings.Warning(Ply().path, Ply().polygons[p].line,
                                  PolygonRun(p, end - 1) + (end - 1 == p ? " has" : " have") +
                                      " no material line: lit, flat and grey (128 128 128)");
@@ -448,7 +450,7 @@ private:
         std::array<std::uint32_t, 2> stored{};
         for (std::size_t axis = 0; axis < 2; ++axis) {
             int value = values[axis];
-            bool edge = value == sizes[axis] && value > 0;
+            bool edge = rsdset::IsPastLastTexel(value, sizes[axis]);
             if (edge && m_edgeUv == EdgeUv::MoveOntoLastTexel) {
                 value -= 1;
                 ++state.moved;
@@ -498,13 +500,14 @@ private:
     // where only findings are wanted, each built over the state's scratch
     // primitive. False where any was not built.
     bool BuildRun(BuildState& state, std::size_t first, std::size_t end, TmdPrimitive* places) {
-        const MatEntry& fallback = m_fallback;
+        const MatEntry& fallback = rsdset::DefaultMaterial();
         const bool keep = m_output == LinkOutput::Object;
         bool all = true;
         for (std::size_t p = first; p < end; ++p) {
             const PlyPolygon& polygon = Ply().polygons[p];
-            int which = m_material[p];
-            const MatEntry& material = which < 0 ? fallback : Mat().entries[static_cast<std::size_t>(which)];
+            int which = m_materials.entries[p];
+            const MatEntry& material =
+                which == rsdset::kNoMaterial ? fallback : Mat().entries[static_cast<std::size_t>(which)];
             TmdPrimitive& primitive = !keep               ? state.scratch
                                       : places != nullptr ? places[p]
                                                           : m_object.primitives.emplace_back();
@@ -739,9 +742,8 @@ private:
     ObjectSummary& m_summary;
     base::Diagnostics& m_diagnostics;
     base::DiagnosticRecorder m_findings;
-    base::Workers* m_workers;  // null where the set is linked on this thread alone
-    const MatEntry m_fallback = DefaultMaterial();
-    std::vector<int> m_material;                  // per polygon: its entry, or -1
+    base::Workers* m_workers;                     // null where the set is linked on this thread alone
+    rsdset::PolygonMaterials m_materials;         // each polygon's material line
     std::map<std::int64_t, TexturePage> m_pages;  // by texture number, the images read
     std::size_t m_moved = 0;                      // the counts of the primitives built
     std::size_t m_lines = 0;
@@ -761,8 +763,8 @@ LinkResult LinkSets(const LinkOptions& options) {
     // The same helper threads read each set's large files and link its polygons.
     base::Workers& workers = base::WorkersOfTheRun();
     for (const LinkSetRequest& request : options.sets) {
-        RsdSet set = ReadRsdSet(request.path, result.diagnostics, SetReading::WithoutGroups, workers);
-        ReadTextureImages(set, result.diagnostics);
+        RsdSet set = rsdset::ReadRsdSet(request.path, result.diagnostics, rsdset::SetReading::WithoutGroups, workers);
+        rsdset::ReadTextureImages(set, result.diagnostics);
         result.inputs.insert(result.inputs.end(), {set.path, set.ply.path, set.mat.path});
         for (const auto& [index, texture] : set.textures) {
             if (!texture.foundPath.empty()) result.inputs.push_back(texture.foundPath);
@@ -776,3 +778,5 @@ LinkResult LinkSets(const LinkOptions& options) {
     }
     return result;
 }
+
+}  // namespace linker

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "base/Workers.h"
-#include "check/RsdSet.h"
 #include "consoleformats/Tmd.h"
 #include "link/LinkOptions.h"
+#include "rsdset/RsdSet.h"
 
 #include <string>
 #include <vector>
+
+namespace linker {
 
 // What -v shows of one object.
 struct ObjectSummary {
@@ -29,9 +31,9 @@ enum class LinkOutput { Object, FindingsOnly };
 // warnings, each with its file and line; object is whole only when no
 // error was added, and holds no primitives with LinkOutput::FindingsOnly.
 // With workers, a large set's vertices, normals and materials are prepared
-// side by side on them and its polygons linked on them, a run each; what is
-// built and told is the same as without.
-void LinkRsdSet(const check::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
+// side by side on them and its polygons linked on them, a run each; the
+// model and the findings are the same as without.
+void LinkRsdSet(const rsdset::RsdSet& set, const SetPlacement& placement, EdgeUv edgeUv,
                 consoleformats::TmdObject& object, ObjectSummary& summary, base::Diagnostics& diagnostics,
                 LinkOutput output = LinkOutput::Object, base::Workers* workers = nullptr);
 
@@ -44,3 +46,5 @@ struct LinkResult {
 
 // Reads and links every set of the options, in their order.
 LinkResult LinkSets(const LinkOptions& options);
+
+}  // namespace linker

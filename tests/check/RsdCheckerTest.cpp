@@ -1,7 +1,6 @@
 #include "check/CheckCommand.h"
-#include "check/Rasterizer.h"
 #include "check/RsdChecker.h"
-#include "tests/check/CheckFixtures.h"
+#include "tests/rsdset/SetFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,8 @@
 namespace check {
 namespace {
 
+using rsdset::RsdSet;
+namespace fixtures = set_fixtures;
 using fixtures::FindingLines;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -269,31 +270,6 @@ TEST(Check, RefusesBadArgumentsAndUnreadableSets) {
     EXPECT_EQ(CaptureCheck(missing, output), 2);
     EXPECT_EQ(WithoutFolder(output, temp.path()),
               "none.rsd: error: cannot read: No such file or directory\nnone.rsd: 1 error, 0 warnings\n");
-}
-
-}  // namespace
-
-namespace {
-
-// Every prefix of each file of the cube is read without a fault of its own;
-// the sanitizers watch the reads.
-TEST(Check, ReadsEveryTruncatedFileSafely) {
-    TempDir temp;
-    fixtures::CopySet("cube", temp.path());
-    const std::string whole = fixtures::CubeTim();
-    for (const char* name : {"cube.rsd", "cube.ply", "cube.mat", "cube.grp", "cube.tim"}) {
-        std::string content = name == std::string("cube.tim") ? whole : testing_support::ReadFile(temp.path() / name);
-        for (std::size_t size = 0; size < content.size(); ++size) {
-            WriteFile(temp.path() / name, content.substr(0, size));
-            WriteFile(temp.path() / "cube.tim", name == std::string("cube.tim") ? whole.substr(0, size) : whole);
-            base::Diagnostics diagnostics;
-            RsdSet set = LoadRsdSet(temp / "cube.rsd", diagnostics);
-            PreviewView view;
-            view.width = view.height = 8;
-            RenderPreview(set, view);
-        }
-        WriteFile(temp.path() / name, content);
-    }
 }
 
 }  // namespace

@@ -1,170 +1,23 @@
-// TMD models in check, preview and info: a textured triangle over TIM
-// images of each pixel mode at their own places in video memory.
+// TMD models in check and info: a textured triangle over TIM images of each
+// pixel mode at their own places in video memory.
 #include "check/CheckCommand.h"
-#include "check/PreviewCommand.h"
-#include "check/Rasterizer.h"
-#include "check/RsdChecker.h"
-#include "check/TmdChecker.h"
 #include "check/TmdInfo.h"
-#include "tests/check/CheckFixtures.h"
+#include "consoleformats/Tim.h"
+#include "tests/check/TmdFixtures.h"
+#include "tests/rsdset/SetFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "vram/Vram.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <set>
-
 namespace check {
 namespace {
 
+namespace fixtures = set_fixtures;
 using consoleformats::TmdHalves;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-void Put16(std::string& bytes, unsigned value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& bytes, unsigned value) {
-    Put16(bytes, value & 0xFFFF);
-    Put16(bytes, value >> 16);
-}
-
-// A 4 x 4 texture whose texel (x, y) has the colour Colour(x, y), texel
-// (1, 1) transparent, stored in one pixel mode, with its image block and
-// palette where the test puts them.
-struct TextureLayout {
-    const char* name;
-    int mode;  // 0 4-bit, 1 8-bit, 2 16-bit
-    int imageX;
-    int imageY;
-    int paletteX;
-    int paletteY;
-    std::uint16_t tpage;  // of the page that holds the image
-    int uOffset;          // the image's texel offset in its page
-    int vOffset;
-};
-
-std::uint16_t Colour(int x, int y) {
-    if (x == 1 && y == 1) return 0;
-    return static_cast<std::uint16_t>(0x8000 | (x * 8) | ((y * 8) << 5) | ((31 - x * 4 - y * 3) << 10));
-}
-
-std::string TextureTim(const TextureLayout& layout) {
-    std::string bytes;
-    Put32(bytes, 0x10);                                                              // ID
-    Put32(bytes, static_cast<unsigned>(layout.mode) | (layout.mode < 2 ? 8u : 0u));  // mode, palette flag
-    const int colours = layout.mode == 0 ? 16 : 256;
-    if (layout.mode < 2) {
-        Put32(bytes, 12 + 2 * static_cast<unsigned>(colours));  // palette block length
-        Put16(bytes, static_cast<unsigned>(layout.paletteX));
-        Put16(bytes, static_cast<unsigned>(layout.paletteY));
-        Put16(bytes, static_cast<unsigned>(colours));  // colours, one palette
-        Put16(bytes, 1);
-        // Colour i + 1 is texel i (rows of 4); colour 0 is transparent.
-        for (int i = 0; i < colours; ++i) Put16(bytes, i >= 1 && i <= 16 ? Colour((i - 1) % 4, (i - 1) / 4) : 0);
-    }
-    const int units = layout.mode == 0 ? 1 : layout.mode == 1 ? 2 : 4;
-    Put32(bytes, 12 + 2 * static_cast<unsigned>(units) * 4);  // image block length
-    Put16(bytes, static_cast<unsigned>(layout.imageX));
-    Put16(bytes, static_cast<unsigned>(layout.imageY));
-    Put16(bytes, static_cast<unsigned>(units));  // 16-bit units per row
-    Put16(bytes, 4);
-    const auto indexOf = [](int x, int y) { return Colour(x, y) == 0 ? 0 : y * 4 + x + 1; };
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            // 4-bit: two texels a byte, the first in the low four bits.
-            if (layout.mode == 0 && x % 2 == 0) bytes += static_cast<char>(indexOf(x, y) | (indexOf(x + 1, y) << 4));
-            if (layout.mode == 1) bytes += static_cast<char>(indexOf(x, y));
-            if (layout.mode == 2) Put16(bytes, Colour(x, y));
-        }
-    }
-    return bytes;
-}
-
-const TextureLayout kLayouts[] = {
-    // Page (10, 1), two units (eight texels) into it, eight rows down;
-    // palette at 48, 500.
-    {"4-bit", 0, 642, 264, 48, 500, 10 | 16, 8, 8},
-    // Page 11, one unit (two texels) in; palette at 0, 490.
-    {"8-bit", 1, 705, 0, 0, 490, 11 | (1 << 7), 2, 0},
-    // Page 12, three units in, sixteen rows down.
-    {"16-bit", 2, 771, 16, 0, 0, 12 | (2 << 7), 3, 16},
-};
-
-std::uint16_t CbaOf(const TextureLayout& layout) {
-    return static_cast<std::uint16_t>((layout.paletteX / 16) | (layout.paletteY << 6));
-}
-
-// One unlit textured triangle: the texture's corners (0, 0), (3, 0),
-// (0, 3) at the page's texel offsets, and the colour 128 that keeps a
-// texel as it is.
-consoleformats::TmdModel TriangleModel(const TextureLayout& layout) {
-    const auto uv = [&](int u, int v) {
-        return static_cast<std::uint32_t>((u + layout.uOffset) | ((v + layout.vOffset) << 8));
-    };
-    consoleformats::TmdObject object;
-    object.vertices = {{-100, -100, 0, 0}, {100, -100, 0, 0}, {-100, 50, 0, 0}};
-    object.primitives = {
-        {0x25,
-         0x01,
-         7,
-         {TmdHalves(uv(0, 0), CbaOf(layout)), TmdHalves(uv(3, 0), layout.tpage), TmdHalves(uv(0, 3), 0),
-          consoleformats::TmdColour(128, 128, 128, 0), TmdHalves(0, 1), TmdHalves(2, 0)}}};
-    consoleformats::TmdModel model;
-    model.objects = {object};
-    return model;
-}
-
-std::string Bytes(const consoleformats::TmdModel& model) {
-    const std::vector<std::uint8_t> bytes = consoleformats::WriteTmd(model);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The same triangle as an RSD set, sampling the TIM image by its own pixels.
-RsdSet TriangleSet(const TempDir& temp) {
-    WriteFile(temp.path() / "tri.rsd", "@RSD940102\nPLY=tri.ply\nMAT=tri.mat\nGRP=tri.grp\nNTEX=1\nTEX[0]=tri.tim\n");
-    WriteFile(temp.path() / "tri.ply",
-              "@PLY940102\n3 1 1\n-100 -100 0\n100 -100 0\n-100 50 0\n0 0 -1\n0 0 1 2 0 0 0 0 0\n");
-    WriteFile(temp.path() / "tri.mat", "@MAT940801\n1\n0 1 F T 0 0 0 3 0 0 3 0 0\n");
-    WriteFile(temp.path() / "tri.grp", "@GRP940102\n0\n");
-    base::Diagnostics diagnostics;
-    RsdSet set = LoadRsdSet(temp / "tri.rsd", diagnostics);
-    EXPECT_FALSE(base::HasErrors(diagnostics)) << base::FormatDiagnostic(diagnostics.front());
-    return set;
-}
-
-// Through video memory, page and palette, the model shows what the set
-// shows from its image, transparent texel included.
-TEST(TmdPreview, SamplesVideoMemoryAsTheSetSamplesItsImage) {
-    for (const TextureLayout& layout : kLayouts) {
-        TempDir temp;
-        WriteFile(temp.path() / "tri.tim", TextureTim(layout));
-        PreviewView view;
-        view.width = view.height = 48;
-        const RgbImage fromSet = RenderPreview(TriangleSet(temp), view);
-
-        WriteFile(temp.path() / "tri.tmd", Bytes(TriangleModel(layout)));
-        base::Diagnostics diagnostics;
-        const TmdInput input = ReadTmdInput(temp / "tri.tmd", {temp / "tri.tim"}, diagnostics);
-        CheckTmdInput(input, diagnostics);
-        ASSERT_TRUE(diagnostics.empty()) << layout.name << ": " << base::FormatDiagnostic(diagnostics.front());
-        vram::Vram vram;
-        vram.Load(input.tims[0].file);
-        const RgbImage fromModel = RenderTmdPreview(input.model, vram, view);
-        EXPECT_EQ(fromModel.pixels, fromSet.pixels) << layout.name;
-
-        // The triangle covers the six texels with u + v < 3 but for the
-        // transparent one: five colours and the background.
-        std::set<std::array<int, 3>> colours;
-        for (std::size_t i = 0; i < fromModel.pixels.size(); i += 3) {
-            colours.insert({fromModel.pixels[i], fromModel.pixels[i + 1], fromModel.pixels[i + 2]});
-        }
-        EXPECT_EQ(colours.size(), 6u) << layout.name;
-    }
-}
+using namespace tmd_fixtures;
 
 struct WordEdit {
     std::size_t word;

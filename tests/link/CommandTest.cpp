@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace check;
+using namespace linker;
 using namespace link_fixtures;
 using testing_support::ReadFile;
 using testing_support::TempDir;

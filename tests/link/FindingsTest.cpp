@@ -1,8 +1,9 @@
 // Every refusal and warning of the linker, each on a small set with one
 // line changed, with the message it gives; and the same findings for check.
 #include "base/Workers.h"
-#include "check/RsdReader.h"
 #include "link/LinkFindings.h"
+#include "rsdset/MatReader.h"
+#include "rsdset/PlyReader.h"
 #include "tests/link/LinkFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,7 +16,8 @@
 
 namespace {
 
-using namespace check;
+using namespace linker;
+using namespace rsdset;
 using namespace link_fixtures;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -239,7 +241,7 @@ TEST(LinkFindings, WarnAboveTheLinkersPolygonLimit) {
 // A large set's polygons are linked on helper threads, a run of them each,
 // after steps that run side by side there: the model and every finding, in
 // its order, are those of one thread, for a set that links, one with lines
-// among its polygons, ones where a late run finds a fault, told only once
+// among its polygons, ones where a late run finds a fault, reported only once
 // the polygons are linked one by one, and one with findings in each step.
 TEST(LinkFindings, LinkALargeSetAlikeOnAnyNumberOfThreads) {
     constexpr int kPolygons = 40000;

@@ -2,8 +2,7 @@
 
 #include "tests/support/TestSupport.h"
 
-// The RSD set as check reads it: its structures and diagnostics.
-using namespace check;
+using namespace linker;
 
 namespace link_fixtures {
 namespace {

@@ -27,12 +27,13 @@ std::filesystem::path WriteSet(const std::filesystem::path& folder, const std::s
                                const std::string& mat, const std::vector<std::string>& textures);
 
 // Links the sets with the default options but for those given.
-LinkResult Link(const std::vector<std::filesystem::path>& sets, EdgeUv edgeUv = EdgeUv::MoveOntoLastTexel);
+linker::LinkResult Link(const std::vector<std::filesystem::path>& sets,
+                        linker::EdgeUv edgeUv = linker::EdgeUv::MoveOntoLastTexel);
 
 // The model's bytes, or empty when the link was refused.
-std::vector<std::uint8_t> Bytes(const LinkResult& result);
+std::vector<std::uint8_t> Bytes(const linker::LinkResult& result);
 
 // Each finding as link prints it, with the file named relative to folder.
-std::vector<std::string> Findings(const LinkResult& result, const std::filesystem::path& folder);
+std::vector<std::string> Findings(const linker::LinkResult& result, const std::filesystem::path& folder);
 
 }  // namespace link_fixtures

@@ -1,10 +1,9 @@
-// The commands as a user runs them: `kestrix tim` and `kestrix export
-// --make-tims` (and among the refusals one of `kestrix vram`), on files in a
-// fresh folder.
-#include "check/Rasterizer.h"
+// The commands as a user runs them: `kestrix tim`, `kestrix vram` and
+// `kestrix export --make-tims`, on files in a fresh folder.
 #include "check/RsdChecker.h"
 #include "consoleformats/Tim.h"
 #include "images/PngFile.h"
+#include "preview/Rasterizer.h"
 #include "tests/host/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -188,8 +187,9 @@ void CopyPictureSample(const TempDir& temp) {
 
 RgbImage Preview(const fs::path& rsd) {
     using namespace check;
+    using namespace preview;
     base::Diagnostics diagnostics;
-    const RsdSet set = LoadRsdSet(rsd.string(), diagnostics);
+    const rsdset::RsdSet set = LoadRsdSet(rsd.string(), diagnostics);
     for (const base::Diagnostic& diagnostic : diagnostics) {
         EXPECT_EQ(diagnostic.severity, base::Severity::Warning) << base::FormatDiagnostic(diagnostic);
     }

@@ -1,0 +1,81 @@
+#include "rsdset/FileLookup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace rsdset {
+
+bool MapWholeFile(const std::filesystem::path& path, fileio::MappedFile& file, std::string& error,
+                  fileio::MappedPages pages) {
+    if (file.Open(path.string(), error, pages)) return true;
+    // The messages name the file themselves: the error is the system's
+    // reason where the file cannot be opened, and a read error where it
+    // opens but cannot be read (a folder).
+    std::FILE* opened = std::fopen(path.string().c_str(), "rb");
+    if (opened == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::fclose(opened);
+    error = "read error";
+    return false;
+}
+
+std::filesystem::path PathFromSetName(std::string_view name) {
+    std::string portable(name);
+    for (char& c : portable) {
+        if (c == '\\') c = '/';
+    }
+    return std::filesystem::path(portable);
+}
+
+std::filesystem::path FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path();
+}
+
+std::string FileNameOf(std::string_view name) {
+    std::size_t slash = name.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool IsFile(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    std::filesystem::path exact = folder / name;
+    if (IsFile(exact)) return exact;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+    if (error) return std::nullopt;
+    for (const auto& entry : entries) {
+        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path())) {
+            return folder / entry.path().filename();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& folder, std::string_view name) {
+    std::filesystem::path relative = PathFromSetName(name);
+    std::filesystem::path full = relative.is_absolute() ? relative : folder / relative;
+    return FindInFolder(full.parent_path(), full.filename().string());
+}
+
+}  // namespace rsdset

@@ -79,14 +79,18 @@ else
   echo "setup.sh: installing needs root or sudo; missing: $missing" >&2
   exit 1
 fi
-log=$(mktemp "${TMPDIR:-/tmp}/kestrix-setup-XXXXXX.log")
 [ -n "$missing" ] && echo "setup: $count package(s) to install: $missing"
-echo "setup: apt's output goes to $log"
 
-# apt's step, its output in the log; on failure the log's end is shown.
+# apt's step, its output in the log (made at the first); on failure the
+# log's end is shown.
+log=
 step() {
   what=$1
   shift
+  if [ -z "$log" ]; then
+    log=$(mktemp "${TMPDIR:-/tmp}/kestrix-setup-XXXXXX.log")
+    echo "setup: apt's output goes to $log"
+  fi
   echo "setup: $what"
   if ! "$@" >>"$log" 2>&1; then
     tail -n 20 "$log" >&2

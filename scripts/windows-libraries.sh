@@ -44,14 +44,14 @@ newest_source() {
     [[ -n $version ]] || fail "no source package $1 in the package lists: run scripts/setup.sh"
     echo "$1=$version"
 }
-sources=(
-    "$(linked_source libpng-dev)"
-    "$(linked_source libjpeg62-turbo-dev)"
-    "$(linked_source libimagequant-dev)"
-    "$(newest_source meshoptimizer)"
-    "$(newest_source tomlplusplus)"
-    "$(newest_source libstb)"
-)
+# One at a time, so that the first that fails stops the script.
+png_source=$(linked_source libpng-dev)
+jpeg_source=$(linked_source libjpeg62-turbo-dev)
+quant_source=$(linked_source libimagequant-dev)
+mesh_source=$(newest_source meshoptimizer)
+toml_source=$(newest_source tomlplusplus)
+stb_source=$(newest_source libstb)
+sources=("$png_source" "$jpeg_source" "$quant_source" "$mesh_source" "$toml_source" "$stb_source")
 # The recipe is this script, the files it adds (in windows-libraries/) and
 # the tool chain file it builds with.
 extras=$root/scripts/windows-libraries

@@ -48,4 +48,10 @@ using StartPictureModuleFunction = const PictureModuleFunctions* (*)(const Pictu
 // names the file). The module stays loaded until the process ends.
 const PictureModuleFunctions* PictureModule(std::string& error);
 
+// Each platform's loader provides this: the module loaded from the program's
+// folder and its entry point found; null when it cannot be, with error
+// starting with kPictureModuleUnloadable.
+inline constexpr char kPictureModuleUnloadable[] = "cannot load the picture libraries: ";
+StartPictureModuleFunction OpenPictureModule(std::string& error);
+
 }  // namespace images

@@ -2,7 +2,7 @@
 // of the previews. libpng reports an error by a longjmp out of its callback;
 // each function that sets the jump point holds only plain C data, and every
 // C++ object stays in a caller above it, so the jump skips no destructor.
-// Part of the picture module (PictureModule.h), except in the Windows build.
+// Part of the picture module (PictureModule.h).
 #include "images/PngFile.h"
 
 #include "images/PictureReaders.h"

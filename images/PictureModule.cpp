@@ -10,7 +10,7 @@ namespace {
 
 const PictureModuleHost* g_host = nullptr;
 
-constexpr PictureModuleFunctions kFunctions{DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, tim::Quantize};
+constexpr PictureModuleFunctions kFunctions{DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, Quantize};
 
 }  // namespace
 

@@ -2,13 +2,13 @@
 // libimagequant, built as a module of its own in the program's folder and
 // loaded the first time a command needs one of them, so that every other
 // command starts without those libraries. The program calls the usual
-// functions (DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, tim::Quantize);
+// functions (DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, Quantize);
 // on its side they load the module and call its own through this table.
 #pragma once
 
 #include "images/PictureReaders.h"
 #include "images/PngFile.h"
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +33,7 @@ struct PictureModuleFunctions {
     bool (*decodeJpeg)(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
     bool (*writePngFile)(const std::string& path, const RgbImage& image, std::string& error);
     bool (*readPngFile)(const std::string& path, RgbImage& image, std::string& error);
-    tim::QuantizeResult (*quantize)(const tim::QuantizeRequest& request);
+    QuantizeResult (*quantize)(const QuantizeRequest& request);
 };
 
 // The module's one entry point, extern "C" by this plain name, which the

@@ -1,6 +1,6 @@
 // The one file that talks to libimagequant; part of the picture module
 // (images/PictureModule.h).
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 
 #include <libimagequant.h>
 
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace tim {
+namespace images {
 namespace {
 
 struct AttrDeleter {
@@ -100,4 +100,4 @@ QuantizeResult Quantize(const QuantizeRequest& request) {
     return result;
 }
 
-}  // namespace tim
+}  // namespace images

@@ -1,10 +1,10 @@
 // Quantizing in the picture module, which holds libimagequant: see
 // images/PictureModule.h.
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 
 #include "images/PictureModule.h"
 
-namespace tim {
+namespace images {
 
 QuantizeResult Quantize(const QuantizeRequest& request) {
     QuantizeResult result;
@@ -16,4 +16,4 @@ QuantizeResult Quantize(const QuantizeRequest& request) {
     return module->quantize(request);
 }
 
-}  // namespace tim
+}  // namespace images

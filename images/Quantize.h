@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tim {
+namespace images {
 
 enum class Dithering { On, Off };
 
@@ -31,4 +31,4 @@ struct QuantizeResult {
 // Quantizes for 5-bit channels, the precision the console keeps.
 QuantizeResult Quantize(const QuantizeRequest& request);
 
-}  // namespace tim
+}  // namespace images

@@ -1,6 +1,6 @@
 // The quantizer in the picture module: libimagequant's OpenMP loops run on
 // the one thread that asked, unless OMP_NUM_THREADS says otherwise.
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 
 #include <dlfcn.h>
 
@@ -36,7 +36,7 @@ std::size_t ThreadsAfterQuantizing(const char* threads) {
         }
     }
     const std::vector<std::uint8_t> used(pixels.size(), 1);
-    const tim::QuantizeResult result = tim::Quantize({kSide, kSide, pixels, used, 256, tim::Dithering::On});
+    const images::QuantizeResult result = images::Quantize({kSide, kSide, pixels, used, 256, images::Dithering::On});
     unsetenv("OMP_NUM_THREADS");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.indices.size(), pixels.size());

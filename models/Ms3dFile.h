@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace models {
 
 struct Ms3dVertex {
     std::array<float, 3> position{};
@@ -68,4 +68,4 @@ struct Ms3dParseResult {
 // triangles stay in the bytes, which must outlive it.
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes);
 
-}  // namespace host
+}  // namespace models

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <bit>
 
-namespace host {
+namespace models {
 namespace {
 
 constexpr std::string_view kMagic = "MS3D000000";
@@ -60,7 +60,7 @@ private:
 template <typename Element, typename ReadOne>
 std::string ReadElements(ByteReader& cursor, std::size_t count, const char* element, std::size_t elementSize,
                          std::vector<Element>& out, ReadOne readOne) {
-    // Room for the elements that the bytes left can hold, not for the count:
+    // Memory for the elements that the bytes left can hold, not for the count:
     // a short file that claims thousands of them allocates nothing for the
     // claim.
     out.reserve(std::min(count, cursor.Remaining() / elementSize));
@@ -193,4 +193,4 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
-}  // namespace host
+}  // namespace models

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace models {
-
-struct Ms3dVertex {
-    std::array<float, 3> position{};
-};
 
 struct Ms3dTriangle {
     std::array<std::uint16_t, 3> vertexIndices{};
@@ -36,19 +33,38 @@ struct Ms3dMaterial {
     std::string texture;  // up to the first NUL of its 128-byte field
 };
 
+// A vertex's record in the file: flags, position, bone, reference count.
+inline constexpr std::size_t kMs3dVertexSize = 15;
+
 // A triangle's record in the file: flags, vertex indices, corner normals, s,
 // t, smoothing group, group index.
 inline constexpr std::size_t kMs3dTriangleSize = 70;
 
 struct Ms3dFile {
     std::int32_t version = 0;
-    std::vector<Ms3dVertex> vertices;
-    // The triangles' records as they stand in the bytes given to ParseMs3d,
-    // which must outlive the file: the largest section is read in place, one
-    // triangle at a time, rather than copied whole.
+    // The vertices' and triangles' records as they stand in the bytes given
+    // to ParseMs3d, which must outlive the file: the two largest sections are
+    // read in place, one element at a time, rather than copied whole.
+    std::span<const std::uint8_t> vertexRecords;
     std::span<const std::uint8_t> triangleRecords;
     std::vector<Ms3dGroup> groups;
     std::vector<Ms3dMaterial> materials;
+
+    std::size_t VertexCount() const { return vertexRecords.size() / kMs3dVertexSize; }
+    // The position of the vertex at index, which must be below VertexCount():
+    // after the flags byte, three little-endian floats; the bone and the
+    // reference count are not used. Inline, for the numbering's inner loop.
+    std::array<float, 3> Position(std::size_t index) const {
+        const std::uint8_t* at = vertexRecords.data() + index * kMs3dVertexSize + 1;
+        std::array<float, 3> position;
+        for (float& value : position) {
+            value = std::bit_cast<float>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+                                         (static_cast<std::uint32_t>(at[2]) << 16) |
+                                         (static_cast<std::uint32_t>(at[3]) << 24));
+            at += 4;
+        }
+        return position;
+    }
 
     std::size_t TriangleCount() const { return triangleRecords.size() / kMs3dTriangleSize; }
     // The triangle at index, which must be below TriangleCount().

@@ -260,8 +260,8 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                                  {std::bit_cast<std::uint32_t>(normal[0]), std::bit_cast<std::uint32_t>(normal[1]),
                                   std::bit_cast<std::uint32_t>(normal[2])});
             if (corners.newVertex) {
-                const Ms3dVertex& source = file.vertices[vertexIndex];
-                if (!IsFinite(source.position)) {
+                const std::array<float, 3> position = file.Position(vertexIndex);
+                if (!IsFinite(position)) {
                     return GroupLabel(groupIndex, group) + ": vertex " + std::to_string(vertexIndex) +
                            " has a position that is not finite";
                 }
@@ -269,7 +269,7 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                     return GroupLabel(groupIndex, group) + ": triangle " + std::to_string(triangleIndex) + " corner " +
                            std::to_string(corner) + " has a texture coordinate that is not finite";
                 }
-                mesh.positions.push_back(source.position);
+                mesh.positions.push_back(position);
                 mesh.texcoords.push_back({s, t});
             }
             if (corners.newNormal) mesh.normals.push_back(normal);
@@ -332,9 +332,9 @@ std::string DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::path&
         const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(i);
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const std::uint16_t vertexIndex = vertexIndices[corner];
-            if (vertexIndex >= file.vertices.size()) {
+            if (vertexIndex >= file.VertexCount()) {
                 return "triangle " + std::to_string(i) + " corner " + std::to_string(corner) + ": vertex index " +
-                       std::to_string(vertexIndex) + " out of range (" + std::to_string(file.vertices.size()) +
+                       std::to_string(vertexIndex) + " out of range (" + std::to_string(file.VertexCount()) +
                        " vertices)";
             }
         }

@@ -82,25 +82,14 @@ std::string ReadSection(ByteReader& cursor, const char* section, const char* ele
     return ReadElements(cursor, count, element, elementSize, out, readOne);
 }
 
-// A section of elements of exactly elementSize bytes: when the bytes hold
-// them all, they are read straight through; otherwise the cursor finds the
-// element in which the bytes end.
-template <typename Element, typename ReadOne>
-std::string ReadFixedSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
-                             std::vector<Element>& out, ReadOne readOne) {
+// A section of fixed-size records after its 16-bit count, kept where it
+// stands in the bytes; or the element in which the bytes end.
+std::string KeepRecords(ByteReader& cursor, const char* element, std::size_t recordSize,
+                        std::span<const std::uint8_t>& records) {
     const std::size_t count = cursor.U16();
-    if (cursor.Failed()) return TruncatedCount(section);
-    if (count > cursor.Remaining() / elementSize)
-        return ReadElements(cursor, count, element, elementSize, out, readOne);
-    // Each element is built on the stack and copied in once, rather than
-    // zeroed in place first.
-    out.reserve(count);
-    CheckedBytes bytes(cursor.Bytes(count * elementSize).data());
-    for (std::size_t i = 0; i < count; ++i) {
-        Element read;
-        readOne(bytes, read);
-        out.push_back(read);
-    }
+    if (cursor.Failed()) return TruncatedCount(element);
+    if (count > cursor.Remaining() / recordSize) return Truncated(element, cursor.Remaining() / recordSize, count);
+    records = cursor.Bytes(count * recordSize);
     return {};
 }
 
@@ -147,25 +136,11 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
         return result;
     }
 
-    // Vertex: flags, position, bone, reference count.
-    result.error = ReadFixedSection(cursor, "vertex", "vertex", 15, file.vertices, [](auto& in, Ms3dVertex& vertex) {
-        in.Skip(1);
-        in.Floats(vertex.position);
-        in.Skip(2);
-    });
+    // Vertices and triangles: kept in place, read when the model is built.
+    result.error = KeepRecords(cursor, "vertex", kMs3dVertexSize, file.vertexRecords);
     if (!result.error.empty()) return result;
-
-    // Triangles: kept in place, read when the model is built.
-    const std::size_t triangleCount = cursor.U16();
-    if (cursor.Failed()) {
-        result.error = TruncatedCount("triangle");
-        return result;
-    }
-    if (triangleCount > cursor.Remaining() / kMs3dTriangleSize) {
-        result.error = Truncated("triangle", cursor.Remaining() / kMs3dTriangleSize, triangleCount);
-        return result;
-    }
-    file.triangleRecords = cursor.Bytes(triangleCount * kMs3dTriangleSize);
+    result.error = KeepRecords(cursor, "triangle", kMs3dTriangleSize, file.triangleRecords);
+    if (!result.error.empty()) return result;
 
     // Group: flags, name, triangle count and indices, material index.
     result.error = ReadSection(cursor, "group", "group", 36, file.groups, [](ByteReader& in, Ms3dGroup& group) {

@@ -250,21 +250,21 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
-    models::Model read;
+    models::Model prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    if (!ReadPreparedModel(request.modelPath, request.prepare, read, modelFiles)) return kExitUsage;
+    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
     // --make-tims: the images planned, and the textures pointed at them,
     // before the model is built; written only once nothing stops the export.
     tim::TimSet timSet;
     if (request.makeTims) {
-        timSet = PlanExportTims(request, read);
+        timSet = PlanExportTims(request, prepared);
         for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
         if (!timSet.error.empty()) {
             ReportError(timSet.error);
             return kExitFailed;
         }
     }
-    std::optional<ModelPointer> built = BuildHostModel(std::move(read));
+    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 

@@ -13,13 +13,13 @@ namespace host {
 
 int RunModelInfo(const std::string& modelPath, const prepare::Settings& settings) {
     if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
-    models::Model read;
+    models::Model prepared;
     std::vector<std::string> filesRead;
-    if (!ReadPreparedModel(modelPath, settings, read, filesRead)) return kExitUsage;
+    if (!ReadPreparedModel(modelPath, settings, prepared, filesRead)) return kExitUsage;
     // Material names are the host's own: the plug-in has no call for them.
     std::vector<std::string> materialNames;
-    for (const models::Material& material : read.materials) materialNames.push_back(material.name);
-    const std::optional<ModelPointer> built = BuildHostModel(std::move(read));
+    for (const models::Material& material : prepared.materials) materialNames.push_back(material.name);
+    const std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 

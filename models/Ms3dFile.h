@@ -14,6 +14,18 @@
 
 namespace models {
 
+// Little-endian fields of a record already known to hold them, read byte by
+// byte. Inline, so that the numbering's inner loop reads a record's fields
+// straight from the file's bytes.
+inline std::uint16_t Ms3dU16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
+inline float Ms3dF32(const std::uint8_t* at) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+                                (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
+}
+
 struct Ms3dTriangle {
     std::array<std::uint16_t, 3> vertexIndices{};
     std::array<std::array<float, 3>, 3> normals{};  // one per corner
@@ -52,25 +64,34 @@ struct Ms3dFile {
 
     std::size_t VertexCount() const { return vertexRecords.size() / kMs3dVertexSize; }
     // The position of the vertex at index, which must be below VertexCount():
-    // after the flags byte, three little-endian floats; the bone and the
-    // reference count are not used. Inline, for the numbering's inner loop.
+    // after the flags byte, three floats; the bone and the reference count
+    // are not used.
     std::array<float, 3> Position(std::size_t index) const {
         const std::uint8_t* at = vertexRecords.data() + index * kMs3dVertexSize + 1;
-        std::array<float, 3> position;
-        for (float& value : position) {
-            value = std::bit_cast<float>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-                                         (static_cast<std::uint32_t>(at[2]) << 16) |
-                                         (static_cast<std::uint32_t>(at[3]) << 24));
-            at += 4;
-        }
-        return position;
+        return {Ms3dF32(at), Ms3dF32(at + 4), Ms3dF32(at + 8)};
     }
 
     std::size_t TriangleCount() const { return triangleRecords.size() / kMs3dTriangleSize; }
-    // The triangle at index, which must be below TriangleCount().
-    Ms3dTriangle Triangle(std::size_t index) const;
+    // The triangle at index, which must be below TriangleCount(): after the
+    // flags, the vertex indices, corner normals, s and t; the smoothing group
+    // and the group index are not used, as the groups list their own
+    // triangles.
+    Ms3dTriangle Triangle(std::size_t index) const {
+        const std::uint8_t* at = triangleRecords.data() + index * kMs3dTriangleSize + 2;
+        Ms3dTriangle triangle;
+        for (std::uint16_t& vertex : triangle.vertexIndices) vertex = Ms3dU16(at), at += 2;
+        for (std::array<float, 3>& normal : triangle.normals) {
+            for (float& value : normal) value = Ms3dF32(at), at += 4;
+        }
+        for (float& value : triangle.s) value = Ms3dF32(at), at += 4;
+        for (float& value : triangle.t) value = Ms3dF32(at), at += 4;
+        return triangle;
+    }
     // Its vertex indices alone.
-    std::array<std::uint16_t, 3> TriangleVertexIndices(std::size_t index) const;
+    std::array<std::uint16_t, 3> TriangleVertexIndices(std::size_t index) const {
+        const std::uint8_t* at = triangleRecords.data() + index * kMs3dTriangleSize + 2;
+        return {Ms3dU16(at), Ms3dU16(at + 2), Ms3dU16(at + 4)};
+    }
 };
 
 struct Ms3dParseResult {

@@ -5,7 +5,6 @@
 #include "consoleformats/ByteReader.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace models {
 namespace {
@@ -22,38 +21,6 @@ std::string Truncated(const char* what, std::size_t index, std::size_t count) {
 std::string TruncatedCount(const char* section) {
     return "truncated before the " + std::string(section) + " count";
 }
-
-// Reads fields from bytes already known to hold them: a section of
-// fixed-size elements whose whole length was checked once, read without a
-// check per field.
-class CheckedBytes {
-public:
-    explicit CheckedBytes(const std::uint8_t* at) : m_at(at) {}
-
-    std::uint16_t U16() {
-        const std::uint8_t* p = Advance(2);
-        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-    }
-    float F32() {
-        const std::uint8_t* p = Advance(4);
-        return std::bit_cast<float>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                    (static_cast<std::uint32_t>(p[2]) << 16) |
-                                    (static_cast<std::uint32_t>(p[3]) << 24));
-    }
-    void Floats(std::span<float> out) {
-        for (float& value : out) value = F32();
-    }
-    void Skip(std::size_t size) { m_at += size; }
-
-private:
-    const std::uint8_t* Advance(std::size_t size) {
-        const std::uint8_t* at = m_at;
-        m_at += size;
-        return at;
-    }
-
-    const std::uint8_t* m_at;
-};
 
 // Reads count elements of at least elementSize bytes each with readOne, or
 // names the element in which the bytes end.
@@ -94,27 +61,6 @@ std::string KeepRecords(ByteReader& cursor, const char* element, std::size_t rec
 }
 
 }  // namespace
-
-// Flags, vertex indices, corner normals, s, t; the smoothing group and the
-// group index are not used: the groups list their own triangles.
-Ms3dTriangle Ms3dFile::Triangle(std::size_t index) const {
-    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
-    Ms3dTriangle triangle;
-    in.Skip(2);
-    for (std::uint16_t& vertex : triangle.vertexIndices) vertex = in.U16();
-    for (std::array<float, 3>& normal : triangle.normals) in.Floats(normal);
-    in.Floats(triangle.s);
-    in.Floats(triangle.t);
-    return triangle;
-}
-
-std::array<std::uint16_t, 3> Ms3dFile::TriangleVertexIndices(std::size_t index) const {
-    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
-    in.Skip(2);
-    std::array<std::uint16_t, 3> indices;
-    for (std::uint16_t& vertex : indices) vertex = in.U16();
-    return indices;
-}
 
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     Ms3dParseResult result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "images/Picture.h"
+#include "models/Model.h"
 #include "platform/modellib/HostModel.h"
 
 #include <cstdint>
@@ -88,7 +89,7 @@ std::string CheckWholeExport(FuzzInput input);
 
 // The model's distinct texture names in the order of its materials: the
 // order in which the images follow the model in a whole-export input.
-std::vector<std::string> DistinctTextures(const host::ModelDescription& model);
+std::vector<std::string> DistinctTextures(const models::Model& model);
 
 // Loads the plug-in module that CheckWholeExport runs, which it otherwise
 // does on its first input; libFuzzer counts the coverage of the modules

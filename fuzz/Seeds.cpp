@@ -2,7 +2,6 @@
 
 #include "consoleformats/Tmd.h"
 #include "fuzz/FuzzChecks.h"
-#include "models/Ms3dFile.h"
 #include "models/Ms3dModel.h"
 #include "rsd/TimProbe.h"
 #include "samples/Ms3dWriter.h"
@@ -159,9 +158,11 @@ std::vector<Seed> ExportSeeds() {
     };
     // The sample, with its images in the order its materials name them.
     const Bytes ship = ReadSampleFile("ship.ms3d");
-    const host::ModelLoadResult loaded = host::DescribeMs3dModel(host::ParseMs3d(ship).file, KESTRIX_SAMPLES_DIR);
+    models::Model loaded;
+    base::Diagnostics diagnostics;
+    models::ReadMs3dModel({"ship.ms3d", ship, KESTRIX_SAMPLES_DIR, {}, {}}, loaded, diagnostics);
     std::vector<Bytes> images;
-    for (const std::string& texture : DistinctTextures(loaded.description)) {
+    for (const std::string& texture : DistinctTextures(loaded)) {
         images.push_back(ReadSampleFile(fs::path(MakeTimPath(texture)).filename().string()));
     }
     seeds.push_back(ExportSeed("sample_all_options", 15, ship, images));

@@ -186,7 +186,7 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
 }
 
 // --scale F: a finite number above 0, the whole argument.
-std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, ModelLoadOptions& options) {
+std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, prepare::Settings& settings) {
     const std::string* value = arguments.Value("--scale");
     if (value == nullptr) return {};
     char* end = nullptr;
@@ -194,16 +194,16 @@ std::string ParseScale(const ParsedArguments& arguments, const char* subcommand,
     if (value->empty() || *end != '\0' || !std::isfinite(scale) || !(scale > 0.0)) {
         return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
     }
-    options.scale = scale;
+    settings.scale = scale;
     return {};
 }
 
 int RunInfoSubcommand(const ParsedArguments& arguments) {
-    ModelLoadOptions options;
-    if (const std::string error = ParseScale(arguments, "info", options); !error.empty()) {
+    prepare::Settings settings;
+    if (const std::string error = ParseScale(arguments, "info", settings); !error.empty()) {
         return UsageError(error, "info");
     }
-    return RunModelInfo(arguments.operands[0], options);
+    return RunModelInfo(arguments.operands[0], settings);
 }
 
 int RunPlugInsSubcommand(const ParsedArguments& arguments) {
@@ -320,7 +320,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
 
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
-    return ParseScale(arguments, "export", request.load);
+    return ParseScale(arguments, "export", request.prepare);
 }
 
 const std::string* ParsedArguments::Value(std::string_view option) const {

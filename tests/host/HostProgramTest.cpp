@@ -83,7 +83,7 @@ TEST_F(HostProgram, ExportsTheSample) {
     ExpectSet("ship", "sample");
 }
 
-// -v tells what was written, on stdout; --copy-tims adds each copy.
+// -v reports what was written, on stdout; --copy-tims adds each copy.
 // The program and its libraries look for libraries in their own folder and
 // the system's, never in the folder it is run from.
 TEST_F(HostProgram, LoadsNoLibraryFromTheCurrentFolder) {

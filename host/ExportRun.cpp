@@ -4,8 +4,8 @@
 
 #include "dialog/OptionBoxes.h"
 #include "dialog/Resource.h"
-#include "host/CommandLine.h"
 #include "host/DialogBackend.h"
+#include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
 #include "host/ModelReading.h"
 #include "host/PlugInLoader.h"

@@ -2,7 +2,7 @@
 
 #include "check/TmdInfo.h"
 #include "check/TmdInput.h"
-#include "host/CommandLine.h"
+#include "host/ExitCodes.h"
 #include "host/ModelReading.h"
 #include "host/Report.h"
 #include "rsd/TimProbe.h"

@@ -1,6 +1,6 @@
 // kestrix: reads a model file into the host's model library, loads the
 // export plug-in and drives it as a user of the modeller would.
-#include "host/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <string_view>
 #include <vector>
@@ -48,5 +48,5 @@ void PrepareHeap() {
 int main(int argc, char** argv) {
     PrepareHeap();
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return host::RunKestrix(arguments);
+    return cli::RunKestrix(arguments);
 }

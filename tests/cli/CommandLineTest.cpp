@@ -1,6 +1,6 @@
+#include "cli/CommandLine.h"
 #include "dialog/ExportOptionsDlg.h"
 #include "dialog/Resource.h"
-#include "host/CommandLine.h"
 #include "host/ExportRun.h"
 #include "platform/winsys/ScriptedBackend.h"
 #include "tests/host/Ms3dFixtures.h"
@@ -47,12 +47,12 @@ TEST(CommandLine, ExportArguments) {
         {{"ship.ms3d", "-o", "out.rsd", "--smooth"}, "export: unknown option --smooth"},
         {{"ship.ms3d", "-o", "out.rsd", "--flat=yes"}, "export: --flat takes no value"},
     };
-    const host::Subcommand* subcommand = host::FindSubcommand("export");
+    const cli::Subcommand* subcommand = cli::FindSubcommand("export");
     ASSERT_NE(subcommand, nullptr);
     for (const ExportCase& c : cases) {
-        const host::ParseResult parsed = host::ParseArguments(*subcommand, c.arguments);
+        const cli::ParseResult parsed = cli::ParseArguments(*subcommand, c.arguments);
         host::ExportRequest request;
-        std::string outcome = parsed.error.empty() ? host::MakeExportRequest(parsed.arguments, request) : parsed.error;
+        std::string outcome = parsed.error.empty() ? cli::MakeExportRequest(parsed.arguments, request) : parsed.error;
         if (outcome.empty()) outcome = Describe(request);
         EXPECT_EQ(outcome, c.outcome) << ::testing::PrintToString(c.arguments);
     }

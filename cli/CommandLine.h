@@ -2,6 +2,8 @@
 // options it takes, and a parser that checks a command line against one.
 #pragma once
 
+#include "host/ExitCodes.h"
+
 #include <map>
 #include <set>
 #include <span>
@@ -9,13 +11,11 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace cli {
 
-// Exit codes: done; the export failed or wrote nothing; a usage error or a
-// model file that cannot be read.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
+using host::kExitDone;
+using host::kExitFailed;
+using host::kExitUsage;
 
 struct Option {
     std::string_view name;   // "--flat", "-o"
@@ -62,12 +62,17 @@ struct ParseResult {
 // too, and "--" ends the options. "--help" is accepted by every subcommand.
 ParseResult ParseArguments(const Subcommand& subcommand, std::span<const std::string_view> arguments);
 
+}  // namespace cli
+namespace host {
 struct ExportRequest;
+}  // namespace host
+namespace cli {
+
 // The export that the arguments of `kestrix export` ask for; gives a usage
 // error, or empty.
-std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request);
+std::string MakeExportRequest(const ParsedArguments& arguments, host::ExportRequest& request);
 
 // The whole program: dispatches argv[1] through the table; gives the exit code.
 int RunKestrix(std::span<const std::string_view> arguments);
 
-}  // namespace host
+}  // namespace cli

@@ -1,4 +1,4 @@
-#include "host/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include "check/CheckCommand.h"
 #include "check/TmdInput.h"
@@ -22,7 +22,11 @@
 #define KESTRIX_VERSION "unknown"
 #endif
 
-namespace host {
+namespace cli {
+
+// The command line hands each subcommand to the host side's work.
+using namespace host;
+
 namespace {
 
 constexpr std::string_view kPlugInOption = "--plugin";
@@ -430,4 +434,4 @@ int RunKestrix(std::span<const std::string_view> arguments) {
     return subcommand->run(parsed.arguments);
 }
 
-}  // namespace host
+}  // namespace cli

@@ -29,7 +29,7 @@ done
 
 packages="g++ clang clang-format cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev libpng-dev
   libncurses-dev tmux libclang-rt-14-dev libimagequant-dev libjpeg62-turbo-dev libtinyobjloader-dev libtinygltf-dev
-  nlohmann-json3-dev"
+  nlohmann-json3-dev pcsxr"
 [ $windows -eq 1 ] && packages="$packages g++-mingw-w64-i686 wine wine32:i386"
 [ $picture -eq 1 ] && packages="$packages xvfb imagemagick x11-utils"
 

@@ -78,6 +78,11 @@ std::string CheckTimConversion(FuzzInput input);
 // whole, at the size asked for.
 std::string CheckTmdModel(FuzzInput input);
 
+// The bytes as the console GPU's command words, little-endian: whatever
+// they say, the GPU reads and writes nothing outside video memory, and
+// draws the same whether it takes them in one write or two.
+std::string CheckGpuCommands(FuzzInput input);
+
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.
 // The model is exported with those options through the plug-in module into a

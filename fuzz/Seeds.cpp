@@ -3,9 +3,11 @@
 #include "consoleformats/Tmd.h"
 #include "fuzz/FuzzChecks.h"
 #include "models/Ms3dModel.h"
+#include "preview/console/Packets.h"
 #include "rsd/TimProbe.h"
 #include "samples/Ms3dWriter.h"
 #include "tests/images/PictureFixtures.h"
+#include "tests/preview/console/GpuScenes.h"
 #include "tests/rsd/TimFixtures.h"
 
 #include <filesystem>
@@ -304,6 +306,25 @@ std::vector<Seed> LinkSeeds() {
     };
 }
 
+// The GPU judge's scenes as command-word files, whole and their last 128
+// words alone (within the fuzz script's length for this target, and cut
+// into the middle of a command), and commands cut short.
+std::vector<Seed> GpuCommandSeeds() {
+    std::vector<Seed> seeds;
+    for (const gpu_scenes::Scene& scene : gpu_scenes::JudgeScenes()) {
+        seeds.push_back({scene.name + ".gpu", console::EncodePackets(scene.words)});
+        const std::span<const std::uint32_t> words(scene.words);
+        seeds.push_back(
+            {scene.name + "_end.gpu", console::EncodePackets(words.last(std::min<std::size_t>(128, words.size())))});
+    }
+    const std::vector<std::uint32_t> upload{0xA0000000u, 0x01FF03FFu, 0x00020002u, 0x7FFF7FFFu};
+    seeds.push_back({"upload_cut_short.gpu", console::EncodePackets(upload)});
+    const std::vector<std::uint32_t> polyline{0x5800FF00u, 0x00100010u, 0x000000FFu,
+                                              0x00200040u, 0x00FF0000u, 0x01000100u};
+    seeds.push_back({"polyline_without_end.gpu", console::EncodePackets(polyline)});
+    return seeds;
+}
+
 }  // namespace
 
 // The sample's pictures behind settings: the default depth, 8-bit with a
@@ -340,5 +361,6 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "link_set") return LinkSeeds();
     if (target == "image_readers") return ImageSeeds();
     if (target == "tim_conversion") return TimConversionSeeds();
+    if (target == "gpu_commands") return GpuCommandSeeds();
     return {};
 }

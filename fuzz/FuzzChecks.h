@@ -52,7 +52,7 @@ inline constexpr std::size_t kLinkImages = 3;
 std::string CheckLinkSet(FuzzInput input);
 
 // The bytes as a picture file named input.tga, so that every reader may
-// take it: PNG, JPEG and BMP are told by their signatures, anything else is
+// take it: PNG, JPEG and BMP are recognised by their signatures, anything else is
 // read as a TGA. The readers refuse it with one line naming the file, or
 // give a picture whose pixels, palette and indices agree, within limits
 // that keep each allocation under the fuzzer's, with warnings of one line

@@ -105,7 +105,7 @@ bool ReadPngRow(png_structp png, png_bytep row) {
     return true;
 }
 
-// The chunks behind the pixels, whose checksums tell a file cut short.
+// The chunks behind the pixels, whose checksums reveal a file cut short.
 bool FinishPng(png_structp png) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_end(png, nullptr);

@@ -53,7 +53,7 @@ run_target() {
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   mkdir -p "$corpus" "$artifacts" "$build/fuzz-logs"
-  # Inputs stay below 16 KiB, so an allocation of a megabyte is room for
+  # Inputs stay below 16 KiB, so an allocation of a megabyte is memory for
   # more than the input holds: a fault. A GPU command of three words can
   # draw half a million pixels: its inputs stay below 512 bytes, so that
   # each run ends well within the time limit under the sanitizers.

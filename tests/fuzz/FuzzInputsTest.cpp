@@ -45,7 +45,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 }
 
 // The fuzz script's -malloc_limit_mb: no input of the targets' size needs a
-// megabyte in one piece, so such an allocation is room for a claim that the
+// megabyte in one piece, so such an allocation is memory for a claim that the
 // input does not hold.
 constexpr std::size_t kLargestAllocation = 1 << 20;
 

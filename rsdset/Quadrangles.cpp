@@ -468,18 +468,14 @@ std::vector<QuadranglePair> FindQuadranglePairs(const RsdSet& set, const Quadran
     return SetFacts(set, settings).FindPairs();
 }
 
-QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings, base::Diagnostics& diagnostics) {
+QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings) {
     QuadrangleCounts counts;
     std::vector<PlyPolygon>& polygons = set.ply.polygons;
     counts.triangles =
         static_cast<std::size_t>(std::count_if(polygons.begin(), polygons.end(), [](const PlyPolygon& polygon) {
             return polygon.type == PolygonType::Triangle;
         }));
-    if (!set.ply.complete || !set.mat.complete) {
-        diagnostics.push_back({base::Severity::Warning, set.ply.complete ? set.mat.path : set.ply.path, 0,
-                               "no quadrangles made: the file was not read whole"});
-        return counts;
-    }
+    if (!set.ply.complete || !set.mat.complete) return counts;
     const SetFacts facts(set, settings);
     const std::vector<QuadranglePair> pairs = facts.FindPairs();
     std::vector<CandidatePair> candidates;

@@ -6,7 +6,6 @@
 // triangle in its winding, by which a game culls it.
 #pragma once
 
-#include "base/Diagnostics.h"
 #include "rsdset/RsdSet.h"
 
 #include <array>
@@ -65,7 +64,8 @@ struct QuadrangleCounts {
 // whose material line gives texture coordinates or colours per corner gets
 // a line of its own with those of its four corners. Vertices and normals
 // are kept as they are. A set whose .ply or .mat file was not read whole is
-// left as it is, with a warning.
-QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings, base::Diagnostics& diagnostics);
+// left as it is: its reader has reported why. Nothing here refuses a set or
+// warns of anything, so the pass reports nothing.
+QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings);
 
 }  // namespace rsdset

@@ -28,8 +28,7 @@ QuadrangleCounts MergeAndWrite(const fs::path& rsd, const fs::path& out) {
     base::Diagnostics diagnostics;
     RsdSet set = ReadRsdSet(rsd.string(), diagnostics);
     EXPECT_TRUE(diagnostics.empty()) << base::FormatDiagnostic(diagnostics.front());
-    const QuadrangleCounts counts = MergeQuadrangles(set, {}, diagnostics);
-    EXPECT_TRUE(diagnostics.empty()) << base::FormatDiagnostic(diagnostics.front());
+    const QuadrangleCounts counts = MergeQuadrangles(set, {});
     EXPECT_TRUE(WriteRsdSet(set, out.string(), diagnostics));
     return counts;
 }
@@ -210,8 +209,7 @@ TEST(Quadrangles, MergesAGridWhole) {
                                      (grid.diagonals == Diagonals::Alternating ? ", alternating" : ", the same") +
                                      ", seed " + std::to_string(seed);
             RsdSet set = GridSet(grid.columns, grid.rows, grid.diagonals, seed);
-            base::Diagnostics diagnostics;
-            const QuadrangleCounts counts = MergeQuadrangles(set, {}, diagnostics);
+            const QuadrangleCounts counts = MergeQuadrangles(set, {});
             const auto squares = static_cast<std::size_t>(grid.columns * grid.rows);
             EXPECT_EQ(counts.quadrangles, squares) << name;
             ASSERT_EQ(set.ply.polygons.size(), squares) << name;
@@ -236,13 +234,8 @@ TEST(Quadrangles, MergesAGridWhole) {
 TEST(Quadrangles, LeavesASetNotReadWholeAsItIs) {
     RsdSet set = GridSet(2, 2, Diagonals::Alternating, 1);
     set.mat.complete = false;
-    set.mat.path = "grid.mat";
-    base::Diagnostics diagnostics;
-    EXPECT_EQ(MergeQuadrangles(set, {}, diagnostics).quadrangles, 0u);
+    EXPECT_EQ(MergeQuadrangles(set, {}).quadrangles, 0u);
     EXPECT_EQ(set.ply.polygons.size(), 8u);
-    ASSERT_EQ(diagnostics.size(), 1u);
-    EXPECT_EQ(base::FormatDiagnostic(diagnostics[0]),
-              "grid.mat: warning: no quadrangles made: the file was not read whole");
 }
 
 }  // namespace

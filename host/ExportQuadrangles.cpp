@@ -1,6 +1,7 @@
 #include "host/ExportQuadrangles.h"
 
 #include "base/Text.h"
+#include "base/Workers.h"
 #include "host/CommandLine.h"
 #include "rsdset/Quadrangles.h"
 #include "rsdset/SetReader.h"
@@ -21,7 +22,7 @@ int MergeExportedQuadrangles(const std::string& rsdPath, bool verbose) {
         return base::HasErrors(diagnostics) ? kExitFailed : kExitDone;
     };
     if (base::HasErrors(diagnostics)) return report();
-    const rsdset::QuadrangleCounts counts = rsdset::MergeQuadrangles(set, {});
+    const rsdset::QuadrangleCounts counts = rsdset::MergeQuadrangles(set, {}, &base::WorkersOfTheRun());
     // Nothing merged: the files stay as the plug-in wrote them.
     if (counts.quadrangles > 0 && !rsdset::WriteRsdSet(set, rsdPath, diagnostics)) return report();
     if (verbose) {

@@ -771,7 +771,7 @@ LinkResult LinkSets(const LinkOptions& options) {
         }
         // --quads merges in memory only: the set's files stay as they are.
         std::optional<rsdset::QuadrangleCounts> merged;
-        if (options.quadrangles) merged = rsdset::MergeQuadrangles(set, {});
+        if (options.quadrangles) merged = rsdset::MergeQuadrangles(set, {}, &workers);
         TmdObject object;
         ObjectSummary summary;
         LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics, LinkOutput::Object,

@@ -1,9 +1,7 @@
 #include "rsdset/PairMatching.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 namespace rsdset {
@@ -52,27 +50,33 @@ public:
 
     // A node with one candidate left is matched to it, which never costs a
     // pair; otherwise the node with the fewest is, to its neighbour with the
-    // fewest; ties go to the lower number. The counts only fall, so a node's
-    // older entries in the queue are passed over.
+    // fewest (ties to the lower number). The nodes wait in a queue for each
+    // count, first come first taken; the counts only fall, so a node is
+    // queued again at its new count and its older entries passed over.
     void MatchFewestFirst() {
         const std::size_t nodeCount = m_partners.size();
         std::vector<std::uint32_t> left(nodeCount);
-        using Entry = std::pair<std::uint32_t, std::uint32_t>;  // candidates left, node
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+        std::vector<std::vector<std::uint32_t>> queues(1);
         for (std::uint32_t node = 0; node < nodeCount; ++node) {
             left[node] = static_cast<std::uint32_t>(m_neighbours.Of(node).size());
-            if (left[node] > 0) queue.push({left[node], node});
+            if (left[node] >= queues.size()) queues.resize(left[node] + 1);
+            if (left[node] > 0) queues[left[node]].push_back(node);
         }
+        std::vector<std::size_t> heads(queues.size(), 0);
+        std::size_t fewest = 1;
         const auto take = [&](std::uint32_t node) {
             for (const std::uint32_t neighbour : m_neighbours.Of(node)) {
                 if (m_partners[neighbour] != kUnmatched) continue;
-                if (--left[neighbour] > 0) queue.push({left[neighbour], neighbour});
+                if (--left[neighbour] == 0) continue;
+                queues[left[neighbour]].push_back(neighbour);
+                fewest = std::min<std::size_t>(fewest, left[neighbour]);
             }
         };
-        while (!queue.empty()) {
-            const auto [count, node] = queue.top();
-            queue.pop();
-            if (m_partners[node] != kUnmatched || count != left[node]) continue;
+        for (;;) {
+            while (fewest < queues.size() && heads[fewest] == queues[fewest].size()) ++fewest;
+            if (fewest == queues.size()) return;
+            const std::uint32_t node = queues[fewest][heads[fewest]++];
+            if (m_partners[node] != kUnmatched || left[node] != fewest) continue;
             std::uint32_t best = kUnmatched;
             for (const std::uint32_t neighbour : m_neighbours.Of(node)) {
                 if (m_partners[neighbour] != kUnmatched) continue;
@@ -81,7 +85,6 @@ public:
                     best = neighbour;
                 }
             }
-            if (best == kUnmatched) continue;
             m_partners[node] = best;
             m_partners[best] = node;
             take(node);

@@ -1,10 +1,12 @@
 #include "rsdset/Quadrangles.h"
 
+#include "base/Workers.h"
 #include "rsdset/MaterialRules.h"
 #include "rsdset/PairMatching.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -137,16 +139,20 @@ private:
 // What the pairs are found from: each polygon's material, plane and groups.
 class SetFacts {
 public:
-    SetFacts(const RsdSet& set, const QuadrangleSettings& settings)
+    SetFacts(const RsdSet& set, const QuadrangleSettings& settings, base::Workers* workers)
         : m_set(set),
+          m_workers(workers),
           m_materials(AssignMaterials(set.mat, set.ply.polygons.size())),
           m_groups(set.grp, set.ply.polygons.size()),
           m_planeCosine(std::cos(settings.planeDegrees * std::numbers::pi / 180.0)),
           m_flatCosine(std::cos(settings.flatLitDegrees * std::numbers::pi / 180.0)) {
-        const std::vector<PlyPolygon>& polygons = set.ply.polygons;
-        m_planes.resize(polygons.size());
-        m_usable.resize(polygons.size());
-        for (std::size_t p = 0; p < polygons.size(); ++p) m_usable[p] = MeasureTriangle(p);
+        const std::size_t polygonCount = set.ply.polygons.size();
+        m_corners.assign(polygonCount, {});
+        m_planes.assign(polygonCount, {});
+        m_usable.assign(polygonCount, 0);
+        InRuns(polygonCount, [this](std::size_t first, std::size_t end) {
+            for (std::size_t p = first; p < end; ++p) m_usable[p] = MeasureTriangle(p) ? 1 : 0;
+        });
     }
 
     const MatEntry& MaterialOf(std::size_t polygon) const {
@@ -176,37 +182,62 @@ public:
             return std::span(around).subspan(starts[v], starts[v + 1] - starts[v]);
         };
 
-        std::vector<QuadranglePair> pairs;
-        for (std::size_t t = 0; t < polygons.size(); ++t) {
-            if (!m_usable[t]) continue;
-            for (std::size_t k = 0; k < 3; ++k) {
-                // The edge runs from -> to in t, and to -> from in a triangle
-                // wound the same way.
-                const std::size_t from = VertexOf(t, k);
-                const std::size_t to = VertexOf(t, (k + 1) % 3);
-                const auto fromList = trianglesAt(from);
-                const auto toList = trianglesAt(to);
-                for (const std::uint32_t s : fromList.size() <= toList.size() ? fromList : toList) {
-                    if (s <= t) continue;
-                    for (std::size_t m = 0; m < 3; ++m) {
-                        if (VertexOf(s, m) != to || VertexOf(s, (m + 1) % 3) != from) continue;
-                        if (std::optional<QuadranglePair> pair = Check(t, k, s, m)) pairs.push_back(*pair);
+        // Each run of triangles finds its own pairs, in the order of their
+        // first triangles; the runs' lists are then joined in order.
+        std::vector<std::vector<QuadranglePair>> found((polygons.size() + kPolygonsPerRun - 1) / kPolygonsPerRun);
+        InRuns(polygons.size(), [&](std::size_t first, std::size_t end) {
+            std::vector<QuadranglePair>& pairs = found[first / kPolygonsPerRun];
+            for (std::size_t t = first; t < end; ++t) {
+                if (!m_usable[t]) continue;
+                const std::size_t firstOfT = pairs.size();
+                for (std::size_t k = 0; k < 3; ++k) {
+                    // The edge runs from -> to in t, and to -> from in a
+                    // triangle wound the same way.
+                    const std::size_t from = VertexOf(t, k);
+                    const std::size_t to = VertexOf(t, (k + 1) % 3);
+                    const auto fromList = trianglesAt(from);
+                    const auto toList = trianglesAt(to);
+                    for (const std::uint32_t s : fromList.size() <= toList.size() ? fromList : toList) {
+                        if (s <= t) continue;
+                        for (std::size_t m = 0; m < 3; ++m) {
+                            if (VertexOf(s, m) != to || VertexOf(s, (m + 1) % 3) != from) continue;
+                            if (std::optional<QuadranglePair> pair = Check(t, k, s, m)) pairs.push_back(*pair);
+                        }
                     }
                 }
+                std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(firstOfT), pairs.end(),
+                          [](const QuadranglePair& a, const QuadranglePair& b) { return a.second < b.second; });
             }
-        }
-        std::sort(pairs.begin(), pairs.end(), [](const QuadranglePair& a, const QuadranglePair& b) {
-            return a.first != b.first ? a.first < b.first : a.second < b.second;
         });
+        std::size_t total = 0;
+        for (const std::vector<QuadranglePair>& run : found) total += run.size();
+        std::vector<QuadranglePair> pairs;
+        pairs.reserve(total);
+        for (const std::vector<QuadranglePair>& run : found) pairs.insert(pairs.end(), run.begin(), run.end());
         return pairs;
     }
 
 private:
+    // Polygons a thread of its own measures or finds the pairs of, where a
+    // set has enough of them to go to the workers.
+    static constexpr std::size_t kPolygonsPerRun = 8192;
+
+    // work(first, end) for runs of polygons, each on a worker where there
+    // are several runs and workers, else one after the other here.
+    template <typename Work>
+    void InRuns(std::size_t count, const Work& work) const {
+        const std::size_t runs = (count + kPolygonsPerRun - 1) / kPolygonsPerRun;
+        const auto run = [&](std::size_t r) { work(r * kPolygonsPerRun, std::min(count, (r + 1) * kPolygonsPerRun)); };
+        if (m_workers != nullptr && m_workers->Threads() >= 2 && runs >= 2) {
+            m_workers->Run(runs, run);
+        } else {
+            for (std::size_t r = 0; r < runs; ++r) run(r);
+        }
+    }
+
     const std::vector<PlyPolygon>& Polygons() const { return m_set.ply.polygons; }
 
-    std::size_t VertexOf(std::size_t polygon, std::size_t corner) const {
-        return static_cast<std::size_t>(Polygons()[polygon].vertices[corner]);
-    }
+    std::size_t VertexOf(std::size_t polygon, std::size_t corner) const { return m_corners[polygon][corner]; }
 
     const Vertex& PositionOf(std::size_t polygon, std::size_t corner) const {
         return m_set.ply.vertices[VertexOf(polygon, corner)];
@@ -228,11 +259,14 @@ private:
         for (std::size_t k = 0; k < 3; ++k) {
             if (!inRange(polygon.vertices[k], m_set.ply.vertices.size())) return false;
             if (lit && !inRange(polygon.normals[k], m_set.ply.normals.size())) return false;
+            m_corners[p][k] = static_cast<std::uint32_t>(polygon.vertices[k]);
         }
         const Vertex& a = PositionOf(p, 0);
-        m_planes[p] = Cross(Difference(PositionOf(p, 1), a), Difference(PositionOf(p, 2), a));
-        const double area = Length(m_planes[p]);
-        return area > 0.0 && std::isfinite(area);
+        const Direction plane = Cross(Difference(PositionOf(p, 1), a), Difference(PositionOf(p, 2), a));
+        const double area = Length(plane);
+        if (!(area > 0.0 && std::isfinite(area))) return false;
+        m_planes[p] = {plane.x / area, plane.y / area, plane.z / area};
+        return true;
     }
 
     // The two normals light alike: the same, or within the angle allowed
@@ -268,7 +302,7 @@ private:
             (!SameVector(NormalOf(t, b), NormalOf(s, secondB)) || !SameVector(NormalOf(t, c), NormalOf(s, secondC)))) {
             return std::nullopt;
         }
-        if (!WithinAngle(m_planes[t], m_planes[s], flatLit ? m_flatCosine : m_planeCosine)) return std::nullopt;
+        if (!(Dot(m_planes[t], m_planes[s]) >= (flatLit ? m_flatCosine : m_planeCosine))) return std::nullopt;
         // Lit flat, each triangle takes its first corner's normal, and the
         // quadrangle its corner a's.
         if (flatLit && (!LightAlike(NormalOf(t, a), NormalOf(t, 0)) || !LightAlike(NormalOf(t, a), NormalOf(s, 0)))) {
@@ -286,31 +320,33 @@ private:
     }
 
     // The outline a, b, d, c turns the same way as the first triangle at
-    // every corner, seen along the two triangles' planes together.
+    // every corner, seen along the two triangles' planes together. The
+    // sine of each turn is compared squared, which spares the roots.
     bool IsConvex(const std::array<const Vertex*, 4>& outline, std::size_t t, std::size_t s) const {
         const Direction& one = m_planes[t];
         const Direction& other = m_planes[s];
-        const double oneLength = Length(one);
-        const double otherLength = Length(other);
-        const Direction up = {one.x / oneLength + other.x / otherLength, one.y / oneLength + other.y / otherLength,
-                              one.z / oneLength + other.z / otherLength};
-        const double upLength = Length(up);
+        const Direction up = {one.x + other.x, one.y + other.y, one.z + other.z};
+        const double upSquared = Dot(up, up);
         for (std::size_t i = 0; i < 4; ++i) {
             const Direction in = Difference(*outline[i], *outline[(i + 3) % 4]);
             const Direction out = Difference(*outline[(i + 1) % 4], *outline[i]);
             const double turn = Dot(Cross(in, out), up);
-            if (!(turn > kLeastTurn * Length(in) * Length(out) * upLength)) return false;
+            if (!(turn > 0.0 && turn * turn > kLeastTurn * kLeastTurn * Dot(in, in) * Dot(out, out) * upSquared)) {
+                return false;
+            }
         }
         return true;
     }
 
     const RsdSet& m_set;
+    base::Workers* m_workers;
     PolygonMaterials m_materials;
     GroupMembers m_groups;
     double m_planeCosine;
     double m_flatCosine;
-    std::vector<Direction> m_planes;  // per polygon: the cross product of a triangle's edges
-    std::vector<bool> m_usable;       // per polygon: a triangle that may be merged
+    std::vector<std::array<std::uint32_t, 3>> m_corners;  // per polygon: a triangle's vertices, where usable
+    std::vector<Direction> m_planes;                      // per polygon: a triangle's plane, of length 1
+    std::vector<std::uint8_t> m_usable;                   // per polygon: a triangle that may be merged
 };
 
 constexpr std::uint32_t kNotFirst = UINT32_MAX;
@@ -319,7 +355,7 @@ constexpr std::uint32_t kNotFirst = UINT32_MAX;
 struct Renumbering {
     std::vector<std::int64_t> numbers;        // per polygon before it: its number after, where it stays
     std::vector<bool> removed;                // per polygon: a second triangle, merged into its first
-    std::vector<std::uint32_t> quadrangleAt;  // per polygon: the pair whose first triangle it is, or kNotFirst
+    std::vector<std::uint32_t> quadrangleAt;  // per polygon: which quadrangle's first triangle it is, or kNotFirst
     std::int64_t removedCount = 0;
 };
 
@@ -329,9 +365,9 @@ Renumbering Renumber(std::size_t polygonCount, std::span<const QuadranglePair> p
     renumbering.numbers.assign(polygonCount, 0);
     renumbering.removed.assign(polygonCount, false);
     renumbering.quadrangleAt.assign(polygonCount, kNotFirst);
-    for (const std::size_t c : chosen) {
-        renumbering.quadrangleAt[pairs[c].first] = static_cast<std::uint32_t>(c);
-        renumbering.removed[pairs[c].second] = true;
+    for (std::size_t q = 0; q < chosen.size(); ++q) {
+        renumbering.quadrangleAt[pairs[chosen[q]].first] = static_cast<std::uint32_t>(q);
+        renumbering.removed[pairs[chosen[q]].second] = true;
     }
     std::int64_t next = 0;
     for (std::size_t p = 0; p < polygonCount; ++p) {
@@ -369,16 +405,23 @@ MatEntry ValuesOf(const MatEntry& entry) {
     return values;
 }
 
+// What a quadrangle's line takes from its second triangle's: the values
+// of its fourth corner.
+struct FourthCorner {
+    TexturePoint point;
+    Rgb colour;
+};
+
 // The first triangle's material with the values of the quadrangle's
 // corners: its own three, and the second triangle's fourth.
-MatEntry QuadrangleMaterial(const MatEntry& first, const MatEntry& second, const QuadranglePair& pair) {
+MatEntry QuadrangleMaterial(const MatEntry& first, const FourthCorner& fourth, const QuadranglePair& pair) {
     MatEntry quadrangle = ValuesOf(first);
     for (std::size_t k = 0; k < 3; ++k) {
         quadrangle.points[k] = first.points[pair.firstCorners[k]];
         if (IsGradient(first)) quadrangle.colours[k] = first.colours[pair.firstCorners[k]];
     }
-    quadrangle.points[3] = second.points[pair.secondCorner];
-    if (IsGradient(first)) quadrangle.colours[3] = second.colours[pair.secondCorner];
+    quadrangle.points[3] = fourth.point;
+    if (IsGradient(first)) quadrangle.colours[3] = fourth.colour;
     return quadrangle;
 }
 
@@ -419,35 +462,61 @@ void RenumberSpan(const PolygonSpan& span, const Renumbering& renumbering, Spans
 // Each material line's polygons renumbered. A quadrangle whose own values
 // differ from its line's gets a line of its own in its line's place, which
 // the line's pieces before and after it stand around, so that the last line
-// still wins wherever it won.
-std::vector<MatEntry> RenumberMaterials(const SetFacts& facts, const MatMaterials& mat,
-                                        std::span<const QuadranglePair> pairs, const Renumbering& renumbering) {
-    std::vector<MatEntry> entries;
-    entries.reserve(mat.entries.size());
-    for (std::size_t e = 0; e < mat.entries.size(); ++e) {
-        const MatEntry& entry = mat.entries[e];
+// still wins wherever it won. The lines are rewritten in place, each one's
+// after it is read, while they take no more places than they had; from the
+// first that would take more, they go to a list of their own.
+void RenumberMaterials(const SetFacts& facts, MatMaterials& mat, std::span<const QuadranglePair> pairs,
+                       std::span<const std::size_t> chosen, const Renumbering& renumbering) {
+    // A second triangle's line may stand before its first's and be
+    // rewritten first: what the quadrangle takes from it is kept.
+    std::vector<FourthCorner> fourth(chosen.size());
+    for (std::size_t q = 0; q < chosen.size(); ++q) {
+        const QuadranglePair& pair = pairs[chosen[q]];
+        const MatEntry& second = facts.MaterialOf(pair.second);
+        fourth[q] = {second.points[pair.secondCorner], second.colours[pair.secondCorner]};
+    }
+    std::vector<MatEntry>& entries = mat.entries;
+    std::vector<MatEntry> written;  // every line, once the lines take more places than they had
+    std::vector<MatEntry> lines;    // the lines that one line becomes
+    std::size_t kept = 0;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const MatEntry& entry = entries[e];
+        lines.clear();
         MatEntry run = ValuesOf(entry);
         const auto closeRun = [&] {
             if (run.polygons.empty()) return;
-            entries.push_back(run);
-            run.polygons.clear();
+            lines.push_back(std::move(run));
+            run = ValuesOf(entry);
         };
         const auto ownLine = [&](std::size_t polygon, std::int64_t number, const auto& closePiece) {
             const std::uint32_t quadrangle = renumbering.quadrangleAt[polygon];
             if (quadrangle == kNotFirst || facts.LineOf(polygon) != static_cast<int>(e)) return false;
-            const QuadranglePair& pair = pairs[quadrangle];
-            MatEntry own = QuadrangleMaterial(entry, facts.MaterialOf(pair.second), pair);
+            MatEntry own = QuadrangleMaterial(entry, fourth[quadrangle], pairs[chosen[quadrangle]]);
             if (SameCornerValues(own, entry)) return false;
             closePiece();
             closeRun();
             own.polygons.push_back({number, number, entry.line});
-            entries.push_back(std::move(own));
+            lines.push_back(std::move(own));
             return true;
         };
         for (const PolygonSpan& span : entry.polygons) RenumberSpan(span, renumbering, run.polygons, ownLine);
         closeRun();
+        if (written.empty() && kept + lines.size() <= e + 1) {
+            for (MatEntry& line : lines) entries[kept++] = std::move(line);
+            continue;
+        }
+        if (written.empty()) {
+            written.reserve(entries.size() + lines.size());
+            std::move(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(kept),
+                      std::back_inserter(written));
+        }
+        std::move(lines.begin(), lines.end(), std::back_inserter(written));
     }
-    return entries;
+    if (written.empty()) {
+        entries.resize(kept);
+    } else {
+        entries = std::move(written);
+    }
 }
 
 void RenumberGroups(GrpGroups& grp, const Renumbering& renumbering) {
@@ -464,11 +533,12 @@ void RenumberGroups(GrpGroups& grp, const Renumbering& renumbering) {
 
 }  // namespace
 
-std::vector<QuadranglePair> FindQuadranglePairs(const RsdSet& set, const QuadrangleSettings& settings) {
-    return SetFacts(set, settings).FindPairs();
+std::vector<QuadranglePair> FindQuadranglePairs(const RsdSet& set, const QuadrangleSettings& settings,
+                                                base::Workers* workers) {
+    return SetFacts(set, settings, workers).FindPairs();
 }
 
-QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings) {
+QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings, base::Workers* workers) {
     QuadrangleCounts counts;
     std::vector<PlyPolygon>& polygons = set.ply.polygons;
     counts.triangles =
@@ -476,7 +546,7 @@ QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& setting
             return polygon.type == PolygonType::Triangle;
         }));
     if (!set.ply.complete || !set.mat.complete) return counts;
-    const SetFacts facts(set, settings);
+    const SetFacts facts(set, settings, workers);
     const std::vector<QuadranglePair> pairs = facts.FindPairs();
     std::vector<CandidatePair> candidates;
     candidates.reserve(pairs.size());
@@ -486,21 +556,23 @@ QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& setting
     if (chosen.empty()) return counts;
 
     const Renumbering renumbering = Renumber(polygons.size(), pairs, chosen);
-    std::vector<MatEntry> entries = RenumberMaterials(facts, set.mat, pairs, renumbering);
-    std::vector<PlyPolygon> merged;
-    merged.reserve(polygons.size() - chosen.size());
+    RenumberMaterials(facts, set.mat, pairs, chosen, renumbering);
+    // In place: a polygon moves only down, and a second triangle stands
+    // after its first, so nothing is overwritten before it is read.
+    std::size_t kept = 0;
     for (std::size_t p = 0; p < polygons.size(); ++p) {
         if (renumbering.removed[p]) continue;
         const std::uint32_t quadrangle = renumbering.quadrangleAt[p];
-        if (quadrangle == kNotFirst) {
-            merged.push_back(polygons[p]);
-        } else {
-            merged.push_back(MakeQuadrangle(polygons[p], polygons[pairs[quadrangle].second], pairs[quadrangle]));
+        if (quadrangle != kNotFirst) {
+            const QuadranglePair& pair = pairs[chosen[quadrangle]];
+            polygons[kept] = MakeQuadrangle(polygons[p], polygons[pair.second], pair);
+        } else if (kept != p) {
+            polygons[kept] = polygons[p];
         }
+        ++kept;
     }
+    polygons.resize(kept);
     RenumberGroups(set.grp, renumbering);
-    polygons = std::move(merged);
-    set.mat.entries = std::move(entries);
     set.mat.count = static_cast<std::int64_t>(set.mat.entries.size());
     return counts;
 }

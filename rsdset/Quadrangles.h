@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace base {
+class Workers;
+}  // namespace base
+
 namespace rsdset {
 
 struct QuadrangleSettings {
@@ -48,8 +52,10 @@ struct QuadranglePair {
 //   two and the quadrangle;
 // - make a quadrangle that is convex, none of its corners on a line.
 // The sets' triangles with a vertex or a lit normal out of range, or of no
-// area, are in none.
-std::vector<QuadranglePair> FindQuadranglePairs(const RsdSet& set, const QuadrangleSettings& settings);
+// area, are in none. With workers, a large set's triangles are measured and
+// their pairs found on them, a run each; the pairs are the same as without.
+std::vector<QuadranglePair> FindQuadranglePairs(const RsdSet& set, const QuadrangleSettings& settings,
+                                                base::Workers* workers = nullptr);
 
 struct QuadrangleCounts {
     std::size_t triangles = 0;    // in the set before
@@ -65,7 +71,8 @@ struct QuadrangleCounts {
 // a line of its own with those of its four corners. Vertices and normals
 // are kept as they are. A set whose .ply or .mat file was not read whole is
 // left as it is: its reader has reported why. Nothing here refuses a set or
-// warns of anything, so the pass reports nothing.
-QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings);
+// warns of anything, so the pass reports nothing. With workers, the pairs are
+// found on them; the set merged is the same as without.
+QuadrangleCounts MergeQuadrangles(RsdSet& set, const QuadrangleSettings& settings, base::Workers* workers = nullptr);
 
 }  // namespace rsdset

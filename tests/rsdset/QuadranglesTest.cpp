@@ -53,10 +53,10 @@ TEST(Quadrangles, MergesTheTwoTrianglesOfASquare) {
     ExpectSameFiles(temp.path(), set_fixtures::DataPath("square-merged"), "square", "merged");
 }
 
-// A run of six triangles in one material line and two groups, each given as
-// a list: the pairs within a group are merged, each quadrangle taking a line
-// of its own with its four corners' coordinates, the rest of the run kept
-// whole; the groups' lists follow the polygons.
+// Six triangles in a line for the first and a run for the rest, and in two
+// groups, each given as a list: the pairs within a group are merged, each
+// quadrangle taking a line of its own with its four corners' coordinates,
+// the rest of the run kept whole; the groups' lists follow the polygons.
 TEST(Quadrangles, RenumbersMaterialRunsAndGroups) {
     TempDir temp;
     const QuadrangleCounts counts =

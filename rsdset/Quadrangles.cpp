@@ -412,16 +412,23 @@ struct FourthCorner {
     Rgb colour;
 };
 
-// The first triangle's material with the values of the quadrangle's
+// Gives the first triangle's material the values of the quadrangle's
 // corners: its own three, and the second triangle's fourth.
+void SetCornerValues(MatEntry& material, const FourthCorner& fourth, const QuadranglePair& pair) {
+    const std::array<TexturePoint, 4> points = material.points;
+    const std::array<Rgb, 4> colours = material.colours;
+    for (std::size_t k = 0; k < 3; ++k) {
+        material.points[k] = points[pair.firstCorners[k]];
+        if (IsGradient(material)) material.colours[k] = colours[pair.firstCorners[k]];
+    }
+    material.points[3] = fourth.point;
+    if (IsGradient(material)) material.colours[3] = fourth.colour;
+}
+
+// The first triangle's material with the values of the quadrangle's corners.
 MatEntry QuadrangleMaterial(const MatEntry& first, const FourthCorner& fourth, const QuadranglePair& pair) {
     MatEntry quadrangle = ValuesOf(first);
-    for (std::size_t k = 0; k < 3; ++k) {
-        quadrangle.points[k] = first.points[pair.firstCorners[k]];
-        if (IsGradient(first)) quadrangle.colours[k] = first.colours[pair.firstCorners[k]];
-    }
-    quadrangle.points[3] = fourth.point;
-    if (IsGradient(first)) quadrangle.colours[3] = fourth.colour;
+    SetCornerValues(quadrangle, fourth, pair);
     return quadrangle;
 }
 
@@ -479,8 +486,37 @@ void RenumberMaterials(const SetFacts& facts, MatMaterials& mat, std::span<const
     std::vector<MatEntry> written;  // every line, once the lines take more places than they had
     std::vector<MatEntry> lines;    // the lines that one line becomes
     std::size_t kept = 0;
+    const auto place = [&](MatEntry&& line) {
+        if (written.empty()) {
+            entries[kept++] = std::move(line);
+        } else {
+            written.push_back(std::move(line));
+        }
+    };
+    const auto polygonCount = static_cast<std::int64_t>(renumbering.numbers.size());
     for (std::size_t e = 0; e < entries.size(); ++e) {
-        const MatEntry& entry = entries[e];
+        MatEntry& entry = entries[e];
+        // A line of one polygon, as the plug-in writes each: it keeps its
+        // place, moved down, or gives it to its quadrangle's line, or goes.
+        if (entry.polygons.size() == 1 && entry.polygons[0].first == entry.polygons[0].last &&
+            entry.polygons[0].first < polygonCount) {
+            const auto polygon = static_cast<std::size_t>(entry.polygons[0].first);
+            if (renumbering.removed[polygon]) continue;
+            const std::int64_t number = renumbering.numbers[polygon];
+            const std::uint32_t quadrangle = renumbering.quadrangleAt[polygon];
+            // The line is the quadrangle's alone: it takes the corners' values.
+            if (quadrangle != kNotFirst && facts.LineOf(polygon) == static_cast<int>(e)) {
+                SetCornerValues(entry, fourth[quadrangle], pairs[chosen[quadrangle]]);
+            }
+            entry.polygons.clear();
+            entry.polygons.push_back({number, number, entry.line});
+            if (written.empty() && kept == e) {
+                ++kept;
+            } else {
+                place(std::move(entry));
+            }
+            continue;
+        }
         lines.clear();
         MatEntry run = ValuesOf(entry);
         const auto closeRun = [&] {

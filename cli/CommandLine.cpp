@@ -39,6 +39,7 @@ constexpr Option kExportOptions[] = {
     {"--no-groups", "", "clear Maintain Groups: the .grp file lists no groups"},
     {"--copy-tims", "", "after the export, copy the TIM images it read beside the descriptor"},
     {"--link", "", "after the export, link the set into a TMD model beside the descriptor (OUT.tmd)"},
+    {"--quads", "", "after the export, merge pairs of triangles into quadrangles where they are drawn the same"},
     {"--make-tims", "", "make each texture's TIM image beside the descriptor, placed in video memory"},
     {"--bpp", "N", "with --make-tims: 4, 8 or 16 bits per pixel for every made image"},
     {"--display", "WxH", "with --make-tims: the display mode, kept free at the left (default 320x240)"},
@@ -77,6 +78,7 @@ constexpr Option kLinkOptions[] = {
     {"-v", "", "print each object's counts, scale exponent and vertex range"},
     {"--info", "", "print each primitive's mode, flag, ilen, olen and kind"},
     {"--keep-uv", "", "keep texture coordinates equal to the image's width or height"},
+    {"--quads", "", "merge pairs of triangles into quadrangles, where drawn the same, before linking"},
 };
 
 constexpr Option kTimOptions[] = {
@@ -295,8 +297,8 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     request.verbose = arguments.Has("-v");
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
-        for (const char* flag :
-             {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link", "--make-tims"}) {
+        for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link",
+                                 "--quads", "--make-tims"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
         return {};
@@ -309,6 +311,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     if (arguments.Has("--no-groups")) request.options &= ~OPT_MAINTAIN_GROUPS;
     request.copyTims = arguments.Has("--copy-tims");
     request.link = arguments.Has("--link");
+    request.quadrangles = arguments.Has("--quads");
     request.makeTims = arguments.Has("--make-tims");
     for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map"}) {
         if (!request.makeTims && arguments.Value(option) != nullptr) {

@@ -303,6 +303,10 @@ std::vector<Seed> LinkSeeds() {
         LinkSeed("kinds_8bit", 1, {kindsPly, kindsMat, deck}),
         LinkSeed("cube", 0,
                  {ReadTestFile("rsdset/data/cube/cube.ply"), ReadTestFile("rsdset/data/cube/cube.mat"), sail}),
+        // A run of triangles in one material line, which merging into
+        // quadrangles cuts into pieces.
+        LinkSeed("strip", 0,
+                 {ReadTestFile("rsdset/data/strip/strip.ply"), ReadTestFile("rsdset/data/strip/strip.mat"), sail}),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "host/DialogBackend.h"
 #include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
+#include "host/ExportQuadrangles.h"
 #include "host/ModelReading.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
@@ -304,6 +305,11 @@ int RunExportRequest(const ExportRequest& request) {
     }
     const bool textures = (run.options & OPT_TEXTURES) != 0;
     if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
+    if (request.quadrangles) {
+        if (const int merged = MergeExportedQuadrangles(run.outputPath, request.verbose); merged != kExitDone) {
+            return merged;
+        }
+    }
     if (request.copyTims && textures) {
         const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
         if (copied != kExitDone) return copied;

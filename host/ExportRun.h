@@ -19,6 +19,7 @@ struct ExportRequest {
     ExportOptions options = kAllOptions;
     bool copyTims = false;      // copy the TIM images read beside the descriptor
     bool link = false;          // then link the set into a .tmd beside the descriptor
+    bool quadrangles = false;   // --quads: merge the written set's pairs of triangles into quadrangles
     std::string plugInPath;     // empty: the plug-in beside the program
     bool interactive = false;   // no -o: the user works the dialog, outputPath stays empty
     bool verbose = false;       // print what was written

@@ -20,6 +20,7 @@ struct ExportCase {
 std::string Describe(const host::ExportRequest& request) {
     return "model " + request.modelPath + ", out " + request.outputPath + ", options " +
            std::to_string(request.options) + (request.copyTims ? ", copy TIMs" : "") +
+           (request.quadrangles ? ", quadrangles" : "") +
            (request.plugInPath.empty() ? "" : ", plug-in " + request.plugInPath);
 }
 
@@ -38,6 +39,7 @@ TEST(CommandLine, ExportArguments) {
         {{"ship.ms3d", "-o", "out.rsd", "--copy-tims", "--plugin", "p.so"},
          "model ship.ms3d, out out.rsd, options 15, copy TIMs, plug-in p.so"},
         {{"ship.ms3d", "-o", "out.rsd", "--plugin=p.so"}, "model ship.ms3d, out out.rsd, options 15, plug-in p.so"},
+        {{"ship.ms3d", "--quads", "-o", "out.rsd"}, "model ship.ms3d, out out.rsd, options 15, quadrangles"},
         {{"-o", "-x.rsd", "--", "-ship.ms3d"}, "model -ship.ms3d, out -x.rsd, options 15"},
         {{"ship.ms3d"}, "export: -o OUT is needed: the descriptor (.rsd) to write"},
         {{"ship.ms3d", "-o", ""}, "export: -o needs a file name"},

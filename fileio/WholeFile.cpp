@@ -1,5 +1,7 @@
 #include "fileio/WholeFile.h"
 
+#include "fileio/FolderOf.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +57,7 @@ bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(co
         error = path + ": cannot be written: it is a folder";
         return false;
     }
-    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty() && !fs::is_directory(folder, code)) {
+    if (!fs::is_directory(FolderOf(path), code)) {
         error = path + ": cannot be written: its folder does not exist";
         return false;
     }

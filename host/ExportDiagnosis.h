@@ -34,6 +34,11 @@ struct FileState {
 
 FileState StateOf(const std::string& path);
 
+// Why a file cannot be opened for writing, where that can be found out without
+// changing it ("it is a folder", "its folder does not exist"); empty when it
+// seems it could be.
+std::string WhyNotWritable(const std::string& path);
+
 // A back end that passes every call on to the one that shows the windows,
 // and watches the export on the way. Install it for the plug-in's run.
 class ExportDiagnosis final : public ws::Backend {

@@ -4,6 +4,8 @@
 
 #include "dialog/OptionBoxes.h"
 #include "dialog/Resource.h"
+#include "fileio/FolderOf.h"
+#include "fileio/WholeFile.h"
 #include "host/DialogBackend.h"
 #include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
@@ -41,8 +43,7 @@ bool SameContent(const fs::path& a, const fs::path& b) {
 // Copies each TIM image beside the descriptor, where the linker looks for it
 // by its file name; never over a different file of the same name.
 int CopyTims(const std::vector<std::string>& timPaths, const std::string& outputPath, bool verbose) {
-    fs::path folder = fs::path(outputPath).parent_path();
-    if (folder.empty()) folder = ".";
+    const fs::path folder = fileio::FolderOf(outputPath);
     for (const std::string& timPath : timPaths) {
         const fs::path target = folder / fs::path(timPath).filename();
         std::error_code error;
@@ -52,10 +53,16 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
                         " is a different file of that name");
             return kExitFailed;
         }
-        if (!fs::copy_file(timPath, target, fs::copy_options::none, error)) {
+        // Through a temporary file beside it, renamed over it when whole.
+        const std::string temporary = fileio::TemporaryPathBeside(target.string());
+        if (!fs::copy_file(timPath, temporary, fs::copy_options::overwrite_existing, error)) {
             std::error_code ignored;
-            fs::remove(target, ignored);
+            fs::remove(temporary, ignored);
             ReportError("cannot copy " + timPath + " to " + target.string() + ": " + error.message());
+            return kExitFailed;
+        }
+        if (std::string why; !fileio::RenameOver(temporary, target.string(), why)) {
+            ReportError("cannot copy " + timPath + " to " + why);
             return kExitFailed;
         }
         if (verbose) std::printf("copied %s to %s\n", timPath.c_str(), target.string().c_str());
@@ -202,7 +209,13 @@ tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
         textures.push_back(
             {texture, embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>()});
     }
-    const fs::path folder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal();
+    std::error_code error;
+    const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
+    if (error) {
+        tim::TimSet set;
+        set.error = request.outputPath + ": its folder cannot be found: " + error.message();
+        return set;
+    }
     tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
     if (!set.error.empty()) return set;
     for (models::Material& material : model.materials) {
@@ -210,6 +223,21 @@ tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
             material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
     }
     return set;
+}
+
+// --make-tims writes the images before the plug-in writes the set, and the
+// map after it: an output that cannot be written stops the export before
+// any file is. Gives the line that says which, or empty.
+std::string FindUnwritableOutput(const ExportRequest& request) {
+    std::vector<std::string> outputs;
+    for (const std::string& path : OutputPaths(request.outputPath)) outputs.push_back(path);
+    if (!request.vramMapPath.empty()) outputs.push_back(request.vramMapPath);
+    for (const std::string& path : outputs) {
+        if (const std::string why = WhyNotWritable(path); !why.empty()) {
+            return path + ": cannot be opened for writing: " + why + " (no file was written)";
+        }
+    }
+    return {};
 }
 
 // After the export: the table of the images on stdout, and the map.
@@ -283,9 +311,15 @@ int RunExportRequest(const ExportRequest& request) {
         }
     }
 
-    if (std::string error; request.makeTims && !tim::WriteTimSet(timSet, error)) {
-        ReportError(error);
-        return kExitFailed;
+    if (request.makeTims) {
+        if (const std::string unwritable = FindUnwritableOutput(request); !unwritable.empty()) {
+            ReportError(unwritable);
+            return kExitFailed;
+        }
+        if (std::string error; !tim::WriteTimSet(timSet, error)) {
+            ReportError(error);
+            return kExitFailed;
+        }
     }
 
     const PlugInRun run = RunPlugIn(request, **built);

@@ -62,11 +62,12 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
     std::filesystem::path exact = folder / name;
     if (IsFile(exact)) return exact;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
-    if (error) return std::nullopt;
-    for (const auto& entry : entries) {
-        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path())) {
-            return folder / entry.path().filename();
+    // Stepped with an error code: a folder that cannot be read further ends
+    // the search instead of throwing.
+    std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (EqualIgnoringCase(entry->path().filename().string(), name) && IsFile(entry->path())) {
+            return folder / entry->path().filename();
         }
     }
     return std::nullopt;

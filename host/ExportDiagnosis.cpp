@@ -263,6 +263,7 @@ void ExportDiagnosis::NoteTextureError(std::string_view text) {
         TextureSlot probe{table.slots[static_cast<std::size_t>(i)].name};
         if (!ProbeTimFile(probe)) {
             m_missingTim = MakeTimPath(probe.name) + ": TIM image of texture " + probe.name;
+            m_missingTexture = probe.name;
             std::error_code error;
             m_missingTimExists = fs::exists(MakeTimPath(probe.name), error);
             return;
@@ -277,7 +278,10 @@ std::string ExportDiagnosis::DescribeTextureFailure(const std::string& modelPath
     if (m_missingTim.empty()) {
         return modelPath + ": a TIM image could not be opened, as the message above says; no file written";
     }
-    return m_missingTim + (m_missingTimExists ? " cannot be read" : " not found") + "; no file written";
+    if (m_missingTimExists) return m_missingTim + " cannot be read; no file written";
+    const auto lookedFor = m_lookedFor.find(m_missingTexture);
+    if (lookedFor == m_lookedFor.end()) return m_missingTim + " not found; no file written";
+    return m_missingTim + " not found (" + lookedFor->second + "); no file written";
 }
 
 std::string ExportDiagnosis::Describe(const std::string& modelPath, int result, bool complete) const {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,12 @@ public:
     // Whether the export's dialog was shown: a script is played only then.
     bool DialogShown() const { return m_dialogOpened && m_endCode != -1; }
 
+    // Where the host looked for the TIM image of a texture it did not find
+    // ("looked for deck.tim in ..."), for the message that names it.
+    void NoteTextureSearch(const std::string& texture, const std::string& lookedFor) {
+        m_lookedFor[texture] = lookedFor;
+    }
+
     std::intptr_t RunModalDialog(const ws::DialogTemplate& dialog, ws::Window* owner, ws::DialogProc procedure,
                                  std::intptr_t parameter) override;
     void EndModalDialog(ws::Window* window, std::intptr_t code) override;
@@ -93,8 +100,10 @@ private:
 
     bool m_otherBox = false;  // a box other than the texture error: its text says why
     TextureFailure m_textureFailure = TextureFailure::None;
-    std::string m_missingTim;  // the TIM image that could not be opened as the box came up
+    std::string m_missingTim;      // the TIM image that could not be opened as the box came up
+    std::string m_missingTexture;  // the texture whose image it is
     bool m_missingTimExists = false;
+    std::map<std::string, std::string> m_lookedFor;  // by texture
 };
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "host/ModelReading.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
+#include "host/TextureFinding.h"
 #include "models/Model.h"
 #include "plugin/PathNames.h"
 #include "rsd/TextureTable.h"
@@ -160,7 +161,7 @@ struct PlugInRun {
 // without -o, else a script of the user's clicks. Each box the plug-in shows
 // is printed on stderr as "caption: text"; for the user's dialogs once the
 // terminal is given back.
-PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
+PlugInRun RunPlugIn(const ExportRequest& request, Model& model, const std::vector<TextureFound>& textures) {
     std::unique_ptr<ws::ScriptPlayer> player;
     std::unique_ptr<ws::Backend> interactive;
     std::vector<std::string> boxTexts;
@@ -181,6 +182,9 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
             [](const ws::ShownBox& box) { std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str()); });
     }
     ExportDiagnosis diagnosis(GetHandle(model), interactive ? *interactive : player->AsBackend());
+    for (const TextureFound& texture : textures) {
+        if (!texture.lookedFor.empty()) diagnosis.NoteTextureSearch(texture.path, texture.lookedFor);
+    }
 
     PlugInRun run;
     run.result = LoadAndExport(request, diagnosis, GetHandle(model));
@@ -196,7 +200,7 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
 // --make-tims: plans the TIM images of the model's textures in the
 // descriptor's folder and points the textures there, so that the plug-in
 // probes those images and the .rsd names files beside it.
-tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
+tim::TimSet PlanExportTims(const ExportRequest& request, const std::vector<TextureFound>& found, models::Model& model) {
     std::vector<tim::TextureInput> textures;
     for (const models::Material& material : model.materials) {
         const std::string& texture = material.diffuseTexture;
@@ -206,8 +210,12 @@ tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
             continue;
         // A picture held inside the model file is decoded from its bytes.
         const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture);
-        textures.push_back(
-            {texture, embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>()});
+        // A TIM image found away from the texture's path with .tim is copied.
+        const auto lookup = std::find_if(found.begin(), found.end(),
+                                         [&texture](const TextureFound& entry) { return entry.path == texture; });
+        textures.push_back({texture,
+                            embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>(),
+                            lookup != found.end() ? lookup->tim : std::string()});
     }
     std::error_code error;
     const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
@@ -281,11 +289,29 @@ int RunExportRequest(const ExportRequest& request) {
     models::Model prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
     if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
+    // Each texture found as its modeller meant it, before anything reads it.
+    std::vector<TextureFound> texturesFound;
+    if ((request.options & OPT_TEXTURES) != 0) {
+        TextureSearch search;
+        search.pictures = request.makeTims;
+        if (std::string error; !MakeTextureFolders(request.textureFolders, search.folders, error)) {
+            ReportError(error);
+            return kExitUsage;
+        }
+        texturesFound = FindTextures(prepared, search);
+        for (const TextureFound& texture : texturesFound) {
+            if (request.makeTims && !texture.lookedFor.empty()) {
+                ReportError(texture.path + ": not found, and no TIM image stands beside it either (" +
+                            texture.lookedFor + ")");
+                return kExitFailed;
+            }
+        }
+    }
     // --make-tims: the images planned, and the textures pointed at them,
     // before the model is built; written only once nothing stops the export.
     tim::TimSet timSet;
     if (request.makeTims) {
-        timSet = PlanExportTims(request, prepared);
+        timSet = PlanExportTims(request, texturesFound, prepared);
         for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
         if (!timSet.error.empty()) {
             ReportError(timSet.error);
@@ -322,7 +348,7 @@ int RunExportRequest(const ExportRequest& request) {
         }
     }
 
-    const PlugInRun run = RunPlugIn(request, **built);
+    const PlugInRun run = RunPlugIn(request, **built, texturesFound);
     if (!run.result) return kExitFailed;
     if (!run.unplayed.empty()) {
         ReportError(PlugInPathFor(request).string() + ": the export dialog did not take the clicks: " + run.unplayed);

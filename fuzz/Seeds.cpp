@@ -182,7 +182,8 @@ Bytes TextBytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-// The sample's .obj with its library, and small files of the rules' kinds.
+// The sample's .obj with its library, and small files of the rules' kinds:
+// faces of many corners, groups, lines continued with a backslash.
 std::vector<Seed> ObjSeeds() {
     return {
         {"sample_ship.obj", Joined(ReadSampleFile("ship.obj"), kLibrarySeparator, ReadSampleFile("ship.mtl"))},
@@ -191,6 +192,8 @@ std::vector<Seed> ObjSeeds() {
         {"groups_no_normals.obj", TextBytes("mtllib m.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\ng a b\n"
                                             "usemtl red\nf 1/1 2/1 3/1\nusemtl blue\nf 3 2 1\n--MTL--newmtl red\n"
                                             "Kd 1 0 0\nmap_Kd -s 1 1 1 tex\\red.png\nnewmtl blue\nKd 0 0 1\n")},
+        {"continued_lines.obj", TextBytes("# from C:\\models\\\nv 0 0 0\nv 1 0 \\\r\n0\nv 1 1 0\nv 0 1 0\n"
+                                          "f 1 2 \\\n3 \\\n4\nf 1 3 4\n")},
     };
 }
 

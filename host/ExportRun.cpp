@@ -197,6 +197,29 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model, const std::vecto
     return run;
 }
 
+// Each texture found as its modeller meant it, before anything reads it
+// (with textures on: else none is read). Gives kExitDone, or the exit code
+// of a failure, reported: a --textures folder that is not one, or with
+// --make-tims a texture found nowhere.
+int FindExportTextures(const ExportRequest& request, models::Model& model, std::vector<TextureFound>& found) {
+    if ((request.options & OPT_TEXTURES) == 0) return kExitDone;
+    TextureSearch search;
+    search.pictures = request.makeTims;
+    if (std::string error; !MakeTextureFolders(request.textureFolders, search.folders, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    found = FindTextures(model, search);
+    for (const TextureFound& texture : found) {
+        if (request.makeTims && !texture.lookedFor.empty()) {
+            ReportError(texture.path + ": not found, and no TIM image stands beside it either (" + texture.lookedFor +
+                        ")");
+            return kExitFailed;
+        }
+    }
+    return kExitDone;
+}
+
 // --make-tims: plans the TIM images of the model's textures in the
 // descriptor's folder and points the textures there, so that the plug-in
 // probes those images and the .rsd names files beside it.
@@ -289,24 +312,8 @@ int RunExportRequest(const ExportRequest& request) {
     models::Model prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
     if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
-    // Each texture found as its modeller meant it, before anything reads it.
     std::vector<TextureFound> texturesFound;
-    if ((request.options & OPT_TEXTURES) != 0) {
-        TextureSearch search;
-        search.pictures = request.makeTims;
-        if (std::string error; !MakeTextureFolders(request.textureFolders, search.folders, error)) {
-            ReportError(error);
-            return kExitUsage;
-        }
-        texturesFound = FindTextures(prepared, search);
-        for (const TextureFound& texture : texturesFound) {
-            if (request.makeTims && !texture.lookedFor.empty()) {
-                ReportError(texture.path + ": not found, and no TIM image stands beside it either (" +
-                            texture.lookedFor + ")");
-                return kExitFailed;
-            }
-        }
-    }
+    if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) return failed;
     // --make-tims: the images planned, and the textures pointed at them,
     // before the model is built; written only once nothing stops the export.
     tim::TimSet timSet;

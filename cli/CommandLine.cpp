@@ -45,6 +45,7 @@ constexpr Option kExportOptions[] = {
     {"--display", "WxH", "with --make-tims: the display mode, kept free at the left (default 320x240)"},
     {"--vram-from", "X", "with --make-tims: place images and palettes right of column X"},
     {"--vram-map", "MAP.png", "with --make-tims: draw video memory as the set fills it"},
+    {"--textures", "DIR", "with --make-tims or --link: look for textures in DIR too, ignoring case; repeatable"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
@@ -301,6 +302,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
                                  "--quads", "--make-tims"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
+        if (arguments.Value("--textures") != nullptr) return "export: --textures needs -o OUT";
         return {};
     }
     if (output->empty()) return "export: -o needs a file name";
@@ -322,6 +324,10 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
         return "export: --make-tims needs textures: leave out --no-textures";
     }
     if (const std::string* map = arguments.Value("--vram-map")) request.vramMapPath = *map;
+    request.textureFolders = arguments.Values("--textures");
+    if (!request.textureFolders.empty() && !request.makeTims && !request.link) {
+        return "export: --textures needs --make-tims or --link";
+    }
     return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }
 

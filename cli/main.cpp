@@ -2,6 +2,10 @@
 // export plug-in and drives it as a user of the modeller would.
 #include "cli/CommandLine.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,10 +47,29 @@ void PrepareHeap() {
 #endif
 }
 
+// The last catch: what escapes a subcommand is reported in one line that
+// names it, with the usage error's exit code. Every file is written to a
+// temporary file that is removed as the exception passes, so none is left
+// half-written.
+int ReportEscaped(const std::vector<std::string_view>& arguments, const char* what) {
+    std::string command = "kestrix";
+    if (!arguments.empty() && cli::FindSubcommand(arguments[0]) != nullptr) command.append(" ").append(arguments[0]);
+    std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", command.c_str(), what);
+    return cli::kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     PrepareHeap();
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return cli::RunKestrix(arguments);
+    try {
+        return cli::RunKestrix(arguments);
+    } catch (const std::bad_alloc&) {
+        return ReportEscaped(arguments, "out of memory");
+    } catch (const std::exception& exception) {
+        return ReportEscaped(arguments, exception.what());
+    } catch (...) {
+        return ReportEscaped(arguments, "an exception of an unknown kind");
+    }
 }

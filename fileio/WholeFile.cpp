@@ -1,10 +1,13 @@
 #include "fileio/WholeFile.h"
 
+#include "fileio/FolderOf.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <process.h>
@@ -18,6 +21,39 @@
 namespace fileio {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary file that is removed unless it was renamed over its target,
+// also when an exception passes through the writer (no memory, say), so that
+// no half-written file is left behind; closed first when still open.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : m_path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (m_stream != nullptr) std::fclose(m_stream);
+        if (m_path.empty()) return;
+        std::error_code ignored;
+        fs::remove(m_path, ignored);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::FILE* Open() { return m_stream = std::fopen(m_path.c_str(), "wb"); }
+    // Closes the stream; false where the close failed.
+    bool Close() { return std::fclose(std::exchange(m_stream, nullptr)) == 0; }
+    // Renames it over path, which removes it on failure.
+    bool RenameOver(const std::string& path, std::string& error) {
+        return fileio::RenameOver(std::exchange(m_path, std::string()), path, error);
+    }
+
+private:
+    std::string m_path;
+    std::FILE* m_stream = nullptr;
+};
+
+}  // namespace
 
 bool RenameOver(const std::string& temporary, const std::string& path, std::string& error) {
     std::error_code code;
@@ -55,12 +91,12 @@ bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(co
         error = path + ": cannot be written: it is a folder";
         return false;
     }
-    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty() && !fs::is_directory(folder, code)) {
+    if (!fs::is_directory(FolderOf(path), code)) {
         error = path + ": cannot be written: its folder does not exist";
         return false;
     }
-    const std::string temporary = TemporaryPathBeside(path);
-    std::FILE* stream = std::fopen(temporary.c_str(), "wb");
+    TemporaryFile temporary(TemporaryPathBeside(path));
+    std::FILE* stream = temporary.Open();
     if (stream == nullptr) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
@@ -74,13 +110,12 @@ bool WriteWholeFileInBlocks(const std::string& path, const std::function<bool(co
         writeErrno = errno;
         return false;
     });
-    const bool closed = std::fclose(stream) == 0;
+    const bool closed = temporary.Close();
     if (!written || !closed) {
-        fs::remove(temporary, code);
         error = path + ": could not be written whole: " + std::strerror(written ? errno : writeErrno);
         return false;
     }
-    return RenameOver(temporary, path, error);
+    return temporary.RenameOver(path, error);
 }
 
 bool WriteWholeFileWith(const std::string& path,
@@ -91,16 +126,16 @@ bool WriteWholeFileWith(const std::string& path,
         error = path + ": cannot be written: it is a folder";
         return false;
     }
-    const std::string temporary = TemporaryPathBeside(path);
-    if (!write(temporary, error)) {
-        fs::remove(temporary, code);
-        for (std::size_t at = error.find(temporary); at != std::string::npos; at = error.find(temporary, at)) {
-            error.replace(at, temporary.size(), path);
+    TemporaryFile temporary(TemporaryPathBeside(path));
+    if (!write(temporary.Path(), error)) {
+        const std::string& shown = temporary.Path();
+        for (std::size_t at = error.find(shown); at != std::string::npos; at = error.find(shown, at)) {
+            error.replace(at, shown.size(), path);
             at += path.size();
         }
         return false;
     }
-    return RenameOver(temporary, path, error);
+    return temporary.RenameOver(path, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {

@@ -10,6 +10,7 @@
 #include "tests/preview/console/GpuScenes.h"
 #include "tests/rsd/TimFixtures.h"
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,7 +184,8 @@ Bytes TextBytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-// The sample's .obj with its library, and small files of the rules' kinds.
+// The sample's .obj with its library, and small files of the rules' kinds:
+// faces of many corners, groups, lines continued with a backslash.
 std::vector<Seed> ObjSeeds() {
     return {
         {"sample_ship.obj", Joined(ReadSampleFile("ship.obj"), kLibrarySeparator, ReadSampleFile("ship.mtl"))},
@@ -192,14 +194,48 @@ std::vector<Seed> ObjSeeds() {
         {"groups_no_normals.obj", TextBytes("mtllib m.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\ng a b\n"
                                             "usemtl red\nf 1/1 2/1 3/1\nusemtl blue\nf 3 2 1\n--MTL--newmtl red\n"
                                             "Kd 1 0 0\nmap_Kd -s 1 1 1 tex\\red.png\nnewmtl blue\nKd 0 0 1\n")},
+        {"continued_lines.obj", TextBytes("# from C:\\models\\\nv 0 0 0\nv 1 0 \\\r\n0\nv 1 1 0\nv 0 1 0\n"
+                                          "f 1 2 \\\n3 \\\n4\nf 1 3 4\n")},
     };
 }
 
-// The sample's .gltf with its buffer and its .glb.
+// A square whose positions are a sparse accessor over zeros and whose
+// indices are one over a bufferView: JSON, then its buffer of 60 bytes.
+Bytes SparseSquare() {
+    Bytes buffer;
+    const auto u16 = [&buffer](std::initializer_list<unsigned> values) {
+        for (unsigned value : values) buffer.insert(buffer.end(), {std::uint8_t(value), std::uint8_t(value >> 8)});
+    };
+    const auto f32 = [&buffer](std::initializer_list<float> values) {
+        for (float value : values) {
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+            buffer.insert(buffer.end(), {std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16),
+                                         std::uint8_t(bits >> 24)});
+        }
+    };
+    u16({0, 1, 2, 0, 9, 9});                    // the base indices
+    buffer.insert(buffer.end(), {1, 2, 3, 0});  // the positions replaced
+    f32({1, 0, 0, 1, 1, 0, 0, 1, 0});           // their values
+    buffer.insert(buffer.end(), {4, 5, 0, 0});  // the indices replaced
+    u16({2, 3});                                // their values
+    return Joined(TextBytes(R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"accessors":[{"componentType":5126,"count":4,"type":"VEC3",
+              "sparse":{"count":3,"indices":{"bufferView":1,"componentType":5121},"values":{"bufferView":1,"byteOffset":4}}},
+             {"bufferView":0,"componentType":5123,"count":6,"type":"SCALAR",
+              "sparse":{"count":2,"indices":{"bufferView":2,"componentType":5121},"values":{"bufferView":2,"byteOffset":4}}}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":12},{"buffer":0,"byteOffset":12,"byteLength":40},
+               {"buffer":0,"byteOffset":52,"byteLength":8}],
+"buffers":[{"byteLength":60,"uri":"square.bin"}]})"),
+                  kBufferSeparator, buffer);
+}
+
+// The sample's .gltf with its buffer and its .glb, and sparse accessors.
 std::vector<Seed> GltfSeeds() {
     return {
         {"sample_ship.gltf", Joined(ReadSampleFile("ship.gltf"), kBufferSeparator, ReadSampleFile("ship.bin"))},
         {"sample_ship.glb", ReadSampleFile("ship.glb")},
+        {"sparse_square.gltf", SparseSquare()},
     };
 }
 

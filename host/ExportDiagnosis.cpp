@@ -2,6 +2,7 @@
 
 #include "dialog/OptionBoxes.h"
 #include "dialog/Resource.h"
+#include "fileio/FolderOf.h"
 #include "host/ExportRun.h"
 #include "plugin/ExportMessages.h"
 #include "plugin/PathNames.h"
@@ -81,26 +82,6 @@ bool Changed(const FileState& before, const FileState& after) {
     return after.exists && before != after;
 }
 
-// Why a file cannot be opened for writing, where that can be found out without
-// changing it; empty when it seems it could be.
-std::string WhyNotWritable(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status)) return "it is a folder";
-    if (fs::is_regular_file(status)) {
-        // Opening to append neither empties the file nor touches its time.
-        std::FILE* stream = std::fopen(path.c_str(), "ab");
-        if (stream == nullptr) return std::strerror(errno);
-        std::fclose(stream);
-        return {};
-    }
-    if (!fs::exists(status)) {
-        const fs::path folder = fs::path(path).parent_path();
-        if (!folder.empty() && !fs::is_directory(folder, error)) return "its folder does not exist";
-    }
-    return {};
-}
-
 std::string JoinNames(const std::array<std::string, 4>& paths, std::size_t end) {
     std::string joined;
     for (std::size_t i = 0; i < end; ++i) {
@@ -165,6 +146,21 @@ FileState StateOf(const std::string& path) {
     state.size = static_cast<std::uint64_t>(status.st_size);
 #endif
     return state;
+}
+
+std::string WhyNotWritable(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status)) return "it is a folder";
+    if (fs::is_regular_file(status)) {
+        // Opening to append neither empties the file nor touches its time.
+        std::FILE* stream = std::fopen(path.c_str(), "ab");
+        if (stream == nullptr) return std::strerror(errno);
+        std::fclose(stream);
+        return {};
+    }
+    if (!fs::exists(status) && !fs::is_directory(fileio::FolderOf(path), error)) return "its folder does not exist";
+    return {};
 }
 
 ExportDiagnosis::ExportDiagnosis(msModel* model, ws::Backend& shown) : m_model(model), m_shown(shown) {}
@@ -267,6 +263,7 @@ void ExportDiagnosis::NoteTextureError(std::string_view text) {
         TextureSlot probe{table.slots[static_cast<std::size_t>(i)].name};
         if (!ProbeTimFile(probe)) {
             m_missingTim = MakeTimPath(probe.name) + ": TIM image of texture " + probe.name;
+            m_missingTexture = probe.name;
             std::error_code error;
             m_missingTimExists = fs::exists(MakeTimPath(probe.name), error);
             return;
@@ -281,7 +278,10 @@ std::string ExportDiagnosis::DescribeTextureFailure(const std::string& modelPath
     if (m_missingTim.empty()) {
         return modelPath + ": a TIM image could not be opened, as the message above says; no file written";
     }
-    return m_missingTim + (m_missingTimExists ? " cannot be read" : " not found") + "; no file written";
+    if (m_missingTimExists) return m_missingTim + " cannot be read; no file written";
+    const auto lookedFor = m_lookedFor.find(m_missingTexture);
+    if (lookedFor == m_lookedFor.end()) return m_missingTim + " not found; no file written";
+    return m_missingTim + " not found (" + lookedFor->second + "); no file written";
 }
 
 std::string ExportDiagnosis::Describe(const std::string& modelPath, int result, bool complete) const {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,11 @@ struct FileState {
 
 FileState StateOf(const std::string& path);
 
+// Why a file cannot be opened for writing, where that can be found out without
+// changing it ("it is a folder", "its folder does not exist"); empty when it
+// seems it could be.
+std::string WhyNotWritable(const std::string& path);
+
 // A back end that passes every call on to the one that shows the windows,
 // and watches the export on the way. Install it for the plug-in's run.
 class ExportDiagnosis final : public ws::Backend {
@@ -53,6 +59,12 @@ public:
     ExportOptions OptionsTaken() const { return m_optionsTaken; }
     // Whether the export's dialog was shown: a script is played only then.
     bool DialogShown() const { return m_dialogOpened && m_endCode != -1; }
+
+    // Where the host looked for the TIM image of a texture it did not find
+    // ("looked for deck.tim in ..."), for the message that names it.
+    void NoteTextureSearch(const std::string& texture, const std::string& lookedFor) {
+        m_lookedFor[texture] = lookedFor;
+    }
 
     std::intptr_t RunModalDialog(const ws::DialogTemplate& dialog, ws::Window* owner, ws::DialogProc procedure,
                                  std::intptr_t parameter) override;
@@ -88,8 +100,10 @@ private:
 
     bool m_otherBox = false;  // a box other than the texture error: its text says why
     TextureFailure m_textureFailure = TextureFailure::None;
-    std::string m_missingTim;  // the TIM image that could not be opened as the box came up
+    std::string m_missingTim;      // the TIM image that could not be opened as the box came up
+    std::string m_missingTexture;  // the texture whose image it is
     bool m_missingTimExists = false;
+    std::map<std::string, std::string> m_lookedFor;  // by texture
 };
 
 }  // namespace host

@@ -4,6 +4,8 @@
 
 #include "dialog/OptionBoxes.h"
 #include "dialog/Resource.h"
+#include "fileio/FolderOf.h"
+#include "fileio/WholeFile.h"
 #include "host/DialogBackend.h"
 #include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
@@ -11,6 +13,7 @@
 #include "host/ModelReading.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
+#include "host/TextureFinding.h"
 #include "models/Model.h"
 #include "plugin/PathNames.h"
 #include "rsd/TextureTable.h"
@@ -42,8 +45,7 @@ bool SameContent(const fs::path& a, const fs::path& b) {
 // Copies each TIM image beside the descriptor, where the linker looks for it
 // by its file name; never over a different file of the same name.
 int CopyTims(const std::vector<std::string>& timPaths, const std::string& outputPath, bool verbose) {
-    fs::path folder = fs::path(outputPath).parent_path();
-    if (folder.empty()) folder = ".";
+    const fs::path folder = fileio::FolderOf(outputPath);
     for (const std::string& timPath : timPaths) {
         const fs::path target = folder / fs::path(timPath).filename();
         std::error_code error;
@@ -53,10 +55,16 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
                         " is a different file of that name");
             return kExitFailed;
         }
-        if (!fs::copy_file(timPath, target, fs::copy_options::none, error)) {
+        // Through a temporary file beside it, renamed over it when whole.
+        const std::string temporary = fileio::TemporaryPathBeside(target.string());
+        if (!fs::copy_file(timPath, temporary, fs::copy_options::overwrite_existing, error)) {
             std::error_code ignored;
-            fs::remove(target, ignored);
+            fs::remove(temporary, ignored);
             ReportError("cannot copy " + timPath + " to " + target.string() + ": " + error.message());
+            return kExitFailed;
+        }
+        if (std::string why; !fileio::RenameOver(temporary, target.string(), why)) {
+            ReportError("cannot copy " + timPath + " to " + why);
             return kExitFailed;
         }
         if (verbose) std::printf("copied %s to %s\n", timPath.c_str(), target.string().c_str());
@@ -154,7 +162,7 @@ struct PlugInRun {
 // without -o, else a script of the user's clicks. Each box the plug-in shows
 // is printed on stderr as "caption: text"; for the user's dialogs once the
 // terminal is given back.
-PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
+PlugInRun RunPlugIn(const ExportRequest& request, Model& model, const std::vector<TextureFound>& textures) {
     std::unique_ptr<ws::ScriptPlayer> player;
     std::unique_ptr<ws::Backend> interactive;
     std::vector<std::string> boxTexts;
@@ -175,6 +183,9 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
             [](const ws::ShownBox& box) { std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str()); });
     }
     ExportDiagnosis diagnosis(GetHandle(model), interactive ? *interactive : player->AsBackend());
+    for (const TextureFound& texture : textures) {
+        if (!texture.lookedFor.empty()) diagnosis.NoteTextureSearch(texture.path, texture.lookedFor);
+    }
 
     PlugInRun run;
     run.result = LoadAndExport(request, diagnosis, GetHandle(model));
@@ -187,10 +198,33 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
     return run;
 }
 
+// Each texture found as its modeller meant it, before anything reads it
+// (with textures on: else none is read). Gives kExitDone, or the exit code
+// of a failure, reported: a --textures folder that is not one, or with
+// --make-tims a texture found nowhere.
+int FindExportTextures(const ExportRequest& request, models::Model& model, std::vector<TextureFound>& found) {
+    if ((request.options & OPT_TEXTURES) == 0) return kExitDone;
+    TextureSearch search;
+    search.pictures = request.makeTims;
+    if (std::string error; !MakeTextureFolders(request.textureFolders, search.folders, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    found = FindTextures(model, search);
+    for (const TextureFound& texture : found) {
+        if (request.makeTims && !texture.lookedFor.empty()) {
+            ReportError(texture.path + ": not found, and no TIM image stands beside it either (" + texture.lookedFor +
+                        ")");
+            return kExitFailed;
+        }
+    }
+    return kExitDone;
+}
+
 // --make-tims: plans the TIM images of the model's textures in the
 // descriptor's folder and points the textures there, so that the plug-in
 // probes those images and the .rsd names files beside it.
-tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
+tim::TimSet PlanExportTims(const ExportRequest& request, const std::vector<TextureFound>& found, models::Model& model) {
     std::vector<tim::TextureInput> textures;
     for (const models::Material& material : model.materials) {
         const std::string& texture = material.diffuseTexture;
@@ -200,10 +234,20 @@ tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
             continue;
         // A picture held inside the model file is decoded from its bytes.
         const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture);
-        textures.push_back(
-            {texture, embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>()});
+        // A TIM image found away from the texture's path with .tim is copied.
+        const auto lookup = std::find_if(found.begin(), found.end(),
+                                         [&texture](const TextureFound& entry) { return entry.path == texture; });
+        textures.push_back({texture,
+                            embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>(),
+                            lookup != found.end() ? lookup->tim : std::string()});
     }
-    const fs::path folder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal();
+    std::error_code error;
+    const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
+    if (error) {
+        tim::TimSet set;
+        set.error = request.outputPath + ": its folder cannot be found: " + error.message();
+        return set;
+    }
     tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
     if (!set.error.empty()) return set;
     for (models::Material& material : model.materials) {
@@ -211,6 +255,21 @@ tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
             material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
     }
     return set;
+}
+
+// --make-tims writes the images before the plug-in writes the set, and the
+// map after it: an output that cannot be written stops the export before
+// any file is. Gives the line that says which, or empty.
+std::string FindUnwritableOutput(const ExportRequest& request) {
+    std::vector<std::string> outputs;
+    for (const std::string& path : OutputPaths(request.outputPath)) outputs.push_back(path);
+    if (!request.vramMapPath.empty()) outputs.push_back(request.vramMapPath);
+    for (const std::string& path : outputs) {
+        if (const std::string why = WhyNotWritable(path); !why.empty()) {
+            return path + ": cannot be opened for writing: " + why + " (no file was written)";
+        }
+    }
+    return {};
 }
 
 // After the export: the table of the images on stdout, and the map.
@@ -254,11 +313,13 @@ int RunExportRequest(const ExportRequest& request) {
     models::Model prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
     if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
+    std::vector<TextureFound> texturesFound;
+    if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) return failed;
     // --make-tims: the images planned, and the textures pointed at them,
     // before the model is built; written only once nothing stops the export.
     tim::TimSet timSet;
     if (request.makeTims) {
-        timSet = PlanExportTims(request, prepared);
+        timSet = PlanExportTims(request, texturesFound, prepared);
         for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
         if (!timSet.error.empty()) {
             ReportError(timSet.error);
@@ -284,12 +345,18 @@ int RunExportRequest(const ExportRequest& request) {
         }
     }
 
-    if (std::string error; request.makeTims && !tim::WriteTimSet(timSet, error)) {
-        ReportError(error);
-        return kExitFailed;
+    if (request.makeTims) {
+        if (const std::string unwritable = FindUnwritableOutput(request); !unwritable.empty()) {
+            ReportError(unwritable);
+            return kExitFailed;
+        }
+        if (std::string error; !tim::WriteTimSet(timSet, error)) {
+            ReportError(error);
+            return kExitFailed;
+        }
     }
 
-    const PlugInRun run = RunPlugIn(request, **built);
+    const PlugInRun run = RunPlugIn(request, **built, texturesFound);
     if (!run.result) return kExitFailed;
     if (!run.unplayed.empty()) {
         ReportError(PlugInPathFor(request).string() + ": the export dialog did not take the clicks: " + run.unplayed);

@@ -26,7 +26,8 @@ struct ExportRequest {
     prepare::Settings prepare;  // the passes before the export: --scale
     bool makeTims = false;      // make the textures' TIM images beside the descriptor first
     tim::TimSetSettings timSet;
-    std::string vramMapPath;  // with makeTims: a picture of video memory, when not empty
+    std::string vramMapPath;                  // with makeTims: a picture of video memory, when not empty
+    std::vector<std::string> textureFolders;  // --textures: where else textures are looked for, on the road
 };
 
 // Types the output path into the file-name box (it has the focus when the

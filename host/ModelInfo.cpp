@@ -5,6 +5,7 @@
 #include "host/ExitCodes.h"
 #include "host/ModelReading.h"
 #include "host/Report.h"
+#include "host/TextureFinding.h"
 #include "rsd/TimProbe.h"
 
 #include <cstdio>
@@ -16,6 +17,8 @@ int RunModelInfo(const std::string& modelPath, const prepare::Settings& settings
     models::Model prepared;
     std::vector<std::string> filesRead;
     if (!ReadPreparedModel(modelPath, settings, prepared, filesRead)) return kExitUsage;
+    // The TIM images as the export finds them.
+    FindTextures(prepared, TextureSearch{});
     // Material names are the host's own: the plug-in has no call for them.
     std::vector<std::string> materialNames;
     for (const models::Material& material : prepared.materials) materialNames.push_back(material.name);

@@ -23,8 +23,10 @@ std::string SystemMessage(DWORD code) {
 
 void* OpenModule(const std::filesystem::path& file, std::string& why) {
     // The DLLs the plug-in imports are looked for beside it first.
-    HMODULE module =
-        LoadLibraryExA(std::filesystem::absolute(file).string().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (error) absolute = file;
+    HMODULE module = LoadLibraryExA(absolute.string().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) why = SystemMessage(GetLastError());
     return module;
 }

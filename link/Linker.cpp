@@ -363,6 +363,21 @@ private:
         findings.Warning(Mat().path, warning.line, text);
     }
 
+    // Whether each colour of a D material (one) or an H material (one per
+    // corner) is white or a neutral grey: red, green and blue equal. Lighting
+    // multiplies a texel by the light's colour, and a colour by the
+    // material's, so dropping a grey one loses no hue, only a scale of the
+    // brightness that the lighting sets anyway; dropping white changes
+    // nothing on screen.
+    static bool IsGrey(const MatEntry& entry) {
+        const std::size_t count = entry.type == 'H' ? 4 : 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            const Rgb& colour = entry.colours[k];
+            if (colour.red != colour.green || colour.green != colour.blue) return false;
+        }
+        return true;
+    }
+
     void CheckMaterials(base::DiagnosticRecorder& findings) {
         RepeatedWarning litD, litH, colours;
         for (const MatEntry& entry : Mat().entries) {
@@ -373,10 +388,12 @@ private:
                                    " is not below NTEX=" + std::to_string(m_set.ntex));
             }
             if ((entry.type == 'D' || entry.type == 'H') && lit) {
-                (entry.type == 'D' ? litD : litH).Add(entry.line, [&entry] {
-                    return std::string("a ") + entry.type +
-                           " material without flag bit 0 is lit: its colour is dropped";
-                });
+                if (!IsGrey(entry)) {
+                    (entry.type == 'D' ? litD : litH).Add(entry.line, [&entry] {
+                        return std::string("a ") + entry.type +
+                               " material without flag bit 0 is lit: its colour is dropped";
+                    });
+                }
                 continue;
             }
             int count = entry.type == 'G' || entry.type == 'H' ? 4 : entry.type == 'T' ? 0 : 1;

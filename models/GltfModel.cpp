@@ -302,14 +302,109 @@ const char* TypeName(int type) {
     }
 }
 
-// An accessor's elements within their buffer, every range checked.
+// An accessor's elements within their buffer, every range checked; a sparse
+// accessor's are a copy, its values applied over its bufferView or zeros.
 struct AccessorView {
     const std::uint8_t* data = nullptr;
     std::size_t count = 0;
     std::size_t stride = 0;
     int componentType = 0;
     bool normalized = false;
+    std::vector<std::uint8_t> copy;  // a sparse accessor's elements, which data then points to
 };
+
+// The bytes of a bufferView within its buffer, the view already known to be
+// in range; owner names it in messages ("its bufferView").
+std::string ViewBufferBytes(const tinygltf::Model& model, int index, const std::string& owner,
+                            std::span<const std::uint8_t>& bytes) {
+    const tinygltf::BufferView& bufferView = model.bufferViews[std::size_t(index)];
+    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= model.buffers.size()) {
+        return owner + "'s buffer is out of range";
+    }
+    const tinygltf::Buffer& buffer = model.buffers[std::size_t(bufferView.buffer)];
+    if (bufferView.byteOffset > buffer.data.size() ||
+        bufferView.byteLength > buffer.data.size() - bufferView.byteOffset) {
+        return owner + " runs past the end of its buffer";
+    }
+    bytes = std::span(buffer.data).subspan(bufferView.byteOffset, bufferView.byteLength);
+    return {};
+}
+
+// Whether count elements of elementSize bytes, stride apart, fit in the
+// available bytes from offset on.
+bool ElementsFit(std::size_t offset, std::size_t count, std::size_t elementSize, std::size_t stride,
+                 std::size_t available) {
+    return count == 0 || (offset <= available && elementSize <= available - offset &&
+                          (count - 1) <= (available - offset - elementSize) / stride);
+}
+
+// The sparse part of an accessor (glTF's accessor.sparse): count indices
+// into its elements, of an unsigned integer type, and as many elements of
+// the accessor's own type, packed, that replace the elements at those
+// indices in the view (its bufferView's elements, or zeros).
+std::string ApplySparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, std::size_t elementSize,
+                        AccessorView& view) {
+    const auto& sparse = accessor.sparse;
+    if (sparse.count < 1 || std::size_t(sparse.count) > accessor.count) {
+        return "sparse count " + std::to_string(sparse.count) + " is not from 1 to the accessor's count (" +
+               std::to_string(accessor.count) + ")";
+    }
+    const std::size_t count = std::size_t(sparse.count);
+    const int indexType = sparse.indices.componentType;
+    if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        return "sparse indices' component type " + std::to_string(indexType) + " is not read here";
+    }
+    const std::size_t indexSize = std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(indexType)));
+    struct Part {
+        const char* name;
+        int bufferView;
+        int byteOffset;
+        std::size_t elementSize;
+        std::span<const std::uint8_t> bytes;
+    };
+    Part parts[] = {{"indices", sparse.indices.bufferView, sparse.indices.byteOffset, indexSize, {}},
+                    {"values", sparse.values.bufferView, sparse.values.byteOffset, elementSize, {}}};
+    for (Part& part : parts) {
+        const std::string owner = std::string("its sparse ") + part.name + "' bufferView";
+        if (part.bufferView < 0 || std::size_t(part.bufferView) >= model.bufferViews.size()) {
+            return std::string("its sparse ") + part.name + " have no bufferView in range";
+        }
+        if (std::string wrong = ViewBufferBytes(model, part.bufferView, owner, part.bytes); !wrong.empty()) {
+            return wrong;
+        }
+        if (part.byteOffset < 0 ||
+            !ElementsFit(std::size_t(part.byteOffset), count, part.elementSize, part.elementSize, part.bytes.size())) {
+            return "its " + std::to_string(count) + " sparse " + part.name + " run past the end of bufferView " +
+                   std::to_string(part.bufferView);
+        }
+        part.bytes = part.bytes.subspan(std::size_t(part.byteOffset), count * part.elementSize);
+    }
+
+    // The elements copied packed, then each sparse value over its element.
+    view.copy.assign(view.count * elementSize, 0);
+    if (view.data != nullptr) {
+        for (std::size_t i = 0; i < view.count; ++i) {
+            std::memcpy(view.copy.data() + i * elementSize, view.data + i * view.stride, elementSize);
+        }
+    }
+    const std::uint8_t* indices = parts[0].bytes.data();
+    const std::uint8_t* values = parts[1].bytes.data();
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        const std::uint8_t* p = indices + entry * indexSize;
+        std::size_t index = p[0];
+        if (indexSize >= 2) index |= std::size_t(p[1]) << 8;
+        if (indexSize == 4) index |= (std::size_t(p[2]) << 16) | (std::size_t(p[3]) << 24);
+        if (index >= view.count) {
+            return "sparse index " + std::to_string(index) + " (entry " + std::to_string(entry) + ") out of range (" +
+                   std::to_string(view.count) + " elements)";
+        }
+        std::memcpy(view.copy.data() + index * elementSize, values + entry * elementSize, elementSize);
+    }
+    view.data = view.copy.data();
+    view.stride = elementSize;
+    return {};
+}
 
 std::string ViewAccessor(const tinygltf::Model& model, int index, int type, std::span<const int> componentTypes,
                          AccessorView& view) {
@@ -318,40 +413,50 @@ std::string ViewAccessor(const tinygltf::Model& model, int index, int type, std:
         return label + ": out of range (" + std::to_string(model.accessors.size()) + " accessors)";
     }
     const tinygltf::Accessor& accessor = model.accessors[std::size_t(index)];
-    if (accessor.sparse.isSparse) return label + ": sparse accessors are not read";
     if (accessor.type != type) {
         return label + ": is " + TypeName(accessor.type) + " where " + TypeName(type) + " is read";
     }
     if (std::find(componentTypes.begin(), componentTypes.end(), accessor.componentType) == componentTypes.end()) {
         return label + ": component type " + std::to_string(accessor.componentType) + " is not read here";
     }
-    if (accessor.bufferView < 0 || std::size_t(accessor.bufferView) >= model.bufferViews.size()) {
-        return label + ": has no bufferView in range";
-    }
-    const tinygltf::BufferView& bufferView = model.bufferViews[std::size_t(accessor.bufferView)];
-    if (bufferView.buffer < 0 || std::size_t(bufferView.buffer) >= model.buffers.size()) {
-        return label + ": its bufferView's buffer is out of range";
-    }
-    const tinygltf::Buffer& buffer = model.buffers[std::size_t(bufferView.buffer)];
-    if (bufferView.byteOffset > buffer.data.size() ||
-        bufferView.byteLength > buffer.data.size() - bufferView.byteOffset) {
-        return label + ": its bufferView runs past the end of its buffer";
-    }
     const int componentSize = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType));
     const int components = tinygltf::GetNumComponentsInType(std::uint32_t(accessor.type));
     const std::size_t elementSize = std::size_t(componentSize) * std::size_t(components);
-    const std::size_t stride = bufferView.byteStride == 0 ? elementSize : bufferView.byteStride;
-    if (stride < elementSize) return label + ": its byteStride is shorter than an element";
-    view = {buffer.data.data() + bufferView.byteOffset, accessor.count, stride, accessor.componentType,
-            accessor.normalized};
-    if (accessor.count == 0) return {};
-    const std::size_t available = bufferView.byteLength;
-    if (accessor.byteOffset > available || elementSize > available - accessor.byteOffset ||
-        (accessor.count - 1) > (available - accessor.byteOffset - elementSize) / stride) {
-        return label + ": its " + std::to_string(accessor.count) + " elements run past the end of bufferView " +
-               std::to_string(accessor.bufferView);
+    const bool sparse = accessor.sparse.isSparse;
+    view = {nullptr, accessor.count, elementSize, accessor.componentType, accessor.normalized, {}};
+    if (sparse && accessor.bufferView < 0) {
+        // Elements of zeros that the file does not hold: no more of them than
+        // its buffers hold bytes, so that a small file cannot claim more
+        // memory than its size warrants.
+        std::size_t bytes = 0;
+        for (const tinygltf::Buffer& buffer : model.buffers) bytes += buffer.data.size();
+        if (accessor.count > bytes) {
+            return label + ": its " + std::to_string(accessor.count) + " elements have no bufferView, more than the " +
+                   std::to_string(bytes) + " bytes of the model's buffers";
+        }
+    } else {
+        if (accessor.bufferView < 0 || std::size_t(accessor.bufferView) >= model.bufferViews.size()) {
+            return label + ": has no bufferView in range";
+        }
+        std::span<const std::uint8_t> bytes;
+        if (std::string wrong = ViewBufferBytes(model, accessor.bufferView, "its bufferView", bytes); !wrong.empty()) {
+            return label + ": " + wrong;
+        }
+        const std::size_t byteStride = model.bufferViews[std::size_t(accessor.bufferView)].byteStride;
+        const std::size_t stride = byteStride == 0 ? elementSize : byteStride;
+        if (stride < elementSize) return label + ": its byteStride is shorter than an element";
+        if (!ElementsFit(accessor.byteOffset, accessor.count, elementSize, stride, bytes.size())) {
+            return label + ": its " + std::to_string(accessor.count) + " elements run past the end of bufferView " +
+                   std::to_string(accessor.bufferView);
+        }
+        view.data = bytes.data() + (accessor.count == 0 ? 0 : accessor.byteOffset);
+        view.stride = stride;
     }
-    view.data += accessor.byteOffset;
+    if (sparse) {
+        if (std::string wrong = ApplySparse(model, accessor, elementSize, view); !wrong.empty()) {
+            return label + ": " + wrong;
+        }
+    }
     return {};
 }
 

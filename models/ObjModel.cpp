@@ -296,10 +296,56 @@ bool HasVertexColours(std::string_view text) {
     return false;
 }
 
+// OBJ lets a line go on over the next after a backslash at its end
+// ("f 1 2 \" and then "3 4"), which tinyobjloader does not read. The lines
+// are joined, each backslash and line break becoming a space, and the line
+// breaks taken out are put back after the joined line, so that every line
+// after it keeps its number. A comment is not continued: a Windows folder at
+// its end ("# from C:\models\") does not swallow the next line. Nothing
+// when no line is continued.
+std::optional<std::string> JoinContinuedLines(std::string_view text) {
+    if (text.find("\\\n") == std::string_view::npos && text.find("\\\r\n") == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string joined;
+    joined.reserve(text.size());
+    std::size_t owed = 0;  // line breaks taken out of the line being joined
+    bool comment = false;
+    bool lineStart = true;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        const bool lineBreak = end != std::string_view::npos;
+        if (!lineBreak) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (lineStart) {
+            const std::size_t first = line.find_first_not_of(" \t");
+            comment = first != std::string_view::npos && line[first] == '#';
+        }
+        std::string_view body = line;
+        if (body.ends_with('\r')) body.remove_suffix(1);
+        if (lineBreak && !comment && body.ends_with('\\')) {
+            joined.append(body.substr(0, body.size() - 1)).push_back(' ');
+            ++owed;
+            lineStart = false;
+        } else {
+            joined.append(line);
+            if (lineBreak) joined.push_back('\n');
+            joined.append(owed, '\n');
+            owed = 0;
+            lineStart = true;
+        }
+        if (!lineBreak) break;
+        start = end + 1;
+    }
+    return joined;
+}
+
 // The model of an .obj file's text; gives the error, or nothing.
 std::string DescribeObjModel(std::string_view text, const std::filesystem::path& modelFolder,
                              const CompanionReader& readFile, Model& model, std::vector<std::string>& warnings) {
     if (text.find('\0') != std::string_view::npos) return "not an OBJ model: it holds a NUL byte, as binary files do";
+    const std::optional<std::string> joined = JoinContinuedLines(text);
+    if (joined) text = *joined;
     ObjReading reading;
     reading.readFile = &readFile;
     tinyobj::callback_t callbacks;

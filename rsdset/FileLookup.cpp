@@ -1,5 +1,7 @@
 #include "rsdset/FileLookup.h"
 
+#include "fileio/FilesIgnoringCase.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,15 +43,6 @@ std::string FileNameOf(std::string_view name) {
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool IsFile(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored);
@@ -61,15 +54,11 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
     if (name.empty()) return std::nullopt;
     std::filesystem::path exact = folder / name;
     if (IsFile(exact)) return exact;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
-    if (error) return std::nullopt;
-    for (const auto& entry : entries) {
-        if (EqualIgnoringCase(entry.path().filename().string(), name) && IsFile(entry.path())) {
-            return folder / entry.path().filename();
-        }
-    }
-    return std::nullopt;
+    // The first of those that differ in letter case, in byte order of
+    // their names, so that the same one is found on every system.
+    const std::vector<std::filesystem::path> found = fileio::FilesIgnoringCase(folder.empty() ? "." : folder, name);
+    if (found.empty()) return std::nullopt;
+    return folder / found.front().filename();
 }
 
 std::optional<std::filesystem::path> FindRelative(const std::filesystem::path& folder, std::string_view name) {

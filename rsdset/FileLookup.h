@@ -30,14 +30,16 @@ inline std::string_view TextOf(const fileio::MappedFile& file) {
 // name as a relative or absolute path on this system: '\' becomes '/'.
 std::filesystem::path PathFromSetName(std::string_view name);
 
-// The folder of a file's path, empty for a file in the current folder.
+// The folder of a file's path, empty for a file in the current folder, so
+// that a name joined to it reads as the user gave it; for a call to the file
+// system, fileio::FolderOf gives "." instead.
 std::filesystem::path FolderOf(const std::string& path);
 
 // The last component of a name written with '/' or '\'.
 std::string FileNameOf(std::string_view name);
 
 // The file called name (one component) in folder: the exact name first, then
-// the one entry whose name equals it ignoring ASCII letter case.
+// the first whose name equals it ignoring ASCII letter case, in byte order.
 std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, const std::string& name);
 
 // A path relative to folder, or absolute, found as it stands or with its last

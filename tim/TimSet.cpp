@@ -86,7 +86,7 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
                 "textures " + found->second + " and " + texture + " would both make " + entry.target + ": rename one";
             return set;
         }
-        const std::string beside = ReplaceExtension(texture, "tim");
+        const std::string beside = textures[i].tim.empty() ? ReplaceExtension(texture, "tim") : textures[i].tim;
         std::error_code code;
         std::string error;
         if (fs::is_regular_file(beside, code)) {

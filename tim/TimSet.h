@@ -25,6 +25,7 @@ struct TimSetSettings {
 struct TextureInput {
     std::string path;
     std::span<const std::uint8_t> embedded;  // empty: the picture is the file at path
+    std::string tim;                         // a TIM image to copy; empty: the one at path with .tim, where one stands
 };
 
 struct TimSetEntry {

@@ -153,7 +153,8 @@ TEST_F(HostProgram, MissingTimImageStopsTheExportBeforeAnyFile) {
     fs::remove(dir.path() / "model/sail.tim");
     const ProgramRun run = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd"});
     EXPECT_EQ(run.err, kTextureError + ("kestrix: " + ModelFolder() + "/sail.tim: TIM image of texture " +
-                                        ModelFolder() + "/sail.bmp not found; no file written\n"));
+                                        ModelFolder() + "/sail.bmp not found (looked for sail.tim in " + ModelFolder() +
+                                        ", ignoring letter case); no file written\n"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(OutFiles(), Names{});
 

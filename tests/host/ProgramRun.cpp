@@ -14,7 +14,7 @@
 namespace testing_support {
 
 ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                             unsigned long fileSizeLimit) {
+                             unsigned long fileSizeLimit, unsigned long memoryLimit) {
     TempDir streams;
     const std::string outPath = streams / "stdout";
     const std::string errPath = streams / "stderr";
@@ -39,6 +39,10 @@ ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const st
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        if (memoryLimit != 0) {
+            const rlimit limit{memoryLimit, memoryLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         }
         execv(pointers[0], pointers.data());
         _exit(127);

@@ -14,9 +14,10 @@ struct ProgramRun {
 };
 
 // fileSizeLimit, when not 0, caps the size of every file the program writes
-// (a write past it fails, as on a full disk).
+// (a write past it fails, as on a full disk); memoryLimit, when not 0, caps
+// its address space in bytes (an allocation past it fails).
 ProgramRun RunKestrixProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                             unsigned long fileSizeLimit = 0);
+                             unsigned long fileSizeLimit = 0, unsigned long memoryLimit = 0);
 
 // Copies the sample model and its TIM images from samples into folder/model
 // and exports it to folder/out/ship.rsd with the given options.

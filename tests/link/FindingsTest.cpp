@@ -209,6 +209,14 @@ const FindingCase kFindings[] = {
     {"LitTextureWithColour",
      {{"m.mat", 4, "1 0 G H 0 0 0 15 0 0 15 15 15 1 2 3 4 5 6 7 8 9 10 11 12"}},
      {"m.mat:4: warning: a H material without flag bit 0 is lit: its colour is dropped"}},
+    // Dropping white or a neutral grey (red, green and blue equal) changes no hue: no warning.
+    {"LitTextureWithGreyColour",
+     {{"m.mat", 4, "1 0 G H 0 0 0 15 0 0 15 15 15 255 255 255 128 128 128 204 204 204 0 0 0"}},
+     {}},
+    {"LitTextureWithOneTintedCorner",
+     {{"m.mat", 4, "1 0 G H 0 0 0 15 0 0 15 15 15 255 255 255 128 128 128 204 204 204 0 0 1"}},
+     {"m.mat:4: warning: a H material without flag bit 0 is lit: its colour is dropped"}},
+    {"LitTextureWhite", {{"m.mat", 4, "1 0 G D 0 0 0 15 0 0 15 15 15 255 255 255"}}, {}},
     {"ImagePastItsPage",
      {},
      {"m.rsd:6: warning: the 160 x 16 image of TEX[0] at texel 120, 32 of its texture page does not fit within "

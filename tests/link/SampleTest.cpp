@@ -31,11 +31,11 @@ void ExpectReadable(const std::string& bytes) {
     EXPECT_TRUE(consoleformats::ReadTmd(consoleformats::AsBytes(bytes), model, error)) << error;
 }
 
-// The writer's D materials are lit, and its full-width u and v land on the
-// image's edge.
+// The writer's D materials are lit: the sail's colour is dropped, the deck's
+// is grey; and its full-width u and v land on the image's edge.
 const std::string kSampleWarnings =
-    "out/ship.mat:12: warning: a D material without flag bit 0 is lit: its colour is dropped (and on 3 more "
-    "lines)\n"
+    "out/ship.mat:18: warning: a D material without flag bit 0 is lit: its colour is dropped (and on 1 more "
+    "line)\n"
     "out/ship.mat: warning: 12 texture coordinates equal to the image's width or height moved onto its last "
     "texel (--keep-uv keeps them)\n";
 

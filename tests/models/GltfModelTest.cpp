@@ -248,6 +248,65 @@ TEST(GltfModel, RefusesMalformedFilesNamingTheElement) {
     }
 }
 
+// A square of two triangles whose positions are a sparse accessor over
+// zeros (positions 1 to 3 given, 0 stays at the origin) and whose indices
+// are one over a bufferView (entries 4 and 5 replaced).
+std::string SparseSquare() {
+    Buffer buffer;
+    buffer.Shorts({0, 1, 2, 0, 9, 9});                      // 0: the base indices
+    buffer.bytes.insert(buffer.bytes.end(), {1, 2, 3, 0});  // 12: position indices, unsigned bytes
+    buffer.Floats({1, 0, 0, 1, 1, 0, 0, 1, 0});             // 16: their values
+    buffer.bytes.insert(buffer.bytes.end(), {4, 5, 0, 0});  // 52: index indices
+    buffer.Shorts({2, 3});                                  // 56: their values
+    return R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"square","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"accessors":[{"componentType":5126,"count":4,"type":"VEC3",
+              "sparse":{"count":3,"indices":{"bufferView":1,"componentType":5121},"values":{"bufferView":1,"byteOffset":4}}},
+             {"bufferView":0,"componentType":5123,"count":6,"type":"SCALAR",
+              "sparse":{"count":2,"indices":{"bufferView":2,"componentType":5121},"values":{"bufferView":2,"byteOffset":4}}}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":12},{"buffer":0,"byteOffset":12,"byteLength":40},
+               {"buffer":0,"byteOffset":52,"byteLength":8}],
+"buffers":[{"byteLength":60,"uri":")" +
+           buffer.DataUri() + R"("}]})";
+}
+
+TEST(GltfModel, AppliesSparseAccessorsOverTheirViewOrZeros) {
+    EXPECT_EQ(DumpOf(SparseSquare()),
+              "mesh \"square\" material -1\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 1 1 0 uv 0 0\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  p 0 1 2 / 0 1 2\n"
+              "  p 0 2 3 / 0 2 3\n");
+
+    // Every count and offset checked, as a bufferView's are.
+    const std::string square = SparseSquare();
+    const std::pair<std::string, std::string> cases[] = {
+        {Replace(square, R"("count":3,"indices")", R"("count":5,"indices")"),
+         "mesh \"square\" POSITION: accessor 0: sparse count 5 is not from 1 to the accessor's count (4)"},
+        {Replace(square, R"("indices":{"bufferView":1,"componentType":5121})",
+                 R"("indices":{"bufferView":1,"componentType":5121,"byteOffset":38})"),
+         "mesh \"square\" POSITION: accessor 0: its 3 sparse indices run past the end of bufferView 1"},
+        {Replace(square, R"("values":{"bufferView":1,"byteOffset":4})", R"("values":{"bufferView":1,"byteOffset":8})"),
+         "mesh \"square\" POSITION: accessor 0: its 3 sparse values run past the end of bufferView 1"},
+        {Replace(square, R"({"componentType":5126,"count":4,)", R"({"componentType":5126,"count":61,)"),
+         "mesh \"square\" POSITION: accessor 0: its 61 elements have no bufferView, more than the 60 bytes of the "
+         "model's buffers"},
+        {Replace(square, R"("values":{"bufferView":2,"byteOffset":4})", R"("values":{"bufferView":5,"byteOffset":4})"),
+         "mesh \"square\" indices: accessor 1: its sparse values have no bufferView in range"},
+        {Replace(square, R"("indices":{"bufferView":2,"componentType":5121})",
+                 R"("indices":{"bufferView":2,"componentType":5126})"),
+         "mesh \"square\" indices: accessor 1: sparse indices' component type 5126 is not read here"},
+        {Replace(square, R"("count":6,"type":"SCALAR")", R"("count":5,"type":"SCALAR")"),
+         "mesh \"square\" indices: accessor 1: sparse index 5 (entry 1) out of range (5 elements)"},
+    };
+    for (const auto& [json, error] : cases) {
+        EXPECT_EQ(Read(json).error, error) << json.substr(0, 400);
+    }
+}
+
 // One small mesh held by many nodes counts for each: past 2^20 triangles in
 // all, the file is refused rather than read into memory.
 TEST(GltfModel, RefusesScenesThatHoldMoreTrianglesThanAModelCan) {

@@ -165,6 +165,28 @@ TEST(ObjModel, ReadsALibraryWhoseNameHoldsSpaces) {
     EXPECT_EQ(DumpMaterials(result.model.materials), "material \"wood\" diffuse 0.5 0.25 0 1 texture \"\"\n");
 }
 
+// A line ending in a backslash goes on over the next: a face over two
+// lines (and three, with CRLF line ends) is one face; a comment ending in a
+// Windows folder does not swallow the line after it; the faces after a
+// continued one keep their numbers.
+TEST(ObjModel, JoinsLinesContinuedWithABackslash) {
+    const std::string square =
+        "# from C:\\models\\\n"
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+        "f 1 2 \\\n3 4\n";
+    EXPECT_EQ(DumpOf(square),
+              "mesh \"default\" material -1\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 1 1 0 uv 0 0\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  p 0 1 2 3 / 0 1 2 3\n");
+    EXPECT_EQ(DumpOf("v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nf 1 \\\r\n2 \\\r\n3 4\r\n"),
+              Dump(Read(square).model));
+    EXPECT_EQ(Read(square + "f 1 2 \\\n3\nf 1 2 9\n").error, "face 3: vertex index 9 out of range (4 vertices)");
+}
+
 TEST(ObjModel, RefusesMalformedFilesNamingTheElement) {
     const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     const std::pair<std::string, std::string> cases[] = {

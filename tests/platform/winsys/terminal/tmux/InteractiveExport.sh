@@ -230,7 +230,7 @@ keys Enter
 wait_exit 1
 check '[ ! -e "$folder/out.rsd" ]' "a file was written"
 check 'grep -q "Texture Error" "$WORK/stderr"' "the box's text is not on the error stream"
-check 'grep -qxF "kestrix: $folder/deck.tim: TIM image of texture $folder/deck.bmp not found; no file written" "$WORK/stderr"' "the missing image is not named: $(cat "$WORK/stderr")"
+check 'grep -qxF "kestrix: $folder/deck.tim: TIM image of texture $folder/deck.bmp not found (looked for deck.tim in $folder, ignoring letter case); no file written" "$WORK/stderr"' "the missing image is not named: $(cat "$WORK/stderr")"
 pass
 
 # 8. What went wrong is said as with -o: a folder that does not exist names

@@ -271,8 +271,11 @@ void Builder::CheckModel(ModelWork& work) {
 
     work.plan = m_exporter.PlanModel(model);
     if (HasError(work.plan.diagnostics)) {
-        work.report = {PartKind::Model,     model.name,           PartOutcome::Failed, "", "",
-                       SecondsSince(start), work.plan.diagnostics};
+        work.report.kind = PartKind::Model;
+        work.report.name = model.name;
+        work.report.outcome = PartOutcome::Failed;
+        work.report.seconds = SecondsSince(start);
+        work.report.diagnostics = work.plan.diagnostics;
         work.done = true;
         Report(work.report);
         return;
@@ -392,9 +395,15 @@ JobOutcome Builder::MakeTim(TimWork& work, std::size_t index) {
     const LaidTim& laid = m_laid[index];
     PartReport& report = work.report;
     report.kind = PartKind::Tim;
+    report.action = "made";
     report.name = laid.name;
     report.detail = std::to_string(laid.request.width) + " x " + std::to_string(laid.request.height) + " " +
-                    std::to_string(laid.request.bitsPerPixel) + "-bit at " + PlacementText(laid.placement);
+                    std::to_string(laid.request.bitsPerPixel) + "-bit at " + std::to_string(laid.placement.image.x) +
+                    "," + std::to_string(laid.placement.image.y);
+    if (laid.placement.palette) {
+        report.detail += ", palette at " + std::to_string(laid.placement.palette->x) + "," +
+                         std::to_string(laid.placement.palette->y);
+    }
     const fs::path folder = WorkFolder("tim-" + laid.name);
     TimJob job{work.model, work.need, laid.placement, (folder / laid.name).string()};
     report.diagnostics = m_exporter.MakeTim(job);
@@ -440,6 +449,7 @@ JobOutcome Builder::ExportModel(ModelWork& work) {
     }
     job.folder = folder.string();
     job.outputFolder = m_output;
+    report.action = model.settings.link ? "exported and linked" : "exported";
     report.diagnostics = m_exporter.ExportModel(job);
     bool made = !HasError(report.diagnostics);
     const fs::path descriptor = folder / (model.name + ".rsd");
@@ -478,6 +488,7 @@ JobOutcome Builder::LinkTmd(TmdWork& work) {
     const std::string file = tmd.name + ".tmd";
     PartReport& report = work.report;
     report.kind = PartKind::Tmd;
+    report.action = "linked";
     report.name = file;
 
     // What it is linked from: each set's files and the TIM images they name.
@@ -809,10 +820,19 @@ BuildResult Builder::Run() {
         m_tmds.push_back(std::move(work));
     }
     for (TmdWork& work : m_tmds) {
+        // After its models' jobs, and the jobs of their TIM images, whose
+        // bytes it is linked from.
         ScheduledJob job;
+        const auto waitFor = [&job](std::size_t before) {
+            if (std::find(job.after.begin(), job.after.end(), before) == job.after.end()) job.after.push_back(before);
+        };
         for (const std::string& name : work.entry->models) {
             for (const ModelWork& model : m_models) {
-                if (model.entry->name == name && model.job) job.after.push_back(*model.job);
+                if (model.entry->name != name) continue;
+                if (model.job) waitFor(*model.job);
+                for (std::size_t index : model.tims) {
+                    if (m_tims[index].job) waitFor(*m_tims[index].job);
+                }
             }
         }
         job.run = [this, &work] { return LinkTmd(work); };
@@ -849,7 +869,8 @@ BuildResult Builder::Run() {
             work.done = true;
         }
         if (!work.planned && !work.done && m_result.stopped) {
-            work.report = {PartKind::Model, work.entry->name, PartOutcome::Stopped, "the build was stopped", "", 0, {}};
+            work.report = {
+                PartKind::Model, work.entry->name, PartOutcome::Stopped, "", "the build was stopped", "", 0, {}};
             work.done = true;
         }
     }

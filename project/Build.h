@@ -35,6 +35,7 @@ struct PartReport {
     PartKind kind = PartKind::Model;
     std::string name;  // the model's name, or the TIM image's or the TMD's file name
     PartOutcome outcome = PartOutcome::Made;
+    std::string action;  // what was done: "made", "exported and linked", "linked"
     std::string reason;  // why it was made: "new", "textures/deck.png changed"; why not, for the others
     std::string detail;  // a TIM image's size, depth and place
     double seconds = 0;

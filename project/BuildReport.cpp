@@ -38,8 +38,7 @@ std::string FormatPartReport(const PartReport& part) {
     std::string line = part.name + ": ";
     switch (part.outcome) {
         case PartOutcome::Made: {
-            const char* done = part.kind == PartKind::Tim ? "made" : part.kind == PartKind::Tmd ? "linked" : "exported";
-            line += std::string(done) + " in " + FormatDuration(part.seconds);
+            line += part.action + " in " + FormatDuration(part.seconds);
             if (!part.detail.empty()) line += ", " + part.detail;
             if (!part.reason.empty()) line += " (" + part.reason + ")";
             break;

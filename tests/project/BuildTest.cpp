@@ -188,6 +188,37 @@ TEST_F(ProjectBuild, AChangedPictureRemakesItsImageAndTheModelsUsingIt) {
     EXPECT_EQ(options.parts[0].reason, "its options changed");
 }
 
+// The lines as the progress shows them, without their times.
+std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        const std::size_t in = line.find(" in ");
+        const std::size_t unit = line.find(" ms", in);
+        if (in != std::string::npos && unit != std::string::npos) line.erase(in, unit + 3 - in);
+    }
+    std::sort(lines.begin(), lines.end());  // in the order the jobs ended
+    return lines;
+}
+
+TEST_F(ProjectBuild, ADamagedOutputIsMadeAgain) {
+    const std::string text = std::string(kThreeModels) + "[tmd]\nfleet = [\"a\", \"b\"]\n";
+    FakeExporter first;
+    ASSERT_EQ(Build(Read(text), first).ExitCode(), 0);
+    const auto files = Files();
+    WriteFile(Folder() / "out" / "deck.tim", "not a TIM image");
+    fs::remove(Folder() / "out" / "b.ply");
+    m_lines.clear();
+    FakeExporter second;
+    const project::BuildResult result = Build(Read(text), second, 4);
+    EXPECT_EQ(result.ExitCode(), 0);
+    // Both come out as they were, so the TMD made from them is left alone.
+    EXPECT_EQ(WithoutTimes(m_lines),
+              (std::vector<std::string>{"b: exported and linked (b.ply was changed or removed)",
+                                        "deck.tim: made, 64 x 32 4-bit at 320,0, palette at 320,511 (the file was "
+                                        "changed or removed)"}));
+    EXPECT_EQ(result.tmdsUpToDate, 1u);
+    EXPECT_EQ(Files(), files);
+}
+
 TEST_F(ProjectBuild, AnAddedModelKeepsTheOthersPlaces) {
     FakeExporter first;
     ASSERT_EQ(Build(Read(kThreeModels), first).ExitCode(), 0);

@@ -26,10 +26,14 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The path from the root, without "." and ".." and without a separator at
+// the end ("/game/." is "/game").
 std::string Absolute(const std::string& path) {
     std::error_code code;
     const fs::path absolute = fs::absolute(fs::path(path), code);
-    return (code ? fs::path(path) : absolute).lexically_normal().string();
+    fs::path normal = (code ? fs::path(path) : absolute).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal.string();
 }
 
 // A path as messages show it: from the current folder where it lies below
@@ -225,7 +229,7 @@ void Builder::ReadState() {
                                          ": building everything again");
                 m_everything = "the program changed";
             } else if (m_read.state.folder != m_output) {
-                m_result.notes.push_back("the output folder was built as " + m_read.state.folder +
+                m_result.notes.push_back("the build state is of the output folder " + m_read.state.folder +
                                          ": building everything again");
                 m_everything = "the output folder moved";
             } else {
@@ -610,7 +614,7 @@ void Builder::RemoveStale(const BuildState& final) {
     }
     kept.push_back(std::string(kManifestFile));
     kept.push_back(m_project.header);
-    kept.push_back(std::string(kVramMapFile));
+    if (!final.tims.empty()) kept.push_back(std::string(kVramMapFile));  // a map of no image is drawn no more
     std::vector<std::string> made;
     const BuildState& before = m_read.state;
     for (const TimState& tim : before.tims) made.push_back(tim.name);

@@ -448,7 +448,9 @@ void ReadModels(Reader& reader, const toml::table& models, Project& project, Nam
             ReadOptions(reader, *table, at, model.settings);
             if (const toml::node* given = table->get("file")) {
                 fileNode = given;
-                if (std::optional<std::string> text = reader.String(*given, Child(at, "file"))) model.file = *text;
+                const std::optional<std::string> text = reader.String(*given, Child(at, "file"));
+                whole = whole && text.has_value();
+                model.file = text.value_or("");
             } else {
                 reader.Error(key->source(), at, "no file given (file = \"" + model.name + ".ms3d\")");
                 whole = false;
@@ -457,8 +459,12 @@ void ReadModels(Reader& reader, const toml::table& models, Project& project, Nam
             reader.Expected(*node, at, "a table or the model's file");
             continue;
         }
-        if (!model.file.empty() && !IsModelFile(model.file)) {
-            reader.Error(fileNode->source(), Child(at, "file"),
+        const std::string fileAt = node->is_string() ? at : Child(at, "file");
+        if (whole && model.file.empty()) {
+            reader.Error(fileNode->source(), fileAt, "expected the model's file, not \"\"");
+            whole = false;
+        } else if (whole && !IsModelFile(model.file)) {
+            reader.Error(fileNode->source(), fileAt,
                          "\"" + model.file + "\" is not a model file this program reads (.ms3d, .obj, .gltf or .glb)");
             whole = false;
         }

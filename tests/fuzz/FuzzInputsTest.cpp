@@ -32,6 +32,8 @@ const Target kTargets[] = {
     {"link_set", CheckLinkSet},
     {"image_readers", CheckImageReaders},
     {"tim_conversion", CheckTimConversion},
+    {"project_file", CheckProjectFile},
+    {"build_state", CheckBuildState},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

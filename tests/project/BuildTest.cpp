@@ -133,6 +133,26 @@ TEST_F(ProjectBuild, ThreeModelsShareOnePicture) {
     EXPECT_EQ(m_lines.size(), 5u);
 }
 
+// A project file named from the current folder, as a user types it.
+TEST_F(ProjectBuild, BuildsFromTheCurrentFolder) {
+    Write("kestrix.toml", kThreeModels);
+    const fs::path before = fs::current_path();
+    fs::current_path(Folder());
+    project::Project project;
+    base::Diagnostics diagnostics;
+    ASSERT_TRUE(project::ReadProjectFile("kestrix.toml", project, diagnostics));
+    FakeExporter first;
+    const project::BuildResult result = Build(project, first);
+    Write("sail.png", "32 32 8\nsail, painted again\n");
+    FakeExporter second;
+    const project::BuildResult again = Build(project, second);
+    fs::current_path(before);
+    EXPECT_EQ(result.notes, (std::vector<std::string>{"no build state in out: building everything"}));
+    EXPECT_EQ(Output("manifest.json"), ReadGolden("three_models.manifest.json"));
+    ASSERT_EQ(again.parts.size(), 2u);
+    EXPECT_EQ(again.parts[1].reason, "sail.png changed");
+}
+
 TEST_F(ProjectBuild, ASecondBuildWithNothingChangedWritesNothing) {
     const project::Project project = Read(kThreeModels + std::string("[tmd]\nfleet = [\"a\", \"c\"]\n"));
     FakeExporter first;

@@ -171,6 +171,11 @@ const BadFile kBadFiles[] = {
     {"NotToml",
      "output = \n",
      {"games/kestrix.toml:1: error: not valid TOML: error while parsing key-value pair: expected value, saw '\\n'"}},
+    // A letter that toml++ 3.3 once took into a branch it held unreachable.
+    {"LetterWhereAValueBelongs",
+     "vram-from = \xC4\x99"
+     "0\n",
+     {"games/kestrix.toml:1: error: not valid TOML: error while parsing value: could not determine value type"}},
     {"WrongType",
      "[models.ship]\nfile = \"ship.ms3d\"\n\nquads = \"yes\"\n",
      {"games/kestrix.toml:4: error: models.ship.quads: expected true or false, not a string"}},
@@ -220,12 +225,16 @@ const BadFile kBadFiles[] = {
       "games/kestrix.toml:2: error: defaults.texture-folders[2]: expected a folder, not \"\""}},
     {"ModelFiles",
      "[models.ship]\nquads = true\n[models.boat]\nfile = \"boat.fbx\"\n[models.raft]\nfile = 3\n[models]\nmast = "
-     "false\n",
+     "false\nhull = \"\"\nsail = \"sail.3ds\"\n[models.keel]\nfile = \"\"\n",
      {"games/kestrix.toml:1: error: models.ship: no file given (file = \"ship.ms3d\")",
       "games/kestrix.toml:4: error: models.boat.file: \"boat.fbx\" is not a model file this program reads (.ms3d, "
       ".obj, .gltf or .glb)",
       "games/kestrix.toml:6: error: models.raft.file: expected a string, not an integer",
-      "games/kestrix.toml:8: error: models.mast: expected a table or the model's file, not false"}},
+      "games/kestrix.toml:8: error: models.mast: expected a table or the model's file, not false",
+      "games/kestrix.toml:9: error: models.hull: expected the model's file, not \"\"",
+      "games/kestrix.toml:10: error: models.sail: \"sail.3ds\" is not a model file this program reads (.ms3d, .obj, "
+      ".gltf or .glb)",
+      "games/kestrix.toml:12: error: models.keel.file: expected the model's file, not \"\""}},
     {"Names",
      "[models.\"my ship\"]\nfile = \"a.obj\"\n[models.Boat]\nfile = \"b.obj\"\n[models.boat]\nfile = "
      "\"c.obj\"\n[models.a-b]\nfile = \"d.obj\"\n[models.a_b]\nfile = \"e.obj\"\n[tmd]\nboat = [\"a-b\"]\n",

@@ -48,7 +48,7 @@ public:
     // Runs work(0) to work(count - 1) on the helpers and this thread, and
     // returns once every helper is done with it. With alongside, this thread
     // first does that while the helpers begin. What a thread throws (no
-    // room) is thrown again here. Runs asked for from several threads take
+    // memory) is thrown again here. Runs asked for from several threads take
     // turns; work must not ask for one.
     void Run(std::size_t count, const std::function<void(std::size_t)>& work,
              const std::function<void()>& alongside = {}) {
@@ -143,8 +143,9 @@ private:
 
 // The helpers of the whole run, as many as the machine's cores allow: made
 // at first use and never ended, so that they stop with the process, all at
-// once. Ending threads one by one gives back each one's stack and tells
-// every core of it: that was a tenth of linking the largest set, measured.
+// once. Ending threads one by one gives back each one's stack, and every
+// core must drop its cached mappings of it: that was a tenth of linking the
+// largest set, measured.
 inline Workers& WorkersOfTheRun() {
     static Workers* const workers = new Workers(ThreadsFor(0));
     return *workers;

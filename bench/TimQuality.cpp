@@ -11,7 +11,7 @@
 #include "bench/MedianCut.h"
 #include "consoleformats/Tim.h"
 #include "images/Picture.h"
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 #include "tim/TimConvert.h"
 
 #include <algorithm>
@@ -215,13 +215,13 @@ Figures Measure(const Picture& picture, int bits) {
     settings.dithering = tim::Dithering::On;
     figures.convertSeconds = BestSeconds([&] { (void)tim::ConvertPicture(picture, settings); });
     const std::vector<std::uint8_t> used(picture.pixels.size(), 1);
-    tim::QuantizeRequest request;
+    images::QuantizeRequest request;
     request.width = picture.width;
     request.height = picture.height;
     request.pixels = picture.pixels;
     request.used = used;
     request.colours = colours;
-    figures.quantizeSeconds = BestSeconds([&] { (void)tim::Quantize(request); });
+    figures.quantizeSeconds = BestSeconds([&] { (void)images::Quantize(request); });
     return figures;
 }
 

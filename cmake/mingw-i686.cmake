@@ -18,7 +18,19 @@ set(CMAKE_RC_COMPILER ${KESTRIX_MINGW_PREFIX}-windres)
 # configured before they were set takes them too.
 set(KESTRIX_MINGW_ARITHMETIC -msse2 -mfpmath=sse)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${KESTRIX_MINGW_PREFIX})
+# The libraries built for this tool chain by scripts/windows-libraries.sh
+# (libpng, libjpeg-turbo, libimagequant and more), searched before the cross
+# compiler's own folder, which holds zlib (libz-mingw-w64-dev). Each links
+# statically: zlib's import library for its DLL is passed over.
+if(DEFINED ENV{KESTRIX_WINDOWS_LIBRARIES})
+  set(kestrix_windows_libraries $ENV{KESTRIX_WINDOWS_LIBRARIES})
+else()
+  set(kestrix_windows_libraries /opt/kestrix/${KESTRIX_MINGW_PREFIX})
+endif()
+set(KESTRIX_WINDOWS_LIBRARIES ${kestrix_windows_libraries} CACHE PATH
+    "The static libraries for Windows that scripts/windows-libraries.sh builds")
+set(CMAKE_FIND_ROOT_PATH ${KESTRIX_WINDOWS_LIBRARIES} /usr/${KESTRIX_MINGW_PREFIX})
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

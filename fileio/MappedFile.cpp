@@ -36,7 +36,7 @@ constexpr int kPopulate = MAP_POPULATE;
 constexpr int kPopulate = 0;
 #endif
 
-// Reads what is left of an open file that is not mapped, into room that
+// Reads what is left of an open file that is not mapped, into memory that
 // grows as it fills; false with errno set when a read fails.
 bool ReadRest(int descriptor, std::vector<std::uint8_t>& bytes) {
     std::size_t size = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "images/Picture.h"
+#include "models/Model.h"
 #include "platform/modellib/HostModel.h"
 
 #include <cstdint>
@@ -51,7 +52,7 @@ inline constexpr std::size_t kLinkImages = 3;
 std::string CheckLinkSet(FuzzInput input);
 
 // The bytes as a picture file named input.tga, so that every reader may
-// take it: PNG, JPEG and BMP are told by their signatures, anything else is
+// take it: PNG, JPEG and BMP are recognised by their signatures, anything else is
 // read as a TGA. The readers refuse it with one line naming the file, or
 // give a picture whose pixels, palette and indices agree, within limits
 // that keep each allocation under the fuzzer's, with warnings of one line
@@ -77,6 +78,11 @@ std::string CheckTimConversion(FuzzInput input);
 // whole, at the size asked for.
 std::string CheckTmdModel(FuzzInput input);
 
+// The bytes as the console GPU's command words, little-endian: whatever
+// they say, the GPU reads and writes nothing outside video memory, and
+// draws the same whether it takes them in one write or two.
+std::string CheckGpuCommands(FuzzInput input);
+
 // An options byte, an .ms3d model, then, behind each kTimSeparator, the TIM
 // image of the model's next distinct texture, in the order of its materials.
 // The model is exported with those options through the plug-in module into a
@@ -88,7 +94,7 @@ std::string CheckWholeExport(FuzzInput input);
 
 // The model's distinct texture names in the order of its materials: the
 // order in which the images follow the model in a whole-export input.
-std::vector<std::string> DistinctTextures(const host::ModelDescription& model);
+std::vector<std::string> DistinctTextures(const models::Model& model);
 
 // Loads the plug-in module that CheckWholeExport runs, which it otherwise
 // does on its first input; libFuzzer counts the coverage of the modules

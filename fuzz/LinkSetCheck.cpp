@@ -6,7 +6,9 @@
 #include "link/Linker.h"
 #include "rsdset/MatReader.h"
 #include "rsdset/PlyReader.h"
+#include "rsdset/Quadrangles.h"
 #include "rsdset/SetReader.h"
+#include "rsdset/TextureImages.h"
 
 #include <algorithm>
 #include <bit>
@@ -157,5 +159,24 @@ std::string CheckLinkSet(FuzzInput input) {
     if (object.vertices.size() != set.ply.vertices.size() || object.normals.size() != set.ply.normals.size()) {
         return "vertices or normals lost";
     }
+
+    // Merged into quadrangles, a set that links still links, into one
+    // primitive fewer for each quadrangle; merged again, it has none left
+    // to merge.
+    ReadTextureImages(set, read);
+    const QuadrangleCounts merged = MergeQuadrangles(set, {});
+    consoleformats::TmdObject quadrangles;
+    ObjectSummary summary;
+    base::Diagnostics found;
+    LinkRsdSet(set, link.sets[0].placement, link.edgeUv, quadrangles, summary, found);
+    for (const base::Diagnostic& diagnostic : found) {
+        if (diagnostic.severity == base::Severity::Error) {
+            return "the set merged into quadrangles does not link: " + diagnostic.message;
+        }
+    }
+    if (quadrangles.primitives.size() + merged.quadrangles != object.primitives.size()) {
+        return "not one primitive fewer for each quadrangle";
+    }
+    if (MergeQuadrangles(set, {}).quadrangles != 0) return "merging again merges more";
     return {};
 }

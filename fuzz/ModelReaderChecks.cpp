@@ -1,7 +1,9 @@
 // The OBJ and glTF readers on arbitrary bytes, up to the built model.
 #include "fuzz/FuzzChecks.h"
 
+#include "host/HostModelBuilding.h"
 #include "models/GltfModel.h"
+#include "models/MeshBuilding.h"
 #include "models/ObjModel.h"
 
 #include <cmath>
@@ -17,38 +19,62 @@ std::pair<std::string_view, std::string_view> Split(FuzzInput input, std::string
     return {text.substr(0, at), text.substr(at + separator.size())};
 }
 
-host::ModelFileReader EveryFileIs(std::string_view content) {
+models::CompanionReader EveryFileIs(std::string_view content) {
     return [content](const std::string& name, std::vector<std::uint8_t>& bytes) {
-        if (!host::CheckRelativeReference(name).empty()) return false;
+        if (!models::CheckRelativeReference(name).empty()) return false;
         bytes.assign(content.begin(), content.end());
         return true;
     };
 }
 
-// A model a reader accepts: finite positions and texture coordinates,
-// texture paths without control characters, the embedded images' paths
-// among the materials', and the model library builds it.
-std::string CheckLoaded(host::ModelLoadResult& loaded) {
-    const host::ModelDescription& model = loaded.description;
-    for (const host::MeshDescription& mesh : model.meshes) {
-        for (const msVertex& vertex : mesh.vertices) {
-            for (float value : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v}) {
-                if (!std::isfinite(value)) return "mesh \"" + mesh.name + "\" holds a value that is not finite";
+models::ModelSource SourceOf(std::string_view bytes, const std::string& name, std::string_view companion) {
+    return {(ScratchFolder() / name).string(),
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+            ScratchFolder(),
+            {},
+            EveryFileIs(companion)};
+}
+
+// A model a reader accepts: each mesh's polygons take its corners, three or
+// more each, and its corners number its vertices and normals; finite
+// positions and texture coordinates, texture paths without control
+// characters, the pictures' paths among the materials', and the model
+// library builds it.
+std::string CheckRead(models::Model& model) {
+    for (const models::Mesh& mesh : model.meshes) {
+        const std::string label = "mesh \"" + mesh.name + "\"";
+        std::size_t corners = 0;
+        for (const std::uint32_t count : mesh.cornerCounts) {
+            if (count < 3) return label + " has a polygon of fewer than 3 corners";
+            corners += count;
+        }
+        if (corners != mesh.corners.size()) return label + ": its polygons take other corners than it holds";
+        if (mesh.texcoords.size() != mesh.positions.size()) return label + ": other counts of texcoords and positions";
+        for (const models::Corner& corner : mesh.corners) {
+            if (corner.vertex >= mesh.positions.size() || corner.normal >= mesh.normals.size()) {
+                return label + " has a corner out of range";
+            }
+        }
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+            const std::array<float, 3>& p = mesh.positions[i];
+            const std::array<float, 2>& st = mesh.texcoords[i];
+            for (float value : {p[0], p[1], p[2], st[0], st[1]}) {
+                if (!std::isfinite(value)) return label + " holds a value that is not finite";
             }
         }
     }
-    for (const host::MaterialDescription& material : model.materials) {
+    for (const models::Material& material : model.materials) {
         for (char c : material.diffuseTexture) {
             if ((c > 0 && c < 0x20) || c == 0x7f) return "a texture path with a control character";
         }
     }
-    for (const host::EmbeddedImage& image : loaded.embeddedImages) {
+    for (const models::Picture& picture : model.pictures) {
         bool named = false;
-        for (const host::MaterialDescription& material : model.materials)
-            named |= material.diffuseTexture == image.texturePath;
-        if (!named) return "an embedded image that no material names: " + image.texturePath;
+        for (const models::Material& material : model.materials)
+            named |= material.diffuseTexture == picture.texturePath;
+        if (!named) return "an embedded image that no material names: " + picture.texturePath;
     }
-    const host::BuildResult built = host::BuildModel(std::move(loaded.description));
+    const host::BuildResult built = host::BuildModel(host::DescribeHostModel(std::move(model)));
     if (!built.model) return "the model library refuses what the reader accepted: " + built.error;
     return {};
 }
@@ -57,17 +83,18 @@ std::string CheckLoaded(host::ModelLoadResult& loaded) {
 
 std::string CheckObjReader(FuzzInput input) {
     const auto [obj, library] = Split(input, kLibrarySeparator);
-    host::ModelLoadResult loaded = host::DescribeObjModel(obj, ScratchFolder(), EveryFileIs(library));
-    if (!loaded.error.empty()) return {};
-    return CheckLoaded(loaded);
+    models::Model model;
+    base::Diagnostics diagnostics;
+    if (!models::ReadObjModel(SourceOf(obj, "model.obj", library), model, diagnostics)) return {};
+    return CheckRead(model);
 }
 
 std::string CheckGltfReader(FuzzInput input) {
-    const auto [model, buffer] = Split(input, kBufferSeparator);
-    const bool binary = model.starts_with("glTF");
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(model.data()), model.size());
-    host::ModelLoadResult loaded =
-        host::DescribeGltfModel(bytes, binary, ScratchFolder(), "model", EveryFileIs(buffer));
-    if (!loaded.error.empty()) return {};
-    return CheckLoaded(loaded);
+    const auto [json, buffer] = Split(input, kBufferSeparator);
+    const bool binary = json.starts_with("glTF");
+    const models::ModelSource source = SourceOf(json, binary ? "model.glb" : "model.gltf", buffer);
+    models::Model model;
+    base::Diagnostics diagnostics;
+    if (!(binary ? models::ReadGlbModel : models::ReadGltfModel)(source, model, diagnostics)) return {};
+    return CheckRead(model);
 }

@@ -2,13 +2,14 @@
 
 #include "consoleformats/Tmd.h"
 #include "fuzz/FuzzChecks.h"
-#include "models/Ms3dFile.h"
 #include "models/Ms3dModel.h"
+#include "preview/console/Packets.h"
 #include "project/BuildState.h"
 #include "project/StarterFile.h"
 #include "rsd/TimProbe.h"
 #include "samples/Ms3dWriter.h"
 #include "tests/images/PictureFixtures.h"
+#include "tests/preview/console/GpuScenes.h"
 #include "tests/rsd/TimFixtures.h"
 
 #include <filesystem>
@@ -161,9 +162,11 @@ std::vector<Seed> ExportSeeds() {
     };
     // The sample, with its images in the order its materials name them.
     const Bytes ship = ReadSampleFile("ship.ms3d");
-    const host::ModelLoadResult loaded = host::DescribeMs3dModel(host::ParseMs3d(ship).file, KESTRIX_SAMPLES_DIR);
+    models::Model loaded;
+    base::Diagnostics diagnostics;
+    models::ReadMs3dModel({"ship.ms3d", ship, KESTRIX_SAMPLES_DIR, {}, {}}, loaded, diagnostics);
     std::vector<Bytes> images;
-    for (const std::string& texture : DistinctTextures(loaded.description)) {
+    for (const std::string& texture : DistinctTextures(loaded)) {
         images.push_back(ReadSampleFile(fs::path(MakeTimPath(texture)).filename().string()));
     }
     seeds.push_back(ExportSeed("sample_all_options", 15, ship, images));
@@ -302,7 +305,30 @@ std::vector<Seed> LinkSeeds() {
         LinkSeed("kinds_8bit", 1, {kindsPly, kindsMat, deck}),
         LinkSeed("cube", 0,
                  {ReadTestFile("rsdset/data/cube/cube.ply"), ReadTestFile("rsdset/data/cube/cube.mat"), sail}),
+        // A run of triangles in one material line, which merging into
+        // quadrangles cuts into pieces.
+        LinkSeed("strip", 0,
+                 {ReadTestFile("rsdset/data/strip/strip.ply"), ReadTestFile("rsdset/data/strip/strip.mat"), sail}),
     };
+}
+
+// The GPU judge's scenes as command-word files, whole and their last 128
+// words alone (within the fuzz script's length for this target, and cut
+// into the middle of a command), and commands cut short.
+std::vector<Seed> GpuCommandSeeds() {
+    std::vector<Seed> seeds;
+    for (const gpu_scenes::Scene& scene : gpu_scenes::JudgeScenes()) {
+        seeds.push_back({scene.name + ".gpu", console::EncodePackets(scene.words)});
+        const std::span<const std::uint32_t> words(scene.words);
+        seeds.push_back(
+            {scene.name + "_end.gpu", console::EncodePackets(words.last(std::min<std::size_t>(128, words.size())))});
+    }
+    const std::vector<std::uint32_t> upload{0xA0000000u, 0x01FF03FFu, 0x00020002u, 0x7FFF7FFFu};
+    seeds.push_back({"upload_cut_short.gpu", console::EncodePackets(upload)});
+    const std::vector<std::uint32_t> polyline{0x5800FF00u, 0x00100010u, 0x000000FFu,
+                                              0x00200040u, 0x00FF0000u, 0x01000100u};
+    seeds.push_back({"polyline_without_end.gpu", console::EncodePackets(polyline)});
+    return seeds;
 }
 
 }  // namespace
@@ -439,5 +465,6 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_conversion") return TimConversionSeeds();
     if (target == "project_file") return ProjectFileSeeds();
     if (target == "build_state") return BuildStateSeeds();
+    if (target == "gpu_commands") return GpuCommandSeeds();
     return {};
 }

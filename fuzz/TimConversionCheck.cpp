@@ -12,7 +12,7 @@ namespace {
 using tim::TimSettings;
 
 // Larger pictures add nothing the small ones do not reach, and the
-// quantizer's room for them would pass the fuzz run's allocation limit.
+// quantizer's memory for them would pass the fuzz run's allocation limit.
 constexpr std::size_t kLargestPicture = 64 * 64;
 
 std::uint16_t U16(FuzzInput bytes, std::size_t at) {
@@ -50,7 +50,7 @@ std::string CheckTimConversion(FuzzInput input) {
     const TimSettings settings = SettingsFrom(input);
     images::Picture picture;
     std::string error;
-    // A TGA is told by its name's extension; the other formats by their bytes.
+    // A TGA is recognised by its name's extension; the other formats by their bytes.
     images::PictureLimits limits;
     limits.largestPixelCount = kLargestPicture;
     if (!images::DecodePicture(input.subspan(kTimSettingsSize), "fuzz.tga", limits, picture, error)) {

@@ -2,6 +2,7 @@
 
 #include "fuzz/FileSetCheck.h"
 #include "host/ExportRun.h"
+#include "host/HostModelBuilding.h"
 #include "host/PlugInLoader.h"
 #include "models/Ms3dFile.h"
 #include "models/Ms3dModel.h"
@@ -57,9 +58,9 @@ void PlaceImage(const fs::path& folder, const std::string& texture, FuzzInput im
 
 }  // namespace
 
-std::vector<std::string> DistinctTextures(const host::ModelDescription& model) {
+std::vector<std::string> DistinctTextures(const models::Model& model) {
     std::vector<std::string> textures;
-    for (const host::MaterialDescription& material : model.materials) {
+    for (const models::Material& material : model.materials) {
         const std::string& name = material.diffuseTexture;
         if (!name.empty() && std::find(textures.begin(), textures.end(), name) == textures.end()) {
             textures.push_back(name);
@@ -76,22 +77,24 @@ std::string CheckWholeExport(FuzzInput input) {
     if (input.empty()) return {};
     const ExportOptions options = input[0] & kAllOptions;
     const std::vector<FuzzInput> parts = SplitOnSeparator(input.subspan(1));
-    const host::Ms3dParseResult parsed = host::ParseMs3d(parts[0]);
-    if (!parsed.error.empty()) return {};
+    if (!models::ParseMs3d(parts[0]).error.empty()) return {};
 
     const fs::path folder = ScratchFolder() / "export";
     std::error_code error;
     fs::remove_all(folder, error);
     if (!fs::create_directory(folder, error)) return "cannot make " + folder.string();
-    host::ModelLoadResult loaded = host::DescribeMs3dModel(parsed.file, folder);
-    if (!loaded.error.empty()) return {};
+    models::Model model;
+    base::Diagnostics diagnostics;
+    if (!models::ReadMs3dModel({(folder / "model.ms3d").string(), parts[0], folder, {}, {}}, model, diagnostics)) {
+        return {};
+    }
 
-    const std::vector<std::string> textures = DistinctTextures(loaded.description);
+    const std::vector<std::string> textures = DistinctTextures(model);
     for (std::size_t k = 0; k < textures.size() && k + 1 < parts.size(); ++k) {
         PlaceImage(folder, textures[k], parts[k + 1]);
     }
 
-    const host::BuildResult built = host::BuildModel(std::move(loaded.description));
+    const host::BuildResult built = host::BuildModel(host::DescribeHostModel(std::move(model)));
     if (!built.model) return "the model library refuses what the reader accepted: " + built.error;
 
     const std::string rsd = (folder / "out.rsd").string();

@@ -81,7 +81,7 @@ bool Changed(const FileState& before, const FileState& after) {
     return after.exists && before != after;
 }
 
-// Why a file cannot be opened for writing, where that can be told without
+// Why a file cannot be opened for writing, where that can be found out without
 // changing it; empty when it seems it could be.
 std::string WhyNotWritable(const std::string& path) {
     std::error_code error;

@@ -1,5 +1,5 @@
 // Why an export through the plug-in failed, from what the host can observe
-// of it. The plug-in tells little: a result of 0 or -1, and a box for an
+// of it. The plug-in reports little: a result of 0 or -1, and a box for an
 // empty model or a texture it cannot use. The host sees the rest through the
 // window system it lends the plug-in (the path and the options taken from the
 // dialog when OK is pressed, each box as it is shown, a dialog that did not
@@ -18,7 +18,7 @@
 
 namespace host {
 
-// What the file system tells of a file, enough to know whether it has been
+// What the file system reports of a file, enough to know whether it has been
 // written since: opening a file to write it keeps its identity (device and
 // inode, or volume and file index) but moves its times.
 struct FileState {

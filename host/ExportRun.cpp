@@ -4,12 +4,14 @@
 
 #include "dialog/OptionBoxes.h"
 #include "dialog/Resource.h"
-#include "host/CommandLine.h"
 #include "host/DialogBackend.h"
+#include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
+#include "host/ExportQuadrangles.h"
+#include "host/ModelReading.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
-#include "models/ModelLoad.h"
+#include "models/Model.h"
 #include "plugin/PathNames.h"
 #include "rsd/TextureTable.h"
 #include "rsd/TimProbe.h"
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -61,28 +62,6 @@ int CopyTims(const std::vector<std::string>& timPaths, const std::string& output
         if (verbose) std::printf("copied %s to %s\n", timPath.c_str(), target.string().c_str());
     }
     return kExitDone;
-}
-
-// Reads and builds the model; nothing when it cannot (reported). filesRead:
-// the files beside it that the model names. prepare, when given, sees what
-// was read before it is built and may refuse it (having reported why).
-std::optional<ModelPointer> ReadModel(const std::string& modelPath, const ModelLoadOptions& options,
-                                      std::vector<std::string>& filesRead,
-                                      const std::function<bool(ModelLoadResult&)>& prepare = {}) {
-    ModelLoadResult loaded = LoadModel(modelPath, options);
-    if (!loaded.error.empty()) {
-        ReportError(loaded.error);
-        return std::nullopt;
-    }
-    filesRead = loaded.filesRead;
-    for (const std::string& warning : loaded.warnings) ReportError(warning);
-    if (prepare && !prepare(loaded)) return std::nullopt;
-    BuildResult built = BuildModel(std::move(loaded.description));
-    if (!built.model) {
-        ReportError(modelPath + ": " + built.error);
-        return std::nullopt;
-    }
-    return std::move(built.model);
 }
 
 // What an export with textures reads of the model, and what it writes.
@@ -211,23 +190,23 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
 // --make-tims: plans the TIM images of the model's textures in the
 // descriptor's folder and points the textures there, so that the plug-in
 // probes those images and the .rsd names files beside it.
-tim::TimSet PlanExportTims(const ExportRequest& request, ModelLoadResult& loaded) {
+tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
     std::vector<tim::TextureInput> textures;
-    for (const MaterialDescription& material : loaded.description.materials) {
+    for (const models::Material& material : model.materials) {
         const std::string& texture = material.diffuseTexture;
         if (texture.empty() ||
             std::any_of(textures.begin(), textures.end(),
                         [&texture](const tim::TextureInput& input) { return input.path == texture; }))
             continue;
         // A picture held inside the model file is decoded from its bytes.
-        const std::vector<std::uint8_t>* embedded = FindEmbeddedImage(loaded, texture);
+        const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture);
         textures.push_back(
             {texture, embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>()});
     }
     const fs::path folder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal();
     tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
     if (!set.error.empty()) return set;
-    for (MaterialDescription& material : loaded.description.materials) {
+    for (models::Material& material : model.materials) {
         if (!material.diffuseTexture.empty())
             material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
     }
@@ -272,21 +251,22 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
+    models::Model prepared;
+    std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
+    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
     // --make-tims: the images planned, and the textures pointed at them,
     // before the model is built; written only once nothing stops the export.
     tim::TimSet timSet;
-    const auto planTims = [&request, &timSet](ModelLoadResult& loaded) {
-        timSet = PlanExportTims(request, loaded);
+    if (request.makeTims) {
+        timSet = PlanExportTims(request, prepared);
         for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
-        if (timSet.error.empty()) return true;
-        ReportError(timSet.error);
-        return false;
-    };
-    std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    std::optional<ModelPointer> built =
-        ReadModel(request.modelPath, request.load, modelFiles,
-                  request.makeTims ? planTims : std::function<bool(ModelLoadResult&)>());
-    if (!built) return timSet.error.empty() ? kExitUsage : kExitFailed;
+        if (!timSet.error.empty()) {
+            ReportError(timSet.error);
+            return kExitFailed;
+        }
+    }
+    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
+    if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
     // What the export will read and write, while the model is whole: the
@@ -325,6 +305,11 @@ int RunExportRequest(const ExportRequest& request) {
     }
     const bool textures = (run.options & OPT_TEXTURES) != 0;
     if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
+    if (request.quadrangles) {
+        if (const int merged = MergeExportedQuadrangles(run.outputPath, request.verbose); merged != kExitDone) {
+            return merged;
+        }
+    }
     if (request.copyTims && textures) {
         const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
         if (copied != kExitDone) return copied;

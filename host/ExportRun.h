@@ -2,9 +2,9 @@
 // dialog driven by a script of the clicks a user would make.
 #pragma once
 
-#include "models/ModelLoad.h"
 #include "platform/winsys/ScriptPlayer.h"
 #include "plugin/ExportOptions.h"
+#include "prepare/Settings.h"
 #include "tim/TimSet.h"
 
 #include <array>
@@ -17,13 +17,14 @@ struct ExportRequest {
     std::string modelPath;
     std::string outputPath;  // the descriptor, typed into the dialog's file-name box
     ExportOptions options = kAllOptions;
-    bool copyTims = false;     // copy the TIM images read beside the descriptor
-    bool link = false;         // then link the set into a .tmd beside the descriptor
-    std::string plugInPath;    // empty: the plug-in beside the program
-    bool interactive = false;  // no -o: the user works the dialog, outputPath stays empty
-    bool verbose = false;      // print what was written
-    ModelLoadOptions load;     // how the model is read: --scale
-    bool makeTims = false;     // make the textures' TIM images beside the descriptor first
+    bool copyTims = false;      // copy the TIM images read beside the descriptor
+    bool link = false;          // then link the set into a .tmd beside the descriptor
+    bool quadrangles = false;   // --quads: merge the written set's pairs of triangles into quadrangles
+    std::string plugInPath;     // empty: the plug-in beside the program
+    bool interactive = false;   // no -o: the user works the dialog, outputPath stays empty
+    bool verbose = false;       // print what was written
+    prepare::Settings prepare;  // the passes before the export: --scale
+    bool makeTims = false;      // make the textures' TIM images beside the descriptor first
     tim::TimSetSettings timSet;
     std::string vramMapPath;  // with makeTims: a picture of video memory, when not empty
 };

@@ -2,32 +2,26 @@
 
 #include "check/TmdInfo.h"
 #include "check/TmdInput.h"
-#include "host/CommandLine.h"
+#include "host/ExitCodes.h"
+#include "host/ModelReading.h"
 #include "host/Report.h"
-#include "models/ModelLoad.h"
 #include "rsd/TimProbe.h"
 
 #include <cstdio>
 
 namespace host {
 
-int RunModelInfo(const std::string& modelPath, const ModelLoadOptions& options) {
+int RunModelInfo(const std::string& modelPath, const prepare::Settings& settings) {
     if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
-    ModelLoadResult loaded = LoadModel(modelPath, options);
-    if (!loaded.error.empty()) {
-        ReportError(loaded.error);
-        return kExitUsage;
-    }
-    for (const std::string& warning : loaded.warnings) ReportError(warning);
+    models::Model prepared;
+    std::vector<std::string> filesRead;
+    if (!ReadPreparedModel(modelPath, settings, prepared, filesRead)) return kExitUsage;
     // Material names are the host's own: the plug-in has no call for them.
     std::vector<std::string> materialNames;
-    for (const MaterialDescription& material : loaded.description.materials) materialNames.push_back(material.name);
-    BuildResult built = BuildModel(std::move(loaded.description));
-    if (!built.model) {
-        ReportError(modelPath + ": " + built.error);
-        return kExitUsage;
-    }
-    msModel* model = GetHandle(*built.model);
+    for (const models::Material& material : prepared.materials) materialNames.push_back(material.name);
+    const std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
+    if (!built) return kExitUsage;
+    msModel* model = GetHandle(**built);
 
     const int meshCount = msModel_GetMeshCount(model);
     const int materialCount = msModel_GetMaterialCount(model);

@@ -2,13 +2,13 @@
 // host's model library, and the TIM image of each texture.
 #pragma once
 
-#include "models/ModelLoad.h"
+#include "prepare/Settings.h"
 
 #include <string>
 
 namespace host {
 
 // Prints the model's meshes, materials and textures; gives the exit code.
-int RunModelInfo(const std::string& modelPath, const ModelLoadOptions& options = {});
+int RunModelInfo(const std::string& modelPath, const prepare::Settings& settings = {});
 
 }  // namespace host

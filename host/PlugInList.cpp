@@ -1,6 +1,6 @@
 #include "host/PlugInList.h"
 
-#include "host/CommandLine.h"
+#include "host/ExitCodes.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
 

@@ -38,7 +38,7 @@ struct PlugInLoadResult {
 };
 
 // Each platform's loader provides these: open a module (null, and why, when
-// it cannot), find its CreatePlugIn, end it, and tell a plug-in's file name.
+// it cannot), find its CreatePlugIn, end it, and give a plug-in's file name.
 void* OpenModule(const std::filesystem::path& file, std::string& why);
 void* FindCreatePlugIn(void* module);
 void UnloadModule(void* module);
@@ -47,7 +47,7 @@ bool IsPlugInFileName(const std::string& name);
 // Loads the module at path, looks up CreatePlugIn and calls it.
 PlugInLoadResult LoadPlugIn(const std::filesystem::path& path);
 
-// The folder that holds the running program, or empty when it cannot be told.
+// The folder that holds the running program, or empty when it cannot be found.
 std::filesystem::path ProgramFolder();
 
 // The file name of the plug-in that the program exports with.

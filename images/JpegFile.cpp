@@ -2,8 +2,7 @@
 // error_exit callback, which must not return: it longjmps back to the
 // function that set the jump point. Those functions hold only plain C data,
 // and every C++ object stays in a caller above them, so the jump skips no
-// destructor. Part of the picture module (PictureModule.h), except in the
-// Windows build.
+// destructor. Part of the picture module (PictureModule.h).
 #include "images/PictureReaders.h"
 
 #include <csetjmp>

@@ -41,13 +41,13 @@ struct PictureLimits {
     std::int64_t largestPixelCount = std::int64_t{kLargestPictureSide} * kLargestPictureSide;
 };
 
-// Reads the picture at path; the format is told by its content (PNG, BMP, JPEG signatures; a TGA, which has
+// Reads the picture at path; the format is recognised by its content (PNG, BMP, JPEG signatures; a TGA, which has
 // none, by the .tga extension and a valid header). On failure false, and error names the file and what is wrong.
 // A picture read all the same may carry warnings (picture.warnings), which the caller reports.
 bool ReadPicture(const std::string& path, Picture& picture, std::string& error);
 
 // The same for bytes held in memory (an image embedded in a glTF buffer); name is used in messages, and its
-// extension tells a TGA as for a file.
+// extension marks a TGA as for a file.
 bool DecodePicture(std::span<const std::uint8_t> bytes, std::string_view name, Picture& picture, std::string& error);
 
 // The same within tighter limits than the defaults.

@@ -10,7 +10,7 @@ namespace {
 
 const PictureModuleHost* g_host = nullptr;
 
-constexpr PictureModuleFunctions kFunctions{DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, tim::Quantize};
+constexpr PictureModuleFunctions kFunctions{DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, Quantize};
 
 }  // namespace
 
@@ -32,7 +32,14 @@ void PaintFromPalette(Picture& picture) {
 
 }  // namespace images
 
-extern "C" __attribute__((visibility("default"))) const images::PictureModuleFunctions* StartPictureModule(
+// The one symbol the module exports.
+#ifdef _WIN32
+#define KESTRIX_PICTURE_MODULE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define KESTRIX_PICTURE_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+KESTRIX_PICTURE_MODULE_EXPORT const images::PictureModuleFunctions* StartPictureModule(
     const images::PictureModuleHost* host) {
     images::g_host = host;
     return &images::kFunctions;

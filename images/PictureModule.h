@@ -2,13 +2,13 @@
 // libimagequant, built as a module of its own in the program's folder and
 // loaded the first time a command needs one of them, so that every other
 // command starts without those libraries. The program calls the usual
-// functions (DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, tim::Quantize);
+// functions (DecodePng, DecodeJpeg, WritePngFile, ReadPngFile, Quantize);
 // on its side they load the module and call its own through this table.
 #pragma once
 
 #include "images/PictureReaders.h"
 #include "images/PngFile.h"
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +33,7 @@ struct PictureModuleFunctions {
     bool (*decodeJpeg)(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
     bool (*writePngFile)(const std::string& path, const RgbImage& image, std::string& error);
     bool (*readPngFile)(const std::string& path, RgbImage& image, std::string& error);
-    tim::QuantizeResult (*quantize)(const tim::QuantizeRequest& request);
+    QuantizeResult (*quantize)(const QuantizeRequest& request);
 };
 
 // The module's one entry point, extern "C" by this plain name, which the
@@ -47,5 +47,11 @@ using StartPictureModuleFunction = const PictureModuleFunctions* (*)(const Pictu
 // ("cannot load the picture libraries: " and what the loader said, which
 // names the file). The module stays loaded until the process ends.
 const PictureModuleFunctions* PictureModule(std::string& error);
+
+// Each platform's loader provides this: the module loaded from the program's
+// folder and its entry point found; null when it cannot be, with error
+// starting with kPictureModuleUnloadable.
+inline constexpr char kPictureModuleUnloadable[] = "cannot load the picture libraries: ";
+StartPictureModuleFunction OpenPictureModule(std::string& error);
 
 }  // namespace images

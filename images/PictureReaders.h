@@ -18,7 +18,7 @@ using Bytes = std::span<const std::uint8_t>;
 bool DecodePng(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
 bool DecodeJpeg(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
 bool DecodeBmp(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
-// A TGA file has no signature: its name tells one, and this reader refuses
+// A TGA file has no signature: its name marks one, and this reader refuses
 // a header that is not a TGA's as "not a TGA picture".
 bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::string& error);
 
@@ -33,7 +33,7 @@ void AllocatePicture(int width, int height, PixelKind kind, Picture& picture);
 
 // The same for a reader that decodes row by row from compressed data, whose
 // size says little of the picture's: StartPicture sets the size and
-// allocates nothing, GrowPicture makes room for the first rows, growing
+// allocates nothing, GrowPicture allocates the first rows, growing
 // toward the whole, so that a file that claims more rows than it holds costs
 // memory only for the rows it has.
 void StartPicture(int width, int height, Picture& picture);

@@ -2,7 +2,7 @@
 // of the previews. libpng reports an error by a longjmp out of its callback;
 // each function that sets the jump point holds only plain C data, and every
 // C++ object stays in a caller above it, so the jump skips no destructor.
-// Part of the picture module (PictureModule.h), except in the Windows build.
+// Part of the picture module (PictureModule.h).
 #include "images/PngFile.h"
 
 #include "images/PictureReaders.h"
@@ -105,7 +105,7 @@ bool ReadPngRow(png_structp png, png_bytep row) {
     return true;
 }
 
-// The chunks behind the pixels, whose checksums tell a file cut short.
+// The chunks behind the pixels, whose checksums reveal a file cut short.
 bool FinishPng(png_structp png) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_end(png, nullptr);

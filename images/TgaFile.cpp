@@ -256,7 +256,7 @@ bool DecodeTga(Bytes bytes, const PictureLimits& limits, Picture& picture, std::
             offset += static_cast<std::size_t>(pixelBytes);
         }
     } else {
-        // A packet: a byte whose top bit tells a run of one pixel repeated
+        // A packet: a byte whose top bit marks a run of one pixel repeated
         // from a row of pixels as they stand, and whose low seven bits give
         // the count less one. Packets may cross rows, not the picture's end.
         while (stored < count) {

@@ -1,5 +1,6 @@
 #include "link/LinkCommand.h"
 
+#include "base/Text.h"
 #include "fileio/WholeFile.h"
 #include "link/Linker.h"
 #include "rsdset/FileLookup.h"
@@ -127,6 +128,8 @@ std::string ParseLinkArguments(std::span<const std::string_view> arguments, Link
             options.info = true;
         } else if (argument == "--keep-uv") {
             options.edgeUv = EdgeUv::Keep;
+        } else if (argument == "--quads") {
+            options.quadrangles = true;
         } else if (argument.starts_with("-o")) {
             std::string name = argument.substr(2);
             if (name.empty()) {
@@ -192,6 +195,12 @@ int RunLink(const LinkOptions& options) {
         const consoleformats::TmdObject& object = result.model.objects[o];
         if (options.verbose) {
             const ObjectSummary& summary = result.summaries[o];
+            if (const std::optional<rsdset::QuadrangleCounts>& merged = summary.quadrangles) {
+                std::printf(
+                    "object %zu: %s: %zu of %s merged into %s\n", o, summary.path.c_str(), 2 * merged->quadrangles,
+                    base::Plural(static_cast<std::int64_t>(merged->triangles), "triangle", "triangles").c_str(),
+                    base::Plural(static_cast<std::int64_t>(merged->quadrangles), "quadrangle", "quadrangles").c_str());
+            }
             std::printf(
                 "object %zu: %s: %zu vertices, %zu normals, %zu primitives; scale exponent %d; "
                 "x %d to %d, y %d to %d, z %d to %d\n",

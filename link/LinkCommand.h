@@ -1,6 +1,6 @@
 // `kestrix link SET.rsd [SET2.rsd ...] -o OUT.tmd [-s FACTOR] [-t X Y Z] [-v]
-// [--info] [--keep-uv]`: the command line into LinkOptions, then the link
-// printed and written.
+// [--info] [--keep-uv] [--quads]`: the command line into LinkOptions, then
+// the link printed and written.
 #pragma once
 
 #include "link/LinkOptions.h"

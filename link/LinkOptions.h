@@ -29,6 +29,7 @@ struct LinkOptions {
     bool verbose = false;  // -v: counts, scale exponent and vertex range per object
     bool info = false;     // --info: one line per primitive
     EdgeUv edgeUv = EdgeUv::MoveOntoLastTexel;
+    bool quadrangles = false;        // --quads: pairs of triangles merged into quadrangles before linking
     std::vector<std::string> notes;  // what the command line holds that is likely a slip
 };
 

@@ -769,10 +769,14 @@ LinkResult LinkSets(const LinkOptions& options) {
         for (const auto& [index, texture] : set.textures) {
             if (!texture.foundPath.empty()) result.inputs.push_back(texture.foundPath);
         }
+        // --quads merges in memory only: the set's files stay as they are.
+        std::optional<rsdset::QuadrangleCounts> merged;
+        if (options.quadrangles) merged = rsdset::MergeQuadrangles(set, {}, &workers);
         TmdObject object;
         ObjectSummary summary;
         LinkRsdSet(set, request.placement, options.edgeUv, object, summary, result.diagnostics, LinkOutput::Object,
                    &workers);
+        summary.quadrangles = merged;
         result.model.objects.push_back(std::move(object));
         result.summaries.push_back(std::move(summary));
     }

@@ -6,8 +6,10 @@
 #include "base/Workers.h"
 #include "consoleformats/Tmd.h"
 #include "link/LinkOptions.h"
+#include "rsdset/Quadrangles.h"
 #include "rsdset/RsdSet.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct ObjectSummary {
     int scaleExponent = 0;
     std::array<int, 3> low{};  // the vertex range after scaling, per axis
     std::array<int, 3> high{};
+    std::optional<rsdset::QuadrangleCounts> quadrangles;  // with --quads: the triangles merged before linking
 };
 
 // Whether a link keeps the object's primitives, or only finds what it
@@ -44,7 +47,9 @@ struct LinkResult {
     std::vector<std::string> inputs;  // every file read: the sets' files and their images
 };
 
-// Reads and links every set of the options, in their order.
+// Reads and links every set of the options, in their order; with
+// options.quadrangles, each set's triangles are merged into quadrangles
+// first (rsdset/Quadrangles.h), in memory.
 LinkResult LinkSets(const LinkOptions& options);
 
 }  // namespace linker

@@ -4,6 +4,7 @@
 // read from the buffers with every range checked here.
 #include "models/GltfModel.h"
 
+#include "models/MeshBuilding.h"
 #include "models/TexturePath.h"
 
 // No image decoder, no image writer, no reading of image files: an image is
@@ -21,7 +22,7 @@
 #include <map>
 #include <set>
 
-namespace host {
+namespace models {
 namespace {
 
 using Json = nlohmann::json;
@@ -177,14 +178,15 @@ std::string CheckJson(const Json& root) {
 // The file-system callbacks: only files the model's reader gives, by paths
 // relative to the model's folder that stay within it; nothing is written.
 struct Files {
-    const ModelFileReader* readFile = nullptr;
+    const CompanionReader* readFile = nullptr;
 };
 
 std::string Relative(const std::string& path) {
     return path.starts_with("./") ? path.substr(2) : path;
 }
 
-// Any checked path "exists": reading it tells, so that a buffer is read once.
+// Any checked path "exists": the read that follows finds out, so that a
+// buffer is read once.
 bool FileExists(const std::string& path, void*) {
     return CheckRelativeReference(Relative(path)).empty();
 }
@@ -343,9 +345,9 @@ std::string ViewAccessor(const tinygltf::Model& model, int index, int type, std:
     view = {buffer.data.data() + bufferView.byteOffset, accessor.count, stride, accessor.componentType,
             accessor.normalized};
     if (accessor.count == 0) return {};
-    const std::size_t room = bufferView.byteLength;
-    if (accessor.byteOffset > room || elementSize > room - accessor.byteOffset ||
-        (accessor.count - 1) > (room - accessor.byteOffset - elementSize) / stride) {
+    const std::size_t available = bufferView.byteLength;
+    if (accessor.byteOffset > available || elementSize > available - accessor.byteOffset ||
+        (accessor.count - 1) > (available - accessor.byteOffset - elementSize) / stride) {
         return label + ": its " + std::to_string(accessor.count) + " elements run past the end of bufferView " +
                std::to_string(accessor.bufferView);
     }
@@ -454,7 +456,7 @@ void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vect
 class GltfBuilder {
 public:
     GltfBuilder(const tinygltf::Model& model, const std::filesystem::path& folder, const std::string& modelName,
-                ModelLoadResult& result)
+                Model& result)
         : m_model(model), m_folder(folder), m_modelName(modelName), m_result(result) {}
 
     std::string Build() {
@@ -517,7 +519,7 @@ private:
         const bool mirrors = normalMatrix.determinant < 0;
         for (std::size_t p = 0; p < source.primitives.size(); ++p) {
             const tinygltf::Primitive& primitive = source.primitives[p];
-            MeshDescription mesh;
+            Mesh mesh;
             mesh.name = source.primitives.size() > 1 ? baseName + "_" + std::to_string(p) : baseName;
             const std::string label = "mesh " + Quoted(mesh.name);
             if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
@@ -533,14 +535,13 @@ private:
                 !wrong.empty()) {
                 return wrong;
             }
-            m_result.description.meshes.push_back(std::move(mesh));
+            m_result.meshes.push_back(std::move(mesh));
         }
         return {};
     }
 
     std::string AddPrimitive(const tinygltf::Primitive& primitive, const Matrix& world,
-                             const NormalMatrix& normalMatrix, bool mirrors, const std::string& label,
-                             MeshDescription& mesh) {
+                             const NormalMatrix& normalMatrix, bool mirrors, const std::string& label, Mesh& mesh) {
         static constexpr int kFloat[] = {TINYGLTF_COMPONENT_TYPE_FLOAT};
         static constexpr int kTexcoord[] = {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT};
@@ -676,22 +677,22 @@ private:
 
         if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
         const MeshSource source{s.positions, s.texcoords, s.normals};
-        return m_meshBuilder.Build(source, s.corners, corners, label, mesh);
+        return m_meshBuilder.Build(source, s.corners, corners, {}, label, mesh);
     }
 
-    std::string SetMaterial(int index, const std::string& label, MeshDescription& mesh) {
+    std::string SetMaterial(int index, const std::string& label, Mesh& mesh) {
         if (index < 0) return {};
         if (std::size_t(index) >= m_model.materials.size()) {
             return label + ": material " + std::to_string(index) + " out of range (" +
                    std::to_string(m_model.materials.size()) + " materials)";
         }
         if (const auto found = m_materialNumbers.find(index); found != m_materialNumbers.end()) {
-            mesh.materialIndex = found->second;
+            mesh.material = found->second;
             return {};
         }
         const tinygltf::Material& source = m_model.materials[std::size_t(index)];
         const std::string materialLabel = "material " + std::to_string(index);
-        MaterialDescription material;
+        Material material;
         material.name = source.name.empty() ? materialLabel : source.name;
         const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
         if (factor.size() != 4) return materialLabel + ": baseColorFactor needs 4 numbers";
@@ -702,9 +703,9 @@ private:
                 return wrong;
             }
         }
-        mesh.materialIndex = int(m_result.description.materials.size());
-        m_materialNumbers[index] = mesh.materialIndex;
-        m_result.description.materials.push_back(std::move(material));
+        mesh.material = int(m_result.materials.size());
+        m_materialNumbers[index] = mesh.material;
+        m_result.materials.push_back(std::move(material));
         return {};
     }
 
@@ -729,8 +730,7 @@ private:
             if (extension == nullptr) return imageLabel + ": is neither a PNG nor a JPEG image";
             path = (m_folder / (m_modelName + "." + std::to_string(imageIndex) + "." + extension)).string();
             if (m_embedded.insert(imageIndex).second) {
-                m_result.embeddedImages.push_back(
-                    {path, std::vector<std::uint8_t>(image.image.begin(), image.image.end())});
+                m_result.pictures.push_back({path, std::vector<std::uint8_t>(image.image.begin(), image.image.end())});
             }
         }
         return CheckTexturePath(label, path);
@@ -739,7 +739,7 @@ private:
     const tinygltf::Model& m_model;
     const std::filesystem::path& m_folder;
     const std::string& m_modelName;
-    ModelLoadResult& m_result;
+    Model& m_result;
     std::map<int, int> m_materialNumbers;
     std::size_t m_triangles = 0;
     std::set<int> m_embedded;
@@ -770,38 +770,29 @@ bool ChangesGeometry(const std::string& extension) {
            extension == "EXT_meshopt_compression";
 }
 
-}  // namespace
+// Whether the file is JSON text (.gltf) or binary glTF (.glb).
+enum class Encoding { Text, Binary };
 
-ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool binary,
-                                  const std::filesystem::path& modelFolder, const std::string& modelName,
-                                  const ModelFileReader& readFile) {
-    ModelLoadResult result;
+// The model of a .gltf (Encoding::Text) or .glb file's bytes; gives the
+// error, or nothing. An image held in a buffer gets the path
+// <modelFolder>/<modelName>.<image>.<png or jpg>.
+std::string DescribeGltfModel(std::span<const std::uint8_t> bytes, Encoding encoding,
+                              const std::filesystem::path& modelFolder, const std::string& modelName,
+                              const CompanionReader& readFile, Model& result, std::vector<std::string>& warnings) {
+    const bool binary = encoding == Encoding::Binary;
     std::string_view json;
     if (binary) {
-        if (std::string wrong = CheckGlb(bytes, json); !wrong.empty()) {
-            result.error = wrong;
-            return result;
-        }
+        if (std::string wrong = CheckGlb(bytes, json); !wrong.empty()) return wrong;
     } else {
         json = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (json.starts_with("glTF")) {
-            result.error = "not a .gltf model: it is binary glTF, which a .glb name says";
-            return result;
-        }
+        if (json.starts_with("glTF")) return "not a .gltf model: it is binary glTF, which a .glb name says";
     }
     if (JsonDepth(json) > kMaxJsonDepth) {
-        result.error = "its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return result;
+        return "its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     }
     const Json root = Json::parse(json, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        result.error = "not a glTF model: its JSON cannot be parsed as an object";
-        return result;
-    }
-    if (std::string wrong = CheckJson(root); !wrong.empty()) {
-        result.error = wrong;
-        return result;
-    }
+    if (root.is_discarded() || !root.is_object()) return "not a glTF model: its JSON cannot be parsed as an object";
+    if (std::string wrong = CheckJson(root); !wrong.empty()) return wrong;
 
     tinygltf::TinyGLTF loader;
     Files files{&readFile};
@@ -813,36 +804,24 @@ ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool bina
     const bool loaded =
         binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), unsigned(bytes.size()), "")
                : loader.LoadASCIIFromString(&model, &error, &warning, json.data(), unsigned(json.size()), "");
-    if (!loaded) {
-        result.error = LibraryMessage(error).empty() ? "cannot be read as glTF" : LibraryMessage(error);
-        return result;
-    }
+    if (!loaded) return LibraryMessage(error).empty() ? "cannot be read as glTF" : LibraryMessage(error);
     // A glTF 1.0 file parses too, but its fields mean other things.
     if (!model.asset.version.starts_with("2.")) {
-        result.error = "asset version \"" + model.asset.version + "\" is not read (glTF 2.0 is)";
-        return result;
+        return "asset version \"" + model.asset.version + "\" is not read (glTF 2.0 is)";
     }
     for (const std::string& extension : model.extensionsRequired) {
-        if (ChangesGeometry(extension)) {
-            result.error = "requires the extension " + extension + ", which is not read";
-            return result;
-        }
+        if (ChangesGeometry(extension)) return "requires the extension " + extension + ", which is not read";
     }
 
     GltfBuilder builder(model, modelFolder, modelName, result);
-    if (std::string wrong = builder.Build(); !wrong.empty()) {
-        result.error = wrong;
-        result.description = {};
-        return result;
-    }
+    if (std::string wrong = builder.Build(); !wrong.empty()) return wrong;
     if (const std::vector<std::string>& skipped = builder.Skipped(); !skipped.empty()) {
         std::string names;
         for (std::size_t i = 0; i < skipped.size() && i < 3; ++i) names += (i == 0 ? "" : ", ") + Quoted(skipped[i]);
         if (skipped.size() > 3) names += " and " + std::to_string(skipped.size() - 3) + " more";
-        result.warnings.push_back((skipped.size() == 1 ? "mesh " : "meshes ") + names +
-                                  ": points and lines are skipped");
+        warnings.push_back((skipped.size() == 1 ? "mesh " : "meshes ") + names + ": points and lines are skipped");
     }
-    if (builder.m_vertexColours) result.warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
+    if (builder.m_vertexColours) warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
     std::set<std::string> ignored = builder.Ignored();
     if (!model.skins.empty()) ignored.insert("skins");
     if (!model.animations.empty()) ignored.insert("animations");
@@ -852,9 +831,32 @@ ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool bina
     if (!ignored.empty()) {
         std::string names;
         for (const std::string& name : ignored) names += (names.empty() ? "" : ", ") + name;
-        result.warnings.push_back("ignored: " + names);
+        warnings.push_back("ignored: " + names);
     }
-    return result;
+    return {};
 }
 
-}  // namespace host
+bool ReadGltf(const ModelSource& source, Encoding encoding, Model& model, base::Diagnostics& diagnostics) {
+    if (!CheckFolder(source, diagnostics)) return false;
+    const std::string name = std::filesystem::path(source.path).stem().string();
+    std::vector<std::string> warnings;
+    if (std::string error =
+            DescribeGltfModel(source.bytes, encoding, source.folder, name, source.readFile, model, warnings);
+        !error.empty()) {
+        return Refuse(source, diagnostics, std::move(error));
+    }
+    for (std::string& warning : warnings) Warn(source, diagnostics, std::move(warning));
+    return true;
+}
+
+}  // namespace
+
+bool ReadGltfModel(const ModelSource& source, Model& model, base::Diagnostics& diagnostics) {
+    return ReadGltf(source, Encoding::Text, model, diagnostics);
+}
+
+bool ReadGlbModel(const ModelSource& source, Model& model, base::Diagnostics& diagnostics) {
+    return ReadGltf(source, Encoding::Binary, model, diagnostics);
+}
+
+}  // namespace models

@@ -1,26 +1,18 @@
-// Builds the host's model from a glTF 2.0 file (.gltf text or .glb binary)
-// by fixed rules: one mesh per primitive of each mesh the scene reaches,
-// carried through its node's world matrix.
+// Reads a glTF 2.0 file (.gltf text or .glb binary) into a model by fixed
+// rules: one mesh per primitive of each mesh the scene reaches, carried
+// through its node's world matrix.
 #pragma once
 
-#include "models/MeshBuilding.h"
-#include "models/ModelLoad.h"
+#include "models/ModelSource.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <span>
-#include <string>
+namespace models {
 
-namespace host {
+// The .gltf and .glb readers. External buffers are read through the
+// source's reader; image URIs become texture paths relative to the model's
+// folder, and an image held in a buffer the path
+// <folder>/<file name without extension>.<image>.<png or jpg>, whose bytes
+// the model keeps as a picture.
+bool ReadGltfModel(const ModelSource& source, Model& model, base::Diagnostics& diagnostics);
+bool ReadGlbModel(const ModelSource& source, Model& model, base::Diagnostics& diagnostics);
 
-// Turns the bytes of a .gltf (binary false) or .glb file into a model
-// description. External buffers are read through readFile; image URIs
-// become texture paths relative to modelFolder (absolute), and an image
-// held in a buffer the path <modelFolder>/<modelName>.<image>.<png or jpg>,
-// whose bytes the result keeps. The error and the warnings name the element
-// but not the file.
-ModelLoadResult DescribeGltfModel(std::span<const std::uint8_t> bytes, bool binary,
-                                  const std::filesystem::path& modelFolder, const std::string& modelName,
-                                  const ModelFileReader& readFile);
-
-}  // namespace host
+}  // namespace models

@@ -1,12 +1,15 @@
 #include "models/MeshBuilding.h"
 
+#include "models/PolygonFan.h"
+#include "platform/modellib/HostModel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <utility>
 
-namespace host {
+namespace models {
 namespace {
 
 // The plug-in reads texture paths into 256-byte buffers.
@@ -80,19 +83,22 @@ void KeyNumbers::Grow() {
 }
 
 std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCorner> corners,
-                               std::span<const std::uint32_t> triangles, const std::string& label,
-                               MeshDescription& mesh) {
-    const std::size_t triangleCount = triangles.size() / 3;
+                               std::span<const std::uint32_t> polygonCorners,
+                               std::span<const std::uint32_t> cornerCounts, const std::string& label, Mesh& mesh) {
+    using host::kMaxMeshElements;
+    const std::size_t triangleCount = cornerCounts.empty() ? polygonCorners.size() / 3 : FanTriangleCount(cornerCounts);
     if (triangleCount > kMaxMeshElements) return TooMany(label, triangleCount, "triangles");
-    const auto cornerAt = [&](std::size_t triangle, std::size_t k) -> const MeshCorner& {
-        return corners[triangles[3 * triangle + k]];
-    };
+    if (cornerCounts.empty()) {
+        m_triangleCounts.assign(polygonCorners.size() / 3, 3);
+        cornerCounts = m_triangleCounts;
+    }
+    const auto cornerAt = [&](std::size_t at) -> const MeshCorner& { return corners[polygonCorners[at]]; };
 
     // The positions of corners without a normal, numbered, each to get a
     // made normal's sum; and the range of the positions used. Where the
-    // triangles share corners the table is the shorter to read, and a corner
-    // it holds that no triangle uses changes no output.
-    const bool sharedCorners = corners.size() < triangles.size();
+    // polygons share corners the table is the shorter to read, and a corner
+    // it holds that no polygon uses changes no output.
+    const bool sharedCorners = corners.size() < polygonCorners.size();
     m_madePositions.Clear(0);
     std::uint32_t lowest = kNoIndex, highest = 0;
     const auto survey = [&](const MeshCorner& corner) {
@@ -103,12 +109,12 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
     if (sharedCorners) {
         for (const MeshCorner& corner : corners) survey(corner);
     } else {
-        for (std::size_t i = 0; i < 3 * triangleCount; ++i) survey(corners[triangles[i]]);
+        for (const std::uint32_t index : polygonCorners) survey(corners[index]);
     }
     m_madeSums.assign(m_madePositions.Count(), Sum{});
     if (!m_madeSums.empty()) {
-        for (std::size_t t = 0; t < triangleCount; ++t) {
-            const MeshCorner* face[3] = {&cornerAt(t, 0), &cornerAt(t, 1), &cornerAt(t, 2)};
+        ForEachFanTriangle(cornerCounts, [&](std::size_t a, std::size_t b, std::size_t c) {
+            const MeshCorner* face[3] = {&cornerAt(a), &cornerAt(b), &cornerAt(c)};
             const Sum area = AreaNormal(source.positions[face[0]->position], source.positions[face[1]->position],
                                         source.positions[face[2]->position]);
             for (std::size_t k = 0; k < 3; ++k) {
@@ -120,7 +126,7 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
                 if (k == 2 && position == face[1]->position) continue;
                 for (std::size_t i = 0; i < 3; ++i) m_madeSums[made][i] += area[i];
             }
-        }
+        });
     }
 
     // The last corner met at each position, so that the tables are asked
@@ -128,7 +134,7 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
     // its vertex and normal. Neighbouring corners have neighbouring
     // positions, which this direct-mapped array keeps close in memory; it
     // has a place for each position the mesh's range holds, up to two per
-    // triangle. Where the triangles share corners, the numbers kept by
+    // triangle. Where the polygons share corners, the numbers kept by
     // corner below take its place, and one place is enough.
     const std::size_t range = lowest > highest ? 1 : std::size_t(highest - lowest) + 1;
     std::size_t recentSize = 1;
@@ -142,78 +148,73 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
     // A closed mesh has about half as many vertices as triangles.
     m_vertexNumbers.Clear(triangleCount / 2 + 1);
     m_normalNumbers.Clear(triangleCount / 2 + 1);  // file normals, then made ones above 2^32
-    // No more vertices or normals than corners met: room for those once.
+    // No more vertices or normals than corners met: memory for those once.
     const std::size_t most =
-        std::min({3 * triangleCount, sharedCorners ? corners.size() : 3 * triangleCount, kMaxMeshElements + 1});
-    mesh.vertices.reserve(most);
+        std::min({polygonCorners.size(), sharedCorners ? corners.size() : polygonCorners.size(), kMaxMeshElements + 1});
+    mesh.positions.reserve(most);
+    mesh.texcoords.reserve(most);
     mesh.normals.reserve(most);
-    mesh.triangles.reserve(triangleCount);
-    // Where the triangles share corners, as an indexed mesh's do, each
+    mesh.corners.resize(polygonCorners.size());
+    mesh.cornerCounts.assign(cornerCounts.begin(), cornerCounts.end());
+    // Where the polygons share corners, as an indexed mesh's do, each
     // corner's numbers are kept by its index: a corner met again costs one
     // read of a small array. Every number is kept for good once given, so
-    // any of them may be remembered.
-    m_cornerNumbers.assign(sharedCorners ? corners.size() : 0, kNoIndex);
-    for (std::size_t t = 0; t < triangleCount; ++t) {
-        // Written in place: a triangle put together on the stack and copied
-        // in costs a stall per triangle, its halves stored in pieces but
-        // loaded whole.
-        MeshTriangle& triangle = mesh.triangles.emplace_back();
-        for (std::size_t c = 0; c < 3; ++c) {
-            const std::uint32_t index = triangles[3 * t + c];
-            if (sharedCorners && m_cornerNumbers[index] != kNoIndex) {
-                triangle.vertexIndices[c] = static_cast<std::uint16_t>(m_cornerNumbers[index]);
-                triangle.normalIndices[c] = static_cast<std::uint16_t>(m_cornerNumbers[index] >> 16);
-                continue;
-            }
-            const MeshCorner& corner = corners[index];
-            Recent& last = m_recent[(corner.position - lowest) & recentMask];
-            const bool samePosition = last.position == corner.position;
-            if (!samePosition || last.texcoord != corner.texcoord) {
-                const auto [vertex, newVertex] =
-                    m_vertexNumbers.Number((std::uint64_t(corner.position) << 32) | corner.texcoord);
-                if (newVertex) {
-                    const std::array<float, 3>& position = source.positions[corner.position];
-                    if (!IsFinite(position)) {
-                        return label + ": position " + std::to_string(corner.position) + " is not finite";
-                    }
-                    std::array<float, 2> st{0.0f, 0.0f};
-                    if (corner.texcoord != kNoIndex) {
-                        st = source.texcoords[corner.texcoord];
-                        if (!IsFinite(st)) {
-                            return label + ": texture coordinate " + std::to_string(corner.texcoord) + " is not finite";
-                        }
-                    }
-                    mesh.vertices.push_back({position[0], position[1], position[2], st[0], st[1]});
-                }
-                last.texcoord = corner.texcoord;
-                last.vertexNumber = static_cast<std::uint16_t>(vertex);
-            }
-            if (!samePosition || last.normal != corner.normal) {
-                const std::uint64_t normalKey =
-                    corner.normal == kNoIndex ? (std::uint64_t(1) << 32) | corner.position : corner.normal;
-                const auto [normal, newNormal] = m_normalNumbers.Number(normalKey);
-                if (newNormal) {
-                    if (corner.normal == kNoIndex) {
-                        mesh.normals.push_back(Normalized(m_madeSums[m_madePositions.Find(corner.position)]));
-                    } else {
-                        // A normal that is not finite carries no direction.
-                        const std::array<float, 3>& given = source.normals[corner.normal];
-                        mesh.normals.push_back(IsFinite(given) ? given : std::array<float, 3>{0.0f, 0.0f, 0.0f});
-                    }
-                }
-                last.normal = corner.normal;
-                last.normalNumber = static_cast<std::uint16_t>(normal);
-            }
-            last.position = corner.position;
-            // Until the end an index past 65535 is cut short, and the mesh
-            // refused there.
-            triangle.vertexIndices[c] = last.vertexNumber;
-            triangle.normalIndices[c] = last.normalNumber;
-            // Both at 65535 reads as not kept: looked up again, no harm.
-            if (sharedCorners) m_cornerNumbers[index] = last.vertexNumber | (std::uint32_t(last.normalNumber) << 16);
+    // any of them may be remembered. The corners are numbered in the
+    // polygons' order, which numbers every vertex and normal where the
+    // triangles of their fans would first meet it.
+    m_cornerNumbers.assign(sharedCorners ? corners.size() : 0, Corner{kNoIndex, kNoIndex});
+    for (std::size_t at = 0; at < polygonCorners.size(); ++at) {
+        const std::uint32_t index = polygonCorners[at];
+        Corner& numbers = mesh.corners[at];
+        if (sharedCorners && m_cornerNumbers[index].vertex != kNoIndex) {
+            numbers = m_cornerNumbers[index];
+            continue;
         }
+        const MeshCorner& corner = corners[index];
+        Recent& last = m_recent[(corner.position - lowest) & recentMask];
+        const bool samePosition = last.position == corner.position;
+        if (!samePosition || last.texcoord != corner.texcoord) {
+            const auto [vertex, newVertex] =
+                m_vertexNumbers.Number((std::uint64_t(corner.position) << 32) | corner.texcoord);
+            if (newVertex) {
+                const std::array<float, 3>& position = source.positions[corner.position];
+                if (!IsFinite(position)) {
+                    return label + ": position " + std::to_string(corner.position) + " is not finite";
+                }
+                std::array<float, 2> st{0.0f, 0.0f};
+                if (corner.texcoord != kNoIndex) {
+                    st = source.texcoords[corner.texcoord];
+                    if (!IsFinite(st)) {
+                        return label + ": texture coordinate " + std::to_string(corner.texcoord) + " is not finite";
+                    }
+                }
+                mesh.positions.push_back(position);
+                mesh.texcoords.push_back(st);
+            }
+            last.texcoord = corner.texcoord;
+            last.vertexNumber = vertex;
+        }
+        if (!samePosition || last.normal != corner.normal) {
+            const std::uint64_t normalKey =
+                corner.normal == kNoIndex ? (std::uint64_t(1) << 32) | corner.position : corner.normal;
+            const auto [normal, newNormal] = m_normalNumbers.Number(normalKey);
+            if (newNormal) {
+                if (corner.normal == kNoIndex) {
+                    mesh.normals.push_back(Normalized(m_madeSums[m_madePositions.Find(corner.position)]));
+                } else {
+                    // A normal that is not finite carries no direction.
+                    const std::array<float, 3>& given = source.normals[corner.normal];
+                    mesh.normals.push_back(IsFinite(given) ? given : std::array<float, 3>{0.0f, 0.0f, 0.0f});
+                }
+            }
+            last.normal = corner.normal;
+            last.normalNumber = normal;
+        }
+        last.position = corner.position;
+        numbers = {last.vertexNumber, last.normalNumber};
+        if (sharedCorners) m_cornerNumbers[index] = numbers;
     }
-    if (mesh.vertices.size() > kMaxMeshElements) return TooMany(label, mesh.vertices.size(), "vertices");
+    if (mesh.positions.size() > kMaxMeshElements) return TooMany(label, mesh.positions.size(), "vertices");
     if (mesh.normals.size() > kMaxMeshElements) return TooMany(label, mesh.normals.size(), "normals");
     return {};
 }
@@ -275,4 +276,4 @@ std::string FirstLine(std::string_view message) {
     return std::string(line);
 }
 
-}  // namespace host
+}  // namespace models

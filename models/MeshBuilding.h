@@ -3,12 +3,11 @@
 #pragma once
 
 #include "base/Text.h"
-#include "platform/modellib/HostModel.h"
+#include "models/Model.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -16,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-namespace host {
+namespace models {
 
 inline constexpr std::uint32_t kNoIndex = std::numeric_limits<std::uint32_t>::max();
 
-// One corner of a triangle: indices into the source's arrays, kNoIndex for
-// no texture coordinate or no normal.
+// One corner of a polygon as a file gives it: indices into the source's
+// arrays, kNoIndex for no texture coordinate or no normal.
 struct MeshCorner {
     std::uint32_t position = 0;
     std::uint32_t texcoord = kNoIndex;
@@ -45,7 +44,7 @@ public:
 
     KeyNumbers() { Clear(0); }
 
-    // Forgets every key, with room for about expected keys before the table
+    // Forgets every key, with space for about expected keys before the table
     // grows; keeps the table's memory where it is large enough.
     void Clear(std::size_t expected);
 
@@ -71,16 +70,20 @@ private:
 // the numbering done in it.
 class MeshBuilder {
 public:
-    // Fills mesh's vertices, normals and triangles from triangles, three
-    // indices into corners for each, whose indices the caller has checked. A
-    // vertex is one distinct (position, texture coordinate) pair, a normal one
-    // distinct normal index, both in order of first use. A corner without a
-    // normal gets the normalized sum of the area-weighted face normals of the
-    // mesh's triangles at its position, one such normal per position. Refuses
-    // positions and texture coordinates that are not finite and meshes that
-    // hold more than a mesh can; the error starts with label.
+    // Fills mesh's vertices, normals, corners and corner counts from the
+    // polygons whose corners polygonCorners lists, as indices into corners,
+    // which the caller has checked; cornerCounts gives how many corners each
+    // polygon takes, and when empty every polygon is a triangle. A vertex is
+    // one distinct (position, texture coordinate) pair, a normal one distinct
+    // normal index, both in order of first use. A corner without a normal
+    // gets the normalized sum of the area-weighted face normals of the
+    // mesh's triangles (the polygons' fans) at its position, one such normal
+    // per position. Refuses positions and texture coordinates that are not
+    // finite and meshes that hold more than the host's mesh can; the error
+    // starts with label.
     std::string Build(const MeshSource& source, std::span<const MeshCorner> corners,
-                      std::span<const std::uint32_t> triangles, const std::string& label, MeshDescription& mesh);
+                      std::span<const std::uint32_t> polygonCorners, std::span<const std::uint32_t> cornerCounts,
+                      const std::string& label, Mesh& mesh);
 
 private:
     // The last corner met at a position, and the numbers it got.
@@ -88,14 +91,15 @@ private:
         std::uint32_t position = kNoIndex;
         std::uint32_t texcoord = kNoIndex;
         std::uint32_t normal = kNoIndex;
-        std::uint16_t vertexNumber = 0;  // as a triangle holds it: cut to 16 bits
-        std::uint16_t normalNumber = 0;
+        std::uint32_t vertexNumber = 0;
+        std::uint32_t normalNumber = 0;
     };
 
     KeyNumbers m_madePositions, m_vertexNumbers, m_normalNumbers;
     std::vector<std::array<double, 3>> m_madeSums;
     std::vector<Recent> m_recent;
-    std::vector<std::uint32_t> m_cornerNumbers;  // by corner: vertex number, normal number above it
+    std::vector<Corner> m_cornerNumbers;          // by corner: its vertex and normal, once given
+    std::vector<std::uint32_t> m_triangleCounts;  // three for each triangle, where none are given
 };
 
 // Refuses a texture path that holds a control character or is longer than
@@ -107,13 +111,9 @@ std::string CheckTexturePath(const std::string& label, const std::string& path);
 // or nothing.
 std::string CheckRelativeReference(std::string_view reference);
 
-// Reads a file that a model names, relative to the model's folder and
-// already checked; false when there is no such file.
-using ModelFileReader = std::function<bool(const std::string& relativePath, std::vector<std::uint8_t>& bytes)>;
-
 // The first line of a library's message, without its trailing blanks.
 std::string FirstLine(std::string_view message);
 
 using base::Quoted;
 
-}  // namespace host
+}  // namespace models

@@ -5,17 +5,26 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace models {
 
-struct Ms3dVertex {
-    std::array<float, 3> position{};
-};
+// Little-endian fields of a record already known to hold them, read byte by
+// byte. Inline, so that the numbering's inner loop reads a record's fields
+// straight from the file's bytes.
+inline std::uint16_t Ms3dU16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
+inline float Ms3dF32(const std::uint8_t* at) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+                                (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
+}
 
 struct Ms3dTriangle {
     std::array<std::uint16_t, 3> vertexIndices{};
@@ -36,25 +45,53 @@ struct Ms3dMaterial {
     std::string texture;  // up to the first NUL of its 128-byte field
 };
 
+// A vertex's record in the file: flags, position, bone, reference count.
+inline constexpr std::size_t kMs3dVertexSize = 15;
+
 // A triangle's record in the file: flags, vertex indices, corner normals, s,
 // t, smoothing group, group index.
 inline constexpr std::size_t kMs3dTriangleSize = 70;
 
 struct Ms3dFile {
     std::int32_t version = 0;
-    std::vector<Ms3dVertex> vertices;
-    // The triangles' records as they stand in the bytes given to ParseMs3d,
-    // which must outlive the file: the largest section is read in place, one
-    // triangle at a time, rather than copied whole.
+    // The vertices' and triangles' records as they stand in the bytes given
+    // to ParseMs3d, which must outlive the file: the two largest sections are
+    // read in place, one element at a time, rather than copied whole.
+    std::span<const std::uint8_t> vertexRecords;
     std::span<const std::uint8_t> triangleRecords;
     std::vector<Ms3dGroup> groups;
     std::vector<Ms3dMaterial> materials;
 
+    std::size_t VertexCount() const { return vertexRecords.size() / kMs3dVertexSize; }
+    // The position of the vertex at index, which must be below VertexCount():
+    // after the flags byte, three floats; the bone and the reference count
+    // are not used.
+    std::array<float, 3> Position(std::size_t index) const {
+        const std::uint8_t* at = vertexRecords.data() + index * kMs3dVertexSize + 1;
+        return {Ms3dF32(at), Ms3dF32(at + 4), Ms3dF32(at + 8)};
+    }
+
     std::size_t TriangleCount() const { return triangleRecords.size() / kMs3dTriangleSize; }
-    // The triangle at index, which must be below TriangleCount().
-    Ms3dTriangle Triangle(std::size_t index) const;
+    // The triangle at index, which must be below TriangleCount(): after the
+    // flags, the vertex indices, corner normals, s and t; the smoothing group
+    // and the group index are not used, as the groups list their own
+    // triangles.
+    Ms3dTriangle Triangle(std::size_t index) const {
+        const std::uint8_t* at = triangleRecords.data() + index * kMs3dTriangleSize + 2;
+        Ms3dTriangle triangle;
+        for (std::uint16_t& vertex : triangle.vertexIndices) vertex = Ms3dU16(at), at += 2;
+        for (std::array<float, 3>& normal : triangle.normals) {
+            for (float& value : normal) value = Ms3dF32(at), at += 4;
+        }
+        for (float& value : triangle.s) value = Ms3dF32(at), at += 4;
+        for (float& value : triangle.t) value = Ms3dF32(at), at += 4;
+        return triangle;
+    }
     // Its vertex indices alone.
-    std::array<std::uint16_t, 3> TriangleVertexIndices(std::size_t index) const;
+    std::array<std::uint16_t, 3> TriangleVertexIndices(std::size_t index) const {
+        const std::uint8_t* at = triangleRecords.data() + index * kMs3dTriangleSize + 2;
+        return {Ms3dU16(at), Ms3dU16(at + 2), Ms3dU16(at + 4)};
+    }
 };
 
 struct Ms3dParseResult {
@@ -68,4 +105,4 @@ struct Ms3dParseResult {
 // triangles stay in the bytes, which must outlive it.
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes);
 
-}  // namespace host
+}  // namespace models

@@ -1,15 +1,16 @@
 #include "models/Ms3dModel.h"
 
 #include "base/Text.h"
-#include "fileio/MappedFile.h"
+#include "models/Ms3dFile.h"
 #include "models/TexturePath.h"
+#include "platform/modellib/HostModel.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 
-namespace host {
+namespace models {
 namespace {
 
 // The plug-in reads texture paths into 256-byte buffers: a longer one would
@@ -47,7 +48,7 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 // stay short.
 class NumberTable {
 public:
-    // Empties the table, with room for about expected numbers.
+    // Empties the table, with space for about expected numbers.
     void Start(std::size_t expected) {
         std::size_t size = kFirstSize;
         while (size < 2 * expected) size *= 2;
@@ -207,11 +208,10 @@ std::size_t ExpectedNormals(std::size_t span, std::size_t triangles) {
 // One mesh from one group. A vertex is a file vertex with the texture
 // coordinates of a corner that uses it, and a normal is a corner normal;
 // both are shared where their bits agree, in order of first use.
-std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNumbering& numbering,
-                         MeshDescription& mesh) {
+std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNumbering& numbering, Mesh& mesh) {
     const Ms3dGroup& group = file.groups[groupIndex];
     mesh.name = group.name;
-    mesh.materialIndex = group.materialIndex;
+    mesh.material = group.materialIndex;
     if (group.materialIndex < -1 || group.materialIndex >= static_cast<int>(file.materials.size())) {
         return GroupLabel(groupIndex, group) + ": material index " + std::to_string(group.materialIndex) +
                " is neither -1 nor one of the " + std::to_string(file.materials.size()) + " materials";
@@ -237,16 +237,16 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
     const std::size_t vertices = ExpectedVertices(span, numbered);
     const std::size_t normals = ExpectedNormals(span, numbered);
     numbering.Start(firstVertex, lastVertex, vertices, normals);
-    mesh.vertices.reserve(vertices);
+    mesh.positions.reserve(vertices);
+    mesh.texcoords.reserve(vertices);
     mesh.normals.reserve(normals);
-    mesh.triangles.resize(numbered);
+    mesh.corners.resize(3 * numbered);
+    mesh.cornerCounts.assign(numbered, 3);
 
-    // Past 65535 the numbers no longer fit a triangle's fields; the count goes
-    // on so that the refusal can say how many the group needs.
     for (std::size_t i = 0; i < numbered; ++i) {
         const std::uint16_t triangleIndex = group.triangleIndices[i];
         const Ms3dTriangle triangle = file.Triangle(triangleIndex);
-        MeshTriangle& numbers = mesh.triangles[i];
+        Corner* numbers = &mesh.corners[3 * i];
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const std::uint16_t vertexIndex = triangle.vertexIndices[corner];
             const float s = triangle.s[corner];
@@ -260,8 +260,8 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                                  {std::bit_cast<std::uint32_t>(normal[0]), std::bit_cast<std::uint32_t>(normal[1]),
                                   std::bit_cast<std::uint32_t>(normal[2])});
             if (corners.newVertex) {
-                const Ms3dVertex& source = file.vertices[vertexIndex];
-                if (!IsFinite(source.position)) {
+                const std::array<float, 3> position = file.Position(vertexIndex);
+                if (!IsFinite(position)) {
                     return GroupLabel(groupIndex, group) + ": vertex " + std::to_string(vertexIndex) +
                            " has a position that is not finite";
                 }
@@ -269,12 +269,11 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                     return GroupLabel(groupIndex, group) + ": triangle " + std::to_string(triangleIndex) + " corner " +
                            std::to_string(corner) + " has a texture coordinate that is not finite";
                 }
-                mesh.vertices.push_back({source.position[0], source.position[1], source.position[2], s, t});
+                mesh.positions.push_back(position);
+                mesh.texcoords.push_back({s, t});
             }
             if (corners.newNormal) mesh.normals.push_back(normal);
-
-            numbers.vertexIndices[corner] = static_cast<std::uint16_t>(corners.vertex);
-            numbers.normalIndices[corner] = static_cast<std::uint16_t>(corners.normal);
+            numbers[corner] = {corners.vertex, corners.normal};
         }
     }
     if (numbered < group.triangleIndices.size()) {
@@ -282,10 +281,12 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
                " (entry " + std::to_string(numbered) + ") out of range (" + std::to_string(file.TriangleCount()) +
                " triangles)";
     }
-    if (mesh.vertices.size() > kMaxMeshElements) {
-        return TooMany(GroupLabel(groupIndex, group), mesh.vertices.size(), "vertices");
+    // The host's mesh holds no more: refused here, naming the group, in the
+    // order the groups are read.
+    if (mesh.positions.size() > host::kMaxMeshElements) {
+        return TooMany(GroupLabel(groupIndex, group), mesh.positions.size(), "vertices");
     }
-    if (mesh.normals.size() > kMaxMeshElements) {
+    if (mesh.normals.size() > host::kMaxMeshElements) {
         return TooMany(GroupLabel(groupIndex, group), mesh.normals.size(), "normals");
     }
     return {};
@@ -296,7 +297,7 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
 // the format holds takes about a millisecond: on threads that was a fifth
 // less at best, and many times more whenever a thread had to wait for the
 // system.
-std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& meshes) {
+std::string DescribeMeshes(const Ms3dFile& file, std::vector<Mesh>& meshes) {
     CornerNumbering numbering;
     for (std::size_t i = 0; i < file.groups.size(); ++i) {
         std::string error = DescribeMesh(file, i, numbering, meshes[i]);
@@ -306,7 +307,7 @@ std::string DescribeMeshes(const Ms3dFile& file, std::vector<MeshDescription>& m
 }
 
 std::string DescribeMaterial(std::size_t index, const Ms3dMaterial& source, const std::filesystem::path& modelFolder,
-                             MaterialDescription& material) {
+                             Material& material) {
     const std::string label = "material " + std::to_string(index) + " " + Quoted(source.name);
     const std::size_t control = FindControlCharacter(source.texture);
     if (control != std::string::npos) {
@@ -324,60 +325,43 @@ std::string DescribeMaterial(std::size_t index, const Ms3dMaterial& source, cons
     return {};
 }
 
-}  // namespace
-
-ModelLoadResult DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::path& modelFolder) {
-    ModelLoadResult result;
+// Checks every triangle's vertex indices, then describes the materials and
+// the meshes. The error names the element at fault but not the file.
+std::string DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::path& modelFolder, Model& model) {
     for (std::size_t i = 0; i < file.TriangleCount(); ++i) {
         const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(i);
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const std::uint16_t vertexIndex = vertexIndices[corner];
-            if (vertexIndex >= file.vertices.size()) {
-                result.error = "triangle " + std::to_string(i) + " corner " + std::to_string(corner) +
-                               ": vertex index " + std::to_string(vertexIndex) + " out of range (" +
-                               std::to_string(file.vertices.size()) + " vertices)";
-                return result;
+            if (vertexIndex >= file.VertexCount()) {
+                return "triangle " + std::to_string(i) + " corner " + std::to_string(corner) + ": vertex index " +
+                       std::to_string(vertexIndex) + " out of range (" + std::to_string(file.VertexCount()) +
+                       " vertices)";
             }
         }
     }
-    ModelDescription& description = result.description;
-    description.materials.resize(file.materials.size());
+    model.materials.resize(file.materials.size());
     for (std::size_t i = 0; i < file.materials.size(); ++i) {
-        result.error = DescribeMaterial(i, file.materials[i], modelFolder, description.materials[i]);
-        if (!result.error.empty()) return result;
+        if (std::string error = DescribeMaterial(i, file.materials[i], modelFolder, model.materials[i]);
+            !error.empty()) {
+            return error;
+        }
     }
-    description.meshes.resize(file.groups.size());
-    result.error = DescribeMeshes(file, description.meshes);
-    return result;
+    model.meshes.resize(file.groups.size());
+    return DescribeMeshes(file, model.meshes);
 }
 
-ModelLoadResult LoadMs3dModel(const std::filesystem::path& path) {
-    ModelLoadResult result;
-    const std::string name = path.string();
-    // The parsed file refers to the bytes' triangles: they live until the
+}  // namespace
+
+bool ReadMs3dModel(const ModelSource& source, Model& model, base::Diagnostics& diagnostics) {
+    // The parsed file refers to the source's triangles: they live until the
     // model is described.
-    fileio::MappedFile file;
-    if (!file.Open(name, result.error)) return result;
-    return LoadMs3dModel(path, file.Bytes());
+    const Ms3dParseResult parsed = ParseMs3d(source.bytes);
+    if (!parsed.error.empty()) return Refuse(source, diagnostics, parsed.error);
+    if (!CheckFolder(source, diagnostics)) return false;
+    if (std::string error = DescribeMs3dModel(parsed.file, source.folder, model); !error.empty()) {
+        return Refuse(source, diagnostics, std::move(error));
+    }
+    return true;
 }
 
-ModelLoadResult LoadMs3dModel(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    ModelLoadResult result;
-    const std::string name = path.string();
-    const Ms3dParseResult parsed = ParseMs3d(bytes);
-    if (!parsed.error.empty()) {
-        result.error = name + ": " + parsed.error;
-        return result;
-    }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        result.error = name + ": cannot tell its folder: " + error.message();
-        return result;
-    }
-    result = DescribeMs3dModel(parsed.file, absolute.parent_path());
-    if (!result.error.empty()) result.error = name + ": " + result.error;
-    return result;
-}
-
-}  // namespace host
+}  // namespace models

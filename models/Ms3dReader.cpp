@@ -5,9 +5,8 @@
 #include "consoleformats/ByteReader.h"
 
 #include <algorithm>
-#include <bit>
 
-namespace host {
+namespace models {
 namespace {
 
 constexpr std::string_view kMagic = "MS3D000000";
@@ -23,44 +22,12 @@ std::string TruncatedCount(const char* section) {
     return "truncated before the " + std::string(section) + " count";
 }
 
-// Reads fields from bytes already known to hold them: a section of
-// fixed-size elements whose whole length was checked once, read without a
-// check per field.
-class CheckedBytes {
-public:
-    explicit CheckedBytes(const std::uint8_t* at) : m_at(at) {}
-
-    std::uint16_t U16() {
-        const std::uint8_t* p = Advance(2);
-        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-    }
-    float F32() {
-        const std::uint8_t* p = Advance(4);
-        return std::bit_cast<float>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                    (static_cast<std::uint32_t>(p[2]) << 16) |
-                                    (static_cast<std::uint32_t>(p[3]) << 24));
-    }
-    void Floats(std::span<float> out) {
-        for (float& value : out) value = F32();
-    }
-    void Skip(std::size_t size) { m_at += size; }
-
-private:
-    const std::uint8_t* Advance(std::size_t size) {
-        const std::uint8_t* at = m_at;
-        m_at += size;
-        return at;
-    }
-
-    const std::uint8_t* m_at;
-};
-
 // Reads count elements of at least elementSize bytes each with readOne, or
 // names the element in which the bytes end.
 template <typename Element, typename ReadOne>
 std::string ReadElements(ByteReader& cursor, std::size_t count, const char* element, std::size_t elementSize,
                          std::vector<Element>& out, ReadOne readOne) {
-    // Room for the elements that the bytes left can hold, not for the count:
+    // Memory for the elements that the bytes left can hold, not for the count:
     // a short file that claims thousands of them allocates nothing for the
     // claim.
     out.reserve(std::min(count, cursor.Remaining() / elementSize));
@@ -82,50 +49,18 @@ std::string ReadSection(ByteReader& cursor, const char* section, const char* ele
     return ReadElements(cursor, count, element, elementSize, out, readOne);
 }
 
-// A section of elements of exactly elementSize bytes: when the bytes hold
-// them all, they are read straight through; otherwise the cursor finds the
-// element in which the bytes end.
-template <typename Element, typename ReadOne>
-std::string ReadFixedSection(ByteReader& cursor, const char* section, const char* element, std::size_t elementSize,
-                             std::vector<Element>& out, ReadOne readOne) {
+// A section of fixed-size records after its 16-bit count, kept where it
+// stands in the bytes; or the element in which the bytes end.
+std::string KeepRecords(ByteReader& cursor, const char* element, std::size_t recordSize,
+                        std::span<const std::uint8_t>& records) {
     const std::size_t count = cursor.U16();
-    if (cursor.Failed()) return TruncatedCount(section);
-    if (count > cursor.Remaining() / elementSize)
-        return ReadElements(cursor, count, element, elementSize, out, readOne);
-    // Each element is built on the stack and copied in once, rather than
-    // zeroed in place first.
-    out.reserve(count);
-    CheckedBytes bytes(cursor.Bytes(count * elementSize).data());
-    for (std::size_t i = 0; i < count; ++i) {
-        Element read;
-        readOne(bytes, read);
-        out.push_back(read);
-    }
+    if (cursor.Failed()) return TruncatedCount(element);
+    if (count > cursor.Remaining() / recordSize) return Truncated(element, cursor.Remaining() / recordSize, count);
+    records = cursor.Bytes(count * recordSize);
     return {};
 }
 
 }  // namespace
-
-// Flags, vertex indices, corner normals, s, t; the smoothing group and the
-// group index are not used: the groups list their own triangles.
-Ms3dTriangle Ms3dFile::Triangle(std::size_t index) const {
-    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
-    Ms3dTriangle triangle;
-    in.Skip(2);
-    for (std::uint16_t& vertex : triangle.vertexIndices) vertex = in.U16();
-    for (std::array<float, 3>& normal : triangle.normals) in.Floats(normal);
-    in.Floats(triangle.s);
-    in.Floats(triangle.t);
-    return triangle;
-}
-
-std::array<std::uint16_t, 3> Ms3dFile::TriangleVertexIndices(std::size_t index) const {
-    CheckedBytes in(triangleRecords.data() + index * kMs3dTriangleSize);
-    in.Skip(2);
-    std::array<std::uint16_t, 3> indices;
-    for (std::uint16_t& vertex : indices) vertex = in.U16();
-    return indices;
-}
 
 Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     Ms3dParseResult result;
@@ -147,25 +82,11 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
         return result;
     }
 
-    // Vertex: flags, position, bone, reference count.
-    result.error = ReadFixedSection(cursor, "vertex", "vertex", 15, file.vertices, [](auto& in, Ms3dVertex& vertex) {
-        in.Skip(1);
-        in.Floats(vertex.position);
-        in.Skip(2);
-    });
+    // Vertices and triangles: kept in place, read when the model is built.
+    result.error = KeepRecords(cursor, "vertex", kMs3dVertexSize, file.vertexRecords);
     if (!result.error.empty()) return result;
-
-    // Triangles: kept in place, read when the model is built.
-    const std::size_t triangleCount = cursor.U16();
-    if (cursor.Failed()) {
-        result.error = TruncatedCount("triangle");
-        return result;
-    }
-    if (triangleCount > cursor.Remaining() / kMs3dTriangleSize) {
-        result.error = Truncated("triangle", cursor.Remaining() / kMs3dTriangleSize, triangleCount);
-        return result;
-    }
-    file.triangleRecords = cursor.Bytes(triangleCount * kMs3dTriangleSize);
+    result.error = KeepRecords(cursor, "triangle", kMs3dTriangleSize, file.triangleRecords);
+    if (!result.error.empty()) return result;
 
     // Group: flags, name, triangle count and indices, material index.
     result.error = ReadSection(cursor, "group", "group", 36, file.groups, [](ByteReader& in, Ms3dGroup& group) {
@@ -193,4 +114,4 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
-}  // namespace host
+}  // namespace models

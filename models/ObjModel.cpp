@@ -3,6 +3,7 @@
 // material, so that the meshes are formed by this file's own rules.
 #include "models/ObjModel.h"
 
+#include "models/MeshBuilding.h"
 #include "models/TexturePath.h"
 
 #define TINYOBJLOADER_IMPLEMENTATION
@@ -14,7 +15,7 @@
 #include <set>
 #include <sstream>
 
-namespace host {
+namespace models {
 namespace {
 
 // The colour of a material that no library describes.
@@ -36,7 +37,7 @@ struct LibraryMaterial {
 };
 
 struct ObjReading {
-    const ModelFileReader* readFile = nullptr;
+    const CompanionReader* readFile = nullptr;
     std::vector<std::array<float, 3>> positions;
     std::vector<std::array<float, 2>> texcoords;
     std::vector<std::array<float, 3>> normals;
@@ -295,15 +296,10 @@ bool HasVertexColours(std::string_view text) {
     return false;
 }
 
-}  // namespace
-
-ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::path& modelFolder,
-                                 const ModelFileReader& readFile) {
-    ModelLoadResult result;
-    if (text.find('\0') != std::string_view::npos) {
-        result.error = "not an OBJ model: it holds a NUL byte, as binary files do";
-        return result;
-    }
+// The model of an .obj file's text; gives the error, or nothing.
+std::string DescribeObjModel(std::string_view text, const std::filesystem::path& modelFolder,
+                             const CompanionReader& readFile, Model& model, std::vector<std::string>& warnings) {
+    if (text.find('\0') != std::string_view::npos) return "not an OBJ model: it holds a NUL byte, as binary files do";
     ObjReading reading;
     reading.readFile = &readFile;
     tinyobj::callback_t callbacks;
@@ -319,14 +315,8 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
     std::istringstream stream{std::string(text)};
     std::string warning, error;
     const bool parsed = tinyobj::LoadObjWithCallback(stream, callbacks, &reading, &libraries, &warning, &error);
-    if (!reading.error.empty()) {
-        result.error = reading.error;
-        return result;
-    }
-    if (!parsed) {
-        result.error = FirstLine(error).empty() ? "cannot be parsed" : FirstLine(error);
-        return result;
-    }
+    if (!reading.error.empty()) return reading.error;
+    if (!parsed) return FirstLine(error).empty() ? "cannot be parsed" : FirstLine(error);
 
     // Meshes: one per group (or object, where the file has no groups) and
     // material, in order of first appearance.
@@ -337,32 +327,33 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
     };
     std::map<MeshKey, std::size_t> meshNumbers;
     std::vector<MeshKey> meshKeys;
-    std::vector<std::vector<std::uint32_t>> meshTriangles;  // three corners each
-    std::map<std::uint32_t, std::size_t> groupMaterials;    // materials per group
+    struct MeshPolygons {
+        std::vector<std::uint32_t> corners;  // into reading.corners
+        std::vector<std::uint32_t> cornerCounts;
+    };
+    std::vector<MeshPolygons> meshPolygons;
+    std::map<std::uint32_t, std::size_t> groupMaterials;  // materials per group
     for (const ObjFace& face : reading.faces) {
         const std::uint32_t group = reading.hasGroups ? face.group : face.object;
         const MeshKey key{group, face.material};
         auto [at, added] = meshNumbers.try_emplace(key, meshKeys.size());
         if (added) {
             meshKeys.push_back(key);
-            meshTriangles.emplace_back();
+            meshPolygons.emplace_back();
             ++groupMaterials[group];
         }
-        // A fan from the first corner.
-        std::vector<std::uint32_t>& triangles = meshTriangles[at->second];
-        for (std::uint32_t i = 1; i + 1 < face.cornerCount; ++i) {
-            triangles.insert(triangles.end(), {face.firstCorner, face.firstCorner + i, face.firstCorner + i + 1});
-        }
+        MeshPolygons& polygons = meshPolygons[at->second];
+        for (std::uint32_t i = 0; i < face.cornerCount; ++i) polygons.corners.push_back(face.firstCorner + i);
+        polygons.cornerCounts.push_back(face.cornerCount);
     }
 
     // Materials in order of first use.
-    ModelDescription& description = result.description;
     std::map<std::uint32_t, int> materialNumbers;
     std::vector<std::string> undescribed;
     for (const MeshKey& key : meshKeys) {
         if (key.material == kNoIndex || materialNumbers.count(key.material) != 0) continue;
-        materialNumbers[key.material] = int(description.materials.size());
-        MaterialDescription material;
+        materialNumbers[key.material] = int(model.materials.size());
+        Material material;
         material.name = reading.names[key.material];
         material.diffuse = kDefaultGrey;
         const auto found = reading.materialNumbers.find(material.name);
@@ -377,30 +368,24 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
                 material.diffuseTexture = ResolveTexturePath(source.texture, libraryFolder);
                 const std::string wrong =
                     CheckTexturePath("material " + Quoted(material.name), material.diffuseTexture);
-                if (!wrong.empty()) {
-                    result.error = wrong;
-                    return result;
-                }
+                if (!wrong.empty()) return wrong;
             }
         }
-        description.materials.push_back(std::move(material));
+        model.materials.push_back(std::move(material));
     }
 
     const MeshSource source{reading.positions, reading.texcoords, reading.normals};
     MeshBuilder builder;
     for (std::size_t i = 0; i < meshKeys.size(); ++i) {
         const MeshKey& key = meshKeys[i];
-        MeshDescription mesh;
+        Mesh mesh;
         mesh.name = key.group == kNoIndex ? "default" : reading.names[key.group];
         if (groupMaterials[key.group] > 1 && key.material != kNoIndex) mesh.name += "_" + reading.names[key.material];
-        mesh.materialIndex = key.material == kNoIndex ? -1 : materialNumbers[key.material];
-        const std::string wrong =
-            builder.Build(source, reading.corners, meshTriangles[i], "mesh " + Quoted(mesh.name), mesh);
-        if (!wrong.empty()) {
-            result.error = wrong;
-            return result;
-        }
-        description.meshes.push_back(std::move(mesh));
+        mesh.material = key.material == kNoIndex ? -1 : materialNumbers[key.material];
+        const std::string wrong = builder.Build(source, reading.corners, meshPolygons[i].corners,
+                                                meshPolygons[i].cornerCounts, "mesh " + Quoted(mesh.name), mesh);
+        if (!wrong.empty()) return wrong;
+        model.meshes.push_back(std::move(mesh));
     }
 
     if (!reading.missingLibraries.empty()) {
@@ -414,8 +399,7 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
             }
             names += (names.empty() ? "" : ", ") + name;
         }
-        result.warnings.push_back("material library " + names +
-                                  " not found: its materials keep their names, in default grey");
+        warnings.push_back("material library " + names + " not found: its materials keep their names, in default grey");
     } else if (!undescribed.empty()) {
         std::string names;
         for (std::size_t i = 0; i < undescribed.size(); ++i) {
@@ -425,11 +409,24 @@ ModelLoadResult DescribeObjModel(std::string_view text, const std::filesystem::p
             }
             names += (names.empty() ? "" : ", ") + Quoted(undescribed[i]);
         }
-        result.warnings.push_back("no material library describes " + names + ": default grey");
+        warnings.push_back("no material library describes " + names + ": default grey");
     }
-    if (reading.textureOptions) result.warnings.push_back("map_Kd options (such as -s, -o) are ignored");
-    if (HasVertexColours(text)) result.warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
-    return result;
+    if (reading.textureOptions) warnings.push_back("map_Kd options (such as -s, -o) are ignored");
+    if (HasVertexColours(text)) warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
+    return {};
 }
 
-}  // namespace host
+}  // namespace
+
+bool ReadObjModel(const ModelSource& source, Model& model, base::Diagnostics& diagnostics) {
+    if (!CheckFolder(source, diagnostics)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size());
+    std::vector<std::string> warnings;
+    if (std::string error = DescribeObjModel(text, source.folder, source.readFile, model, warnings); !error.empty()) {
+        return Refuse(source, diagnostics, std::move(error));
+    }
+    for (std::string& warning : warnings) Warn(source, diagnostics, std::move(warning));
+    return true;
+}
+
+}  // namespace models

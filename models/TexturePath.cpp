@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace host {
+namespace models {
 
 std::size_t FindControlCharacter(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,4 +36,4 @@ std::string ResolveTexturePath(std::string_view field, const std::filesystem::pa
     return resolved.lexically_normal().string();
 }
 
-}  // namespace host
+}  // namespace models

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace models {
 
 // The first control character (0x01 to 0x1F, or 0x7F) in text, or npos.
 std::size_t FindControlCharacter(std::string_view text);
@@ -19,4 +19,4 @@ std::size_t FindControlCharacter(std::string_view text);
 // absolute. An empty field gives an empty path.
 std::string ResolveTexturePath(std::string_view field, const std::filesystem::path& modelFolder);
 
-}  // namespace host
+}  // namespace models

@@ -12,7 +12,7 @@
 
 // Room for the longest text of each formatter: "-", the 39 digits of FLT_MAX,
 // the point and six decimals; "-" and the ten digits of INT32_MIN. Each
-// formatter needs this much room at out, and may overwrite bytes of it
+// formatter needs this much space at out, and may overwrite bytes of it
 // behind the end that it gives.
 inline constexpr std::size_t kMaxFloatChars = 47;
 inline constexpr std::size_t kMaxIntChars = 11;
@@ -57,7 +57,7 @@ char* FormatWholeOrNotFinite(char* out, std::uint32_t biasedExponent, std::uint3
 // On a little-endian machine the text of a number is put together in a
 // word, first character in the lowest byte, and the word is stored whole:
 // no loop and no branch on the number of digits. A store may reach a few
-// bytes behind the end that the writer gives, inside the room asked for
+// bytes behind the end that the writer gives, inside the space asked for
 // above.
 inline constexpr bool kWordStores = std::endian::native == std::endian::little;
 

@@ -27,7 +27,7 @@ public:
     // The stream stays the caller's: it is written to, never closed.
     explicit TextBuffer(std::FILE* stream);
     // Fills the blocks that sink gives, which stays the caller's. Each block
-    // must have room for the longest line a writer reserves.
+    // must have space for the longest line a writer reserves.
     explicit TextBuffer(TextSink& sink);
     // Hands over what is left, as Flush does.
     ~TextBuffer();
@@ -51,7 +51,7 @@ public:
     }
 
     // A line of numbers is written straight into the buffer: Reserve gives
-    // room for size bytes at the cursor, the formatters write there, and
+    // space for size bytes at the cursor, the formatters write there, and
     // Commit takes the cursor's new place.
     char* Reserve(std::size_t size) {
         MakeRoom(size);

@@ -38,7 +38,7 @@ public:
     // block at a time as they come; a block the stream does not take whole
     // shows in its error indicator, and the rest of the file is read but not
     // written. False when no file came before EndAll. Cancel stops the
-    // formatting side from waiting for room.
+    // formatting side from waiting for space.
     bool WriteFile(std::FILE* stream);
     void Cancel() { m_cancelled.store(true, std::memory_order_release); }
 

@@ -22,14 +22,14 @@ if [ "${1:-}" = "--parallel" ]; then
 fi
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
-targets=${*:-"tim_probe tim_file ms3d_reader obj_reader gltf_reader whole_export tmd_reader link_set tmd_model image_readers tim_conversion project_file build_state"}
+targets=${*:-"tim_probe tim_file ms3d_reader obj_reader gltf_reader whole_export tmd_reader link_set tmd_model image_readers tim_conversion gpu_commands project_file build_state"}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: the time must be a number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
 for target in $targets; do
   case $target in
-    tim_probe | tim_file | ms3d_reader | obj_reader | gltf_reader | whole_export | tmd_reader | link_set | tmd_model | image_readers | tim_conversion | project_file | build_state) ;;
-    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, obj_reader, gltf_reader, whole_export, tmd_reader, link_set, tmd_model, image_readers, tim_conversion, project_file, build_state)" >&2; exit 2 ;;
+    tim_probe | tim_file | ms3d_reader | obj_reader | gltf_reader | whole_export | tmd_reader | link_set | tmd_model | image_readers | tim_conversion | gpu_commands | project_file | build_state) ;;
+    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, obj_reader, gltf_reader, whole_export, tmd_reader, link_set, tmd_model, image_readers, tim_conversion, gpu_commands, project_file, build_state)" >&2; exit 2 ;;
   esac
 done
 
@@ -53,10 +53,14 @@ run_target() {
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   mkdir -p "$corpus" "$artifacts" "$build/fuzz-logs"
-  # Inputs stay below 16 KiB, so an allocation of a megabyte is room for
-  # more than the input holds: a fault.
+  # Inputs stay below 16 KiB, so an allocation of a megabyte is memory for
+  # more than the input holds: a fault. A GPU command of three words can
+  # draw half a million pixels: its inputs stay below 512 bytes, so that
+  # each run ends well within the time limit under the sanitizers.
+  max_len=16384
+  [ "$target" = gpu_commands ] && max_len=512
   set -- -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
-    -max_len=16384 -malloc_limit_mb=1 \
+    -max_len="$max_len" -malloc_limit_mb=1 \
     -artifact_prefix="$artifacts/" "$corpus" "$build/fuzz-seeds/$target"
   [ -d fuzz/regressions/"$target" ] && set -- "$@" fuzz/regressions/"$target"
   case $target in

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds Kestrix for 32-bit Windows with MinGW-w64 and tests it under Wine:
 # the module's exports and every DLL's imports, the Windows test programs
-# (the real dialogs, driven by a timer), and kestrix.exe on the sample and on
-# a model of 64770 triangles against the Linux build's files, under all
-# sixteen sets of options. Both builds are Release builds with warnings as
-# errors. Installs nothing: scripts/setup.sh installs the cross compiler and
-# Wine. Runs Wine in a fresh prefix of its own with the null display driver,
-# every call with a time limit, and stops the prefix's server at the end.
+# (the real dialogs, driven by a timer), and kestrix.exe against the Linux
+# build: the sample and a model of 64770 triangles exported under all
+# sixteen sets of options; `tim` on pictures of every format and kind at
+# each depth; `export --make-tims --link` on the sample's models and
+# pictures; and preview, link, vram, check and info on what those made. Every
+# file must be the Linux build's byte for byte (text files but for their
+# line ends and the folder separators of their paths), every message and
+# exit code the same. Both builds are Release builds with warnings as
+# errors. Builds and installs nothing else: scripts/setup.sh installs the
+# cross compiler and Wine and builds the static libraries for Windows. Runs
+# Wine in a fresh prefix of its own with the null display driver, every call
+# with a time limit, and stops the prefix's server at the end.
 #
 #   scripts/windows-test.sh              build and test
 #   scripts/windows-test.sh --picture F  also take a picture of the real dialog
@@ -36,6 +42,8 @@ check_tools() {
     command -v ninja >/dev/null || missing+=("ninja (ninja-build)")
     command -v g++ >/dev/null || missing+=("g++")
     [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=("/usr/src/googletest (googletest)")
+    "$root/scripts/windows-libraries.sh" --check 2>/dev/null ||
+        missing+=("the static libraries for Windows in ${KESTRIX_WINDOWS_LIBRARIES:-/opt/kestrix/i686-w64-mingw32}")
     command -v wine >/dev/null || missing+=("wine")
     dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'ok installed' || missing+=("32-bit Wine (wine32:i386)")
     if [[ -n $picture ]]; then
@@ -102,6 +110,8 @@ imports() {
 }
 [[ $(exports "$bin/msKestrix.dll") == CreatePlugIn ]] ||
     fail "msKestrix.dll exports $(exports "$bin/msKestrix.dll" | tr '\n' ' '), not CreatePlugIn alone"
+[[ $(exports "$bin/kestrix_pictures.dll") == StartPictureModule ]] ||
+    fail "kestrix_pictures.dll exports $(exports "$bin/kestrix_pictures.dll" | tr '\n' ' '), not StartPictureModule alone"
 for function in msModel_GetMeshCount msModel_GetMeshAt msModel_GetMaterialCount msModel_GetMaterialAt \
     msModel_Destroy msMaterial_GetDiffuseTexture msMaterial_GetDiffuse msMesh_GetMaterialIndex \
     msMesh_GetVertexCount msMesh_GetVertexAt msMesh_GetVertexNormalCount msMesh_GetVertexNormalAt \
@@ -109,7 +119,7 @@ for function in msModel_GetMeshCount msModel_GetMeshAt msModel_GetMaterialCount 
     exports "$bin/msModelLib.dll" | grep -qx "$function" || fail "msModelLib.dll does not export $function"
 done
 # Each module needs the system's DLLs and ours, and no run-time DLL of the
-# compiler.
+# compiler nor of a picture library: those are linked in.
 allowed='^(KERNEL32|USER32|GDI32|COMDLG32|ADVAPI32|SHELL32|msvcrt|msModelLib|winsys|framework)\.dll$'
 shopt -s nocasematch  # DLL names are matched without regard to case
 for module in "$bin"/*.dll "$bin"/*.exe; do
@@ -118,7 +128,8 @@ for module in "$bin"/*.dll "$bin"/*.exe; do
     done < <(imports "$module")
 done
 shopt -u nocasematch
-echo "msKestrix.dll exports CreatePlugIn alone; msModelLib.dll the sixteen functions; no module needs a compiler DLL"
+echo "msKestrix.dll exports CreatePlugIn alone, kestrix_pictures.dll StartPictureModule alone; msModelLib.dll the"\
+    "sixteen functions; no module needs a compiler or library DLL"
 
 echo "== Windows tests under Wine"
 KESTRIX_WINE_TIMEOUT=$wine_timeout ctest --test-dir "$windows_build" --output-on-failure --timeout 180
@@ -180,6 +191,140 @@ if [[ -x $bin/kestrix.exe ]]; then
     mkdir -p "$grid"
     "$linux_build/bin/kestrix_make_grid_model" "$grid" || fail "cannot make the model of 64770 triangles"
     compare_exports "$grid/grid.ms3d"
+
+    # Runs one kestrix command line with each build in the folder
+    # $compare/NAME, relative paths from there, each writing into out/; what
+    # each wrote goes into linux/ and windows/ there, with what it printed
+    # and its exit code beside them.
+    compare=$work/compare
+    run_both() {
+        local name=$1
+        shift
+        local folder=$compare/$name status
+        mkdir -p "$folder"
+        rm -rf "$folder/out" "$folder/linux" "$folder/windows"
+        mkdir "$folder/out"
+        status=0
+        (cd "$folder" && "$linux_build/bin/kestrix" "$@" >linux.stdout 2>linux.stderr) || status=$?
+        echo "$status" >"$folder/linux.status"
+        mv "$folder/out" "$folder/linux"
+        mkdir "$folder/out"
+        status=0
+        (cd "$folder" && wine_run "$bin/kestrix.exe" "$@" >windows.stdout 2>windows.stderr) || status=$?
+        echo "$status" >"$folder/windows.status"
+        mv "$folder/out" "$folder/windows"
+    }
+    # The two runs alike: the same exit code, the same lines on stdout and
+    # stderr (but for CRs and the Windows form of paths: the drive Z: that
+    # Wine shows the root as, and backslashes), the same files in out/: text
+    # files of an RSD set as compare_file compares them, all others byte for
+    # byte.
+    compare_runs() {
+        local label="kestrix ${*:2}" folder=$compare/$1
+        [[ $(cat "$folder/linux.status") == $(cat "$folder/windows.status") ]] ||
+            fail "$label: exit $(cat "$folder/windows.status") on Windows, $(cat "$folder/linux.status") on Linux;"\
+                "Windows said: $(cat "$folder/windows.stderr")"
+        local stream difference
+        for stream in stdout stderr; do
+            if ! difference=$(tr -d '\r' <"$folder/windows.$stream" | sed 's/Z:\\/\\/g' | tr '\\' / |
+                diff "$folder/linux.$stream" - | head -n 4); then
+                fail "$label: its $stream differs from the Linux one (< Linux, > Windows):"$'\n'"$difference"
+            fi
+        done
+        [[ $(ls "$folder/linux") == $(ls "$folder/windows") ]] ||
+            fail "$label: wrote $(ls "$folder/windows" | tr '\n' ' ')on Windows, $(ls "$folder/linux" | tr '\n' ' ')on Linux"
+        local file
+        for file in $(ls "$folder/linux"); do
+            case $file in
+                *.rsd | *.ply | *.mat | *.grp)
+                    compare_file "$folder/linux/$file" "$folder/windows/$file" "$label: $file" ;;
+                *) cmp -s "$folder/linux/$file" "$folder/windows/$file" ||
+                    fail "$label: $file differs from the Linux one: $(cmp "$folder/linux/$file" "$folder/windows/$file")" ;;
+            esac
+        done
+        compared=$((compared + $(ls "$folder/linux" | wc -l)))
+    }
+    # Every command line compared here succeeds on Linux.
+    check_both() {
+        run_both "$@"
+        [[ $(cat "$compare/$1/linux.status") == 0 ]] ||
+            fail "kestrix ${*:2}: exit $(cat "$compare/$1/linux.status") on Linux: $(cat "$compare/$1/linux.stderr")"
+        compare_runs "$@"
+    }
+
+    echo "== kestrix.exe tim against the Linux build: pictures of every format and kind at each depth"
+    pictures=$compare/pictures
+    mkdir -p "$pictures"
+    "$linux_build/bin/kestrix_make_pictures" "$pictures" || fail "cannot make the pictures"
+    cp "$root"/samples/pictures/*.png "$pictures"/
+    compared=0
+    count=0
+    for file in "$pictures"/*; do
+        name=$(basename "$file")
+        for options in "" "--bpp 4" "--bpp 8" "--bpp 16" "--bpp 24" "--bpp 4 --no-dither" "--bpp 8 --no-dither"; do
+            # shellcheck disable=SC2086 # the options are words
+            check_both tim tim ../pictures/"$name" -o out/"$name".tim $options
+            count=$((count + 1))
+        done
+    done
+    # The options of transparency and place, on pictures they change.
+    for options in "rgba8.png --alpha-threshold 200" "rgba8.png --semi" "rgb8-16-colours.png --transparent 0,40,255" \
+        "grey8.png --black transparent --bpp 16" "grey8.png --black opaque --bpp 16" \
+        "rgba8.png --at 512,256 --clut 768,500"; do
+        # shellcheck disable=SC2086 # the picture and options are words
+        set -- $options
+        check_both tim tim ../pictures/"$1" -o out/"$1".tim "${@:2}"
+        count=$((count + 1))
+    done
+    echo "$count conversions of $(ls "$pictures" | wc -l) pictures: every TIM image, message and exit code as on Linux"
+
+    echo "== kestrix.exe export --make-tims --link against the Linux build: the sample's models and pictures"
+    # Each kind of model in a folder of its own with its pictures, copied
+    # beside out/ for each run and named by a path without "..", which the
+    # two systems make absolute each in its own way. A new model goes into
+    # the list below the same way.
+    models=$work/models
+    mkdir -p "$models"/{ms3d,glb,obj,gltf,many-colours}
+    cp "$root"/samples/pictures/* "$models/ms3d"/
+    cp "$root"/samples/ship.glb "$models/glb"/
+    cp "$root"/samples/ship.{obj,mtl} "$root"/samples/pictures/*.png "$models/obj"/
+    cp "$root"/samples/ship.{gltf,bin} "$root"/samples/pictures/*.png "$models/gltf"/
+    # The sample ship textured with pictures of more colours than a palette
+    # holds, so that --make-tims quantizes them.
+    cp "$root"/samples/ship.obj "$pictures"/rgba16.png "$pictures"/rgb-progressive.jpg "$models/many-colours"/
+    sed 's/deck\.png/rgba16.png/; s/sail\.png/rgb-progressive.jpg/' "$root"/samples/ship.mtl >"$models/many-colours/ship.mtl"
+    count=0
+    for model in ms3d/ship.ms3d glb/ship.glb obj/ship.obj gltf/ship.gltf many-colours/ship.obj; do
+        kind=${model%%/*}
+        for options in "" "--bpp 4" "--bpp 8" "--bpp 16"; do
+            name=export-$kind${options// /}
+            mkdir -p "$compare/$name"
+            cp -R "$models/$kind" "$compare/$name/model"
+            # shellcheck disable=SC2086 # the options are words
+            check_both "$name" export model/"${model#*/}" -o out/ship.rsd --make-tims --link --vram-map out/map.png $options
+            count=$((count + 1))
+        done
+    done
+    echo "$count exports: every TIM image, set, TMD model and video memory map as on Linux"
+
+    echo "== kestrix.exe preview, link, vram, check and info against the Linux build, on what the exports made"
+    for model in ms3d many-colours; do
+        made=../export-$model/linux  # the same files as windows/ beside it
+        images=()
+        tims=()
+        for image in "$compare/export-$model/linux"/*.tim; do
+            images+=("$made/$(basename "$image")")
+            tims+=(--tim "$made/$(basename "$image")")
+        done
+        check_both "preview-$model" preview "$made/ship.tmd" "${tims[@]}" -o out/view.png --size 160x120 --yaw 30 \
+            --pitch 20
+        check_both "link-$model" link "$made/ship.rsd" -o out/ship.tmd
+        check_both "vram-$model" vram "${images[@]}" -o out/vram.png
+        check_both "check-$model" check "$made/ship.tmd" "${tims[@]}"
+        check_both "info-$model" info "$made/ship.tmd"
+    done
+    check_both preview-sample preview "$work/linux/ship/set0/ship.rsd" -o out/view.png --size 200x150 --yaw -40
+    echo "$compared files compared in all: each as on Linux"
 
     echo "== A missing TIM image"
     missing=$work/missing

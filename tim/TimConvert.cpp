@@ -135,14 +135,14 @@ IndexedImage MakeIndexed(const images::Picture& picture, const TimSettings& sett
             previous = picture.pixels[i];
         }
     }
-    QuantizeRequest request;
+    images::QuantizeRequest request;
     request.width = picture.width;
     request.height = picture.height;
     request.pixels = colourOf;
     request.used = used;
     request.colours = colours - reserved;
     request.dithering = settings.dithering;
-    QuantizeResult quantized = Quantize(request);
+    images::QuantizeResult quantized = images::Quantize(request);
     if (!quantized.error.empty()) {
         out.error = quantized.error;
         return out;

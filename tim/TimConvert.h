@@ -5,13 +5,15 @@
 #include "consoleformats/Tim.h"
 #include "consoleformats/VideoMemory.h"
 #include "images/Picture.h"
-#include "tim/Quantize.h"
+#include "images/Quantize.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tim {
+
+using images::Dithering;
 
 // What an opaque pixel that comes out as the colour value 0 becomes.
 enum class BlackPixels { Opaque, Transparent };

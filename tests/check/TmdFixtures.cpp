@@ -1,19 +1,14 @@
 #include "tests/check/TmdFixtures.h"
 
+#include "tests/support/TestSupport.h"
+
 namespace tmd_fixtures {
 namespace {
 
 using consoleformats::TmdHalves;
 
-void Put16(std::string& bytes, unsigned value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& bytes, unsigned value) {
-    Put16(bytes, value & 0xFFFF);
-    Put16(bytes, value >> 16);
-}
+using testing_support::Put16;
+using testing_support::Put32;
 
 std::uint16_t Colour(int x, int y) {
     if (x == 1 && y == 1) return 0;

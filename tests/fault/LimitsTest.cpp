@@ -2,8 +2,9 @@
 // whole, and a file that claims more than it holds is refused before the
 // reader allocates for the claim.
 #include "fuzz/FileSetCheck.h"
+#include "host/HostModelBuilding.h"
+#include "models/ModelLoad.h"
 #include "models/Ms3dFile.h"
-#include "models/Ms3dModel.h"
 #include "samples/Ms3dWriter.h"
 #include "tests/rsd/TimFixtures.h"
 #include "tests/support/AllocationWatch.h"
@@ -54,9 +55,11 @@ TEST(Limits, TheLargestModelTheFormatHoldsExportsWhole) {
     const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(LargestModel());
     testing_support::WriteFile(dir / "big.ms3d", std::string(bytes.begin(), bytes.end()));
     testing_support::WriteFile(dir / "wood.tim", testing_support::PalettedTim(0x08, 16, 1, 44, 16, 64));
-    host::ModelLoadResult loaded = host::LoadMs3dModel(dir / "big.ms3d");
-    ASSERT_EQ(loaded.error, "");
-    host::ModelPointer model = testing_support::MakeModel(std::move(loaded.description));
+    models::Model loaded;
+    base::Diagnostics diagnostics;
+    std::vector<std::string> filesRead;
+    ASSERT_TRUE(models::LoadModel(dir / "big.ms3d", loaded, diagnostics, filesRead));
+    host::ModelPointer model = testing_support::MakeModel(host::DescribeHostModel(std::move(loaded)));
     ASSERT_TRUE(model);
 
     const auto run =
@@ -103,7 +106,7 @@ TEST(Limits, AFileThatClaimsMoreThanItHoldsIsRefusedBeforeAllocating) {
         std::string error;
         {
             testing_support::AllocationWatch watch;
-            error = host::ParseMs3d(claim.bytes).error;
+            error = models::ParseMs3d(claim.bytes).error;
             largest = watch.Largest();
         }
         EXPECT_NE(error, "");

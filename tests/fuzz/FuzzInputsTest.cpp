@@ -32,6 +32,7 @@ const Target kTargets[] = {
     {"link_set", CheckLinkSet},
     {"image_readers", CheckImageReaders},
     {"tim_conversion", CheckTimConversion},
+    {"gpu_commands", CheckGpuCommands},
     {"project_file", CheckProjectFile},
     {"build_state", CheckBuildState},
 };
@@ -46,7 +47,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 }
 
 // The fuzz script's -malloc_limit_mb: no input of the targets' size needs a
-// megabyte in one piece, so such an allocation is room for a claim that the
+// megabyte in one piece, so such an allocation is memory for a claim that the
 // input does not hold.
 constexpr std::size_t kLargestAllocation = 1 << 20;
 

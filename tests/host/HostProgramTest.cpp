@@ -83,7 +83,7 @@ TEST_F(HostProgram, ExportsTheSample) {
     ExpectSet("ship", "sample");
 }
 
-// -v tells what was written, on stdout; --copy-tims adds each copy.
+// -v reports what was written, on stdout; --copy-tims adds each copy.
 // The program and its libraries look for libraries in their own folder and
 // the system's, never in the folder it is run from.
 TEST_F(HostProgram, LoadsNoLibraryFromTheCurrentFolder) {
@@ -107,6 +107,28 @@ TEST_F(HostProgram, VerboseExportSaysWhatWasWritten) {
     WriteModel("tri.ms3d", sample::EncodeMs3d(SmallMs3dModel()));
     const ProgramRun one = Run({"export", "model/tri.ms3d", "-o", "out/tri.rsd", "-v", "--no-textures"});
     EXPECT_EQ(one.out, "wrote out/tri.rsd, out/tri.ply, out/tri.mat and out/tri.grp: 1 mesh, 1 polygon, 0 textures\n");
+}
+
+// --quads: the set written holds the quadrangles, in the plug-in's layout,
+// with the options that change the files as without them; -v says how many
+// triangles were merged. The two halves of the sail, one seen from each
+// side, stay triangles.
+TEST_F(HostProgram, ExportsTheSampleWithQuadrangles) {
+    const ProgramRun run = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--quads", "-v"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "wrote out/ship.rsd, out/ship.ply, out/ship.mat and out/ship.grp: 4 meshes, 14 polygons, 2 textures\n"
+              "out/ship.rsd: 10 of 14 triangles merged into 5 quadrangles\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(OutFiles(), (Names{"ship.grp", "ship.mat", "ship.ply", "ship.rsd"}));
+    ExpectSet("ship", "sample-quads");
+
+    // Lit flat, one face normal per triangle, no groups.
+    const ProgramRun plain = Run({"export", "model/ship.ms3d", "-o", "out/plain.rsd", "--no-textures", "--no-colours",
+                                  "--flat", "--no-groups", "--quads"});
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.exitCode, 0);
+    ExpectSet("plain", "plain-quads");
 }
 
 // Every box cleared: no TIM image is read, so none needs to be there.

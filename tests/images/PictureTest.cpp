@@ -1,4 +1,4 @@
-// The dispatch: files read whole and told by their content, the limits, an
+// The dispatch: files read whole and recognised by their content, the limits, an
 // index past the palette in each format, and every truncated prefix of each
 // kind of file read soundly.
 #include "fuzz/FuzzChecks.h"
@@ -27,7 +27,7 @@ void WriteBytes(const fs::path& path, const FileBytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// PNG, JPEG and BMP are told by their signatures whatever the file's name;
+// PNG, JPEG and BMP are recognised by their signatures whatever the file's name;
 // a TGA, which has none, by its extension in any case.
 TEST(ReadPicture, TellsTheFormatByContent) {
     testing_support::TempDir temp;

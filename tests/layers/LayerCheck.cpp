@@ -8,8 +8,8 @@
 // The layer list is the first fenced block under the heading "## Layers",
 // lowest layer first, one layer a line; a line may name several folders
 // (the plug-in's three folders make one module). A file belongs to the
-// longest listed folder that holds it. tests/, bench/, fuzz/, tools/ and
-// samples/ stand above every layer. A source folder that is in no layer is
+// longest listed folder that holds it. tests/, bench/, fuzz/, tools/,
+// samples/ and scripts/ stand above every layer. A source folder that is in no layer is
 // an error too, so that a new folder is given its place.
 
 #include <algorithm>
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kLayerDocument = "docs/ARCHITECTURE.md";
-const std::vector<std::string> kAboveEveryLayer = {"tests", "bench", "fuzz", "tools", "samples"};
+const std::vector<std::string> kAboveEveryLayer = {"tests", "bench", "fuzz", "tools", "samples", "scripts"};
 
 // Folder name to layer number, or an empty map when the document has no list.
 std::map<std::string, int> ReadLayers(const fs::path& document) {

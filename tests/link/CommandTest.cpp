@@ -107,6 +107,37 @@ TEST(LinkCommand, ScaleAndTranslationApplyToTheSetsAfterThem) {
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), kTwoSets);
 }
 
+// --quads: the two triangles (0, 1, 2) and (3, 2, 1) of one lit flat colour
+// become the quadrangle (0, 1, 2, 3) in the model; the set stays as it is.
+TEST(LinkCommand, QuadsLinksTwoTrianglesAsOneQuadrangle) {
+    TempDir temp;
+    const std::string ply =
+        "@PLY940102\n4 1 2\n0 0 0\n10 0 0\n0 10 0\n10 10 0\n0 0 -1\n0 0 1 2 0 0 0 0 0\n0 3 2 1 0 0 0 0 0\n";
+    WriteSet(temp.path(), "square", ply, "@MAT940801\n2\n0 0 F C 255 0 128\n1 0 F C 255 0 128\n", {});
+    std::string errors;
+    EXPECT_EQ(RunIn(temp.path(), {"square", "--quads", "-o", "out.tmd"}, errors), 0);
+    EXPECT_EQ(errors, "");
+    const std::vector<std::uint8_t> expected = {
+        0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // ID, flags, one object
+        0x30, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,                          // vertices at 48, 4
+        0x50, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                          // normals at 80, 1
+        0x1C, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                          // primitives at 28, 1
+        0x00, 0x00, 0x00, 0x00,                                                  // scale 0
+        // lit flat quadrangle: olen 5, ilen 4, mode 0x28; its colour
+        0x05, 0x04, 0x00, 0x28, 0xFF, 0x00, 0x80, 0x28,  //
+        0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,  // n0, v0; v1, v2
+        0x03, 0x00, 0x00, 0x00,                          // v3, 0
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0 0 0
+        0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 10 0 0
+        0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0 10 0
+        0x0A, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00,  // 10 10 0
+        0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x00, 0x00,  // normal 0 0 -4096
+    };
+    const std::string written = ReadFile(temp.path() / "out.tmd");
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), expected);
+    EXPECT_EQ(ReadFile(temp.path() / "square.ply"), ply);
+}
+
 TEST(LinkCommand, WarnsOfAScaleThatNoSetFollows) {
     TempDir temp;
     WriteTwoSets(temp.path());

@@ -7,15 +7,12 @@ using namespace linker;
 namespace link_fixtures {
 namespace {
 
+// Positions and sizes are passed as int; a negative one is stored as its
+// 16-bit two's complement.
 void Put16(std::string& bytes, int value) {
-    bytes.push_back(static_cast<char>(value & 0xFF));
-    bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+    testing_support::Put16(bytes, static_cast<unsigned>(value));
 }
-
-void Put32(std::string& bytes, std::uint32_t value) {
-    Put16(bytes, static_cast<int>(value & 0xFFFF));
-    Put16(bytes, static_cast<int>(value >> 16));
-}
+using testing_support::Put32;
 
 }  // namespace
 

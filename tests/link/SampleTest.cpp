@@ -89,6 +89,43 @@ TEST(LinkSample, LinkWithOptions) {
     }
 }
 
+// link --quads merges in memory: the set on disk stays as exported, and the
+// model is the one that export --quads --link links from the merged set.
+TEST(LinkSample, QuadsMergeInMemoryAsTheExportDoes) {
+    TempDir temp;
+    ASSERT_EQ(ExportSample(temp, {"--copy-tims"}).exitCode, 0);
+    std::vector<std::string> exported;
+    for (const char* file : {"out/ship.rsd", "out/ship.ply", "out/ship.mat", "out/ship.grp"}) {
+        exported.push_back(ReadFile(temp.path() / file));
+    }
+    ProgramRun run = RunKestrixProgram({"link", "out/ship.rsd", "--quads", "-v", "-o", "quads.tmd"}, temp.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "object 0: out/ship.rsd: 10 of 14 triangles merged into 5 quadrangles\n"
+              "object 0: out/ship.rsd: 17 vertices, 9 normals, 9 primitives; scale exponent 0; x -100 to 100, y -160 "
+              "to 50, z -60 to 60\n"
+              "quads.tmd: 476 bytes\n");
+    std::size_t k = 0;
+    for (const char* file : {"out/ship.rsd", "out/ship.ply", "out/ship.mat", "out/ship.grp"}) {
+        EXPECT_EQ(ReadFile(temp.path() / file), exported[k++]) << file;
+    }
+    const std::string linked = ReadFile(temp.path() / "quads.tmd");
+    consoleformats::TmdModel model;
+    std::string error;
+    ASSERT_TRUE(consoleformats::ReadTmd(consoleformats::AsBytes(linked), model, error)) << error;
+    ASSERT_EQ(model.objects.size(), 1u);
+    std::size_t quadrangles = 0;
+    for (const consoleformats::TmdPrimitive& primitive : model.objects[0].primitives) {
+        if ((primitive.mode & consoleformats::kTmdModeQuadrangle) != 0) ++quadrangles;
+    }
+    EXPECT_EQ(quadrangles, 5u);
+
+    TempDir other;
+    run = ExportSample(other, {"--copy-tims", "--quads", "--link"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(other.path() / "out/ship.tmd"), linked);
+}
+
 TEST(LinkSample, VerboseAndInfoOutput) {
     TempDir temp;
     ASSERT_EQ(ExportSample(temp, {"--copy-tims"}).exitCode, 0);

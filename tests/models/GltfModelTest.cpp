@@ -20,19 +20,19 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-host::ModelLoadResult Read(const std::string& json, const MemoryFiles& files = {}) {
+ReadResult Read(const std::string& json, const MemoryFiles& files = {}) {
     const std::vector<std::uint8_t> bytes(json.begin(), json.end());
-    return host::DescribeGltfModel(bytes, false, "/m", "model", files.Reader());
+    return ReadWith(models::ReadGltfModel, bytes, "/m/model.gltf", "/m", files);
 }
 
-host::ModelLoadResult ReadGlb(const std::vector<std::uint8_t>& bytes) {
-    return host::DescribeGltfModel(bytes, true, "/m", "model", MemoryFiles{}.Reader());
+ReadResult ReadGlb(const std::vector<std::uint8_t>& bytes) {
+    return ReadWith(models::ReadGlbModel, bytes, "/m/model.glb", "/m");
 }
 
 std::string DumpOf(const std::string& json) {
-    const host::ModelLoadResult result = Read(json);
+    const ReadResult result = Read(json);
     EXPECT_EQ(result.error, "");
-    return Dump(result.description);
+    return Dump(result.model);
 }
 
 // One triangle with normals and indices: positions, normals, indices.
@@ -69,7 +69,7 @@ TEST(GltfModel, CarriesMeshesThroughTheNodeTreeAndReversesMirroredWinding) {
               "  v 0 1 5 uv 0 0\n"
               "  v -2 0 5 uv 0 0\n"
               "  n -0.447214 0.894427 0\n"
-              "  t 0 1 2 / 0 0 0\n");
+              "  p 0 1 2 / 0 0 0\n");
 }
 
 // A strip's odd triangles turned to keep the winding; a fan around its
@@ -90,25 +90,25 @@ TEST(GltfModel, TurnsStripsAndFansIntoTriangles) {
                {"buffer":0,"byteOffset":96,"byteLength":8}],
 "buffers":[{"byteLength":104,"uri":")" +
                              buffer.DataUri() + R"("}]})";
-    const host::ModelLoadResult result = Read(json);
+    const ReadResult result = Read(json);
     ASSERT_EQ(result.error, "");
-    EXPECT_EQ(Dump(result.description),
+    EXPECT_EQ(Dump(result.model),
               "mesh \"sheet_0\" material -1\n"
               "  v 0 0 0 uv 0 0\n"
               "  v 1 0 0 uv 0 0\n"
               "  v 0 1 0 uv 0 0\n"
               "  v 1 1 0 uv 0 0\n"
               "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
-              "  t 0 1 2 / 0 1 2\n"
-              "  t 1 3 2 / 1 3 2\n"
+              "  p 0 1 2 / 0 1 2\n"
+              "  p 1 3 2 / 1 3 2\n"
               "mesh \"sheet_1\" material -1\n"
               "  v 1 0 0 uv 0 0\n"
               "  v 1 1 0 uv 0 0\n"
               "  v 0 0 0 uv 0 0\n"
               "  v 0 1 0 uv 0 0\n"
               "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
-              "  t 0 1 2 / 0 1 2\n"
-              "  t 1 3 2 / 1 3 2\n");
+              "  p 0 1 2 / 0 1 2\n"
+              "  p 1 3 2 / 1 3 2\n");
     EXPECT_EQ(result.warnings, std::vector<std::string>{"mesh \"sheet_2\": points and lines are skipped"});
 }
 
@@ -135,27 +135,28 @@ std::string TexturedJson() {
 }
 
 TEST(GltfModel, TakesImagesByUriOrKeepsTheBytesOfEmbeddedOnes) {
-    const host::ModelLoadResult result = Read(TexturedJson());
+    const ReadResult result = Read(TexturedJson());
     ASSERT_EQ(result.error, "");
-    EXPECT_EQ(Dump(result.description),
+    EXPECT_EQ(Dump(result.model),
               "mesh \"plate_0\" material 0\n"
               "  v 0 0 0 uv 0 0\n"
               "  v 1 0 0 uv 1 0\n"
               "  v 0 1 0 uv 0 1\n"
               "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
-              "  t 0 1 2 / 0 1 2\n"
+              "  p 0 1 2 / 0 1 2\n"
               "mesh \"plate_1\" material 1\n"
               "  v 0 0 0 uv 0 0\n"
               "  v 1 0 0 uv 0 0\n"
               "  v 0 1 0 uv 0 0\n"
               "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
-              "  t 0 1 2 / 0 1 2\n"
+              "  p 0 1 2 / 0 1 2\n"
               "material \"material 1\" diffuse 1 1 1 1 texture \"/m/model.1.png\"\n"
               "material \"wood\" diffuse 1 0.5 0.25 1 texture \"/m/tex/wood grain.png\"\n");
     const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    ASSERT_NE(host::FindEmbeddedImage(result, "/m/model.1.png"), nullptr);
-    EXPECT_EQ(*host::FindEmbeddedImage(result, "/m/model.1.png"), png);
-    EXPECT_EQ(host::FindEmbeddedImage(result, "/m/tex/wood grain.png"), nullptr);
+    const std::vector<std::uint8_t>* picture = models::FindPicture(result.model, "/m/model.1.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(*picture, png);
+    EXPECT_EQ(models::FindPicture(result.model, "/m/tex/wood grain.png"), nullptr);
     EXPECT_EQ(result.warnings, (std::vector<std::string>{"vertex colours are ignored: the plug-in's files hold none",
                                                          "ignored: animations, extension KHR_materials_unlit"}));
 }
@@ -176,12 +177,13 @@ std::vector<std::uint8_t> TexturedGlb() {
 }
 
 TEST(GltfModel, ReadsGlbWithItsImagesInTheBinaryChunk) {
-    const host::ModelLoadResult result = ReadGlb(TexturedGlb());
+    const ReadResult result = ReadGlb(TexturedGlb());
     ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.description.materials.size(), 1u);
-    EXPECT_EQ(result.description.materials[0].diffuseTexture, "/m/model.0.jpg");
-    ASSERT_NE(host::FindEmbeddedImage(result, "/m/model.0.jpg"), nullptr);
-    EXPECT_EQ(*host::FindEmbeddedImage(result, "/m/model.0.jpg"), (std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0}));
+    ASSERT_EQ(result.model.materials.size(), 1u);
+    EXPECT_EQ(result.model.materials[0].diffuseTexture, "/m/model.0.jpg");
+    const std::vector<std::uint8_t>* picture = models::FindPicture(result.model, "/m/model.0.jpg");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(*picture, (std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0}));
 }
 
 // Buffers and images only by relative paths within the model's folder, or

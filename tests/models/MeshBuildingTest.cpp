@@ -10,8 +10,8 @@
 
 namespace {
 
-using host::kNoIndex;
-using host::MeshCorner;
+using models::kNoIndex;
+using models::MeshCorner;
 
 // Positions 0, 1, 2 and 16 (the rest unused): with 16 places for the last
 // corners, 0 and 16 take the same one.
@@ -27,8 +27,8 @@ std::vector<std::array<float, 3>> Positions() {
 const std::vector<std::array<float, 2>> kTexcoords = {{0, 0}, {0.5f, 0.25f}};
 const std::vector<std::array<float, 3>> kNormals = {{0, 0, 1}, {1, 0, 0}};
 
-std::string DumpOf(const host::MeshDescription& mesh) {
-    return testing_support::Dump({{mesh}, {}});
+std::string DumpOf(const models::Mesh& mesh) {
+    return testing_support::DumpMesh(mesh);
 }
 
 // Corner by corner: (0, t0) is vertex 0, (1, t0) 1, (2, t0) 2, (16, t0) 3
@@ -50,9 +50,9 @@ TEST(MeshBuilder, NumbersInFirstUseOrderAsPositionsChangeTheirCorners) {
     const std::pair<const std::vector<MeshCorner>*, const std::vector<std::uint32_t>*> layouts[] = {
         {&shared, &sharedTriangles}, {&unshared, &unsharedTriangles}};
     for (const auto& [corners, triangles] : layouts) {
-        host::MeshBuilder builder;
-        host::MeshDescription mesh;
-        ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, *corners, *triangles, "mesh", mesh), "");
+        models::MeshBuilder builder;
+        models::Mesh mesh;
+        ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, *corners, *triangles, {}, "mesh", mesh), "");
         EXPECT_EQ(DumpOf(mesh),
                   "mesh \"\" material -1\n"
                   "  v 0 0 0 uv 0 0\n"
@@ -63,10 +63,10 @@ TEST(MeshBuilder, NumbersInFirstUseOrderAsPositionsChangeTheirCorners) {
                   "  n 0 0 1\n"
                   "  n 1 0 0\n"
                   "  n 0.447214 0 0.894427\n"
-                  "  t 0 1 2 / 0 0 0\n"
-                  "  t 3 4 1 / 1 0 2\n"
-                  "  t 0 3 4 / 0 1 0\n"
-                  "  t 1 2 3 / 2 1 0\n")
+                  "  p 0 1 2 / 0 0 0\n"
+                  "  p 3 4 1 / 1 0 2\n"
+                  "  p 0 3 4 / 0 1 0\n"
+                  "  p 1 2 3 / 2 1 0\n")
             << corners->size() << " corners";
     }
 }
@@ -78,10 +78,10 @@ TEST(MeshBuilder, NumbersEachMeshAfresh) {
     const MeshCorner first[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     const MeshCorner second[] = {{2, 0, 0}, {0, 1, 1}, {1, 0, kNoIndex}};
     const std::uint32_t triangle[] = {0, 1, 2};
-    host::MeshBuilder builder;
-    host::MeshDescription a, b;
-    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, first, triangle, "a", a), "");
-    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, second, triangle, "b", b), "");
+    models::MeshBuilder builder;
+    models::Mesh a, b;
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, first, triangle, {}, "a", a), "");
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, second, triangle, {}, "b", b), "");
     EXPECT_EQ(DumpOf(b),
               "mesh \"\" material -1\n"
               "  v 0 1 0 uv 0 0\n"
@@ -90,7 +90,45 @@ TEST(MeshBuilder, NumbersEachMeshAfresh) {
               "  n 0 0 1\n"
               "  n 1 0 0\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 1 2\n");
+              "  p 0 1 2 / 0 1 2\n");
+}
+
+// A polygon keeps its corners, numbered as the triangles of its fan would
+// number them: the same vertices and normals in the same order, and made
+// normals summed over the fan's triangles. A pentagon at positions 0 1 2 16
+// 1 (the fan 0 1 2, 0 2 16, 0 16 1, facing +z, +x and +y) and a triangle
+// 2 16 0 (facing +x), without normals: position 0 gets (2, 1, 1)
+// normalized, 1 (0, 1, 1), 2 (2, 0, 1) and 16 (2, 1, 0).
+TEST(MeshBuilder, NumbersAPolygonAsTheTrianglesOfItsFan) {
+    const std::vector<std::array<float, 3>> positions = Positions();
+    const std::vector<MeshCorner> corners = {{0, 0, kNoIndex}, {1, 0, kNoIndex}, {2, 1, kNoIndex}, {16, 0, kNoIndex},
+                                             {1, 1, kNoIndex}, {2, 0, kNoIndex}, {16, 1, kNoIndex}};
+    const std::vector<std::uint32_t> polygonCorners = {0, 1, 2, 3, 4, 5, 6, 0};
+    const std::vector<std::uint32_t> cornerCounts = {5, 3};
+    const std::vector<std::uint32_t> fanCorners = {0, 1, 2, 0, 2, 3, 0, 3, 4, 5, 6, 0};
+    models::MeshBuilder builder;
+    models::Mesh polygons, triangles;
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, corners, polygonCorners, cornerCounts, "p", polygons),
+              "");
+    ASSERT_EQ(builder.Build({positions, kTexcoords, kNormals}, corners, fanCorners, {}, "t", triangles), "");
+    EXPECT_EQ(polygons.positions, triangles.positions);
+    EXPECT_EQ(polygons.texcoords, triangles.texcoords);
+    EXPECT_EQ(polygons.normals, triangles.normals);
+    EXPECT_EQ(DumpOf(polygons),
+              "mesh \"\" material -1\n"
+              "  v 0 0 0 uv 0 0\n"
+              "  v 1 0 0 uv 0 0\n"
+              "  v 0 1 0 uv 0.5 0.25\n"
+              "  v 0 0 1 uv 0 0\n"
+              "  v 1 0 0 uv 0.5 0.25\n"
+              "  v 0 1 0 uv 0 0\n"
+              "  v 0 0 1 uv 0.5 0.25\n"
+              "  n 0.816497 0.408248 0.408248\n"
+              "  n 0 0.707107 0.707107\n"
+              "  n 0.894427 0 0.447214\n"
+              "  n 0.894427 0.447214 0\n"
+              "  p 0 1 2 3 4 / 0 1 2 3 1\n"
+              "  p 5 6 0 / 2 3 0\n");
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// Helpers for the model readers' tests: the description as text, files
-// held in memory, and glTF buffers built in code.
+// Helpers for the model readers' tests: the model as text, files held in
+// memory, a reader run on bytes, and glTF buffers built in code.
 #pragma once
 
-#include "models/MeshBuilding.h"
 #include "models/ModelLoad.h"
+#include "models/ModelSource.h"
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,22 +15,33 @@
 
 namespace testing_support {
 
-// The description as text, one line per element, so a test states the whole
-// expected model at once.
-inline std::string Dump(const host::ModelDescription& description) {
+// The model as text, one line per element, so a test states the whole
+// expected model at once: each polygon as its corners' vertices, then their
+// normals.
+inline std::string DumpMesh(const models::Mesh& mesh) {
     std::ostringstream out;
-    for (const host::MeshDescription& mesh : description.meshes) {
-        out << "mesh \"" << mesh.name << "\" material " << mesh.materialIndex << "\n";
-        for (const msVertex& v : mesh.vertices) {
-            out << "  v " << v.x << " " << v.y << " " << v.z << " uv " << v.u << " " << v.v << "\n";
-        }
-        for (const auto& n : mesh.normals) out << "  n " << n[0] << " " << n[1] << " " << n[2] << "\n";
-        for (const host::MeshTriangle& t : mesh.triangles) {
-            out << "  t " << t.vertexIndices[0] << " " << t.vertexIndices[1] << " " << t.vertexIndices[2] << " / "
-                << t.normalIndices[0] << " " << t.normalIndices[1] << " " << t.normalIndices[2] << "\n";
-        }
+    out << "mesh \"" << mesh.name << "\" material " << mesh.material << "\n";
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const auto& p = mesh.positions[i];
+        const auto& st = mesh.texcoords[i];
+        out << "  v " << p[0] << " " << p[1] << " " << p[2] << " uv " << st[0] << " " << st[1] << "\n";
     }
-    for (const host::MaterialDescription& material : description.materials) {
+    for (const auto& n : mesh.normals) out << "  n " << n[0] << " " << n[1] << " " << n[2] << "\n";
+    std::size_t first = 0;
+    for (const std::uint32_t count : mesh.cornerCounts) {
+        out << "  p";
+        for (std::size_t c = first; c < first + count; ++c) out << " " << mesh.corners[c].vertex;
+        out << " /";
+        for (std::size_t c = first; c < first + count; ++c) out << " " << mesh.corners[c].normal;
+        out << "\n";
+        first += count;
+    }
+    return out.str();
+}
+
+inline std::string DumpMaterials(const std::vector<models::Material>& materials) {
+    std::ostringstream out;
+    for (const models::Material& material : materials) {
         out << "material \"" << material.name << "\" diffuse " << material.diffuse[0] << " " << material.diffuse[1]
             << " " << material.diffuse[2] << " " << material.diffuse[3] << " texture \"" << material.diffuseTexture
             << "\"\n";
@@ -37,11 +49,17 @@ inline std::string Dump(const host::ModelDescription& description) {
     return out.str();
 }
 
+inline std::string Dump(const models::Model& model) {
+    std::string text;
+    for (const models::Mesh& mesh : model.meshes) text += DumpMesh(mesh);
+    return text + DumpMaterials(model.materials);
+}
+
 // Files by their names relative to the model's folder.
 struct MemoryFiles {
     std::map<std::string, std::string> files;
 
-    host::ModelFileReader Reader() const {
+    models::CompanionReader Reader() const {
         return [this](const std::string& name, std::vector<std::uint8_t>& bytes) {
             const auto found = files.find(name);
             if (found == files.end()) return false;
@@ -50,6 +68,47 @@ struct MemoryFiles {
         };
     }
 };
+
+// What reading gave: the model, the error (empty when the model was read)
+// and the warnings.
+struct ReadResult {
+    models::Model model;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
+inline ReadResult Gathered(models::Model model, const base::Diagnostics& diagnostics, bool withFile) {
+    ReadResult result{std::move(model), {}, {}};
+    for (const base::Diagnostic& diagnostic : diagnostics) {
+        const std::string text = withFile ? diagnostic.file + ": " + diagnostic.message : diagnostic.message;
+        if (diagnostic.severity == base::Severity::Error) {
+            result.error = text;
+        } else {
+            result.warnings.push_back(text);
+        }
+    }
+    return result;
+}
+
+// Runs a reader on bytes as the file at path in folder; the messages without
+// the file's name.
+inline ReadResult ReadWith(models::ModelReader* reader, std::span<const std::uint8_t> bytes, const std::string& path,
+                           const std::filesystem::path& folder, const MemoryFiles& files = {}) {
+    models::Model model;
+    base::Diagnostics diagnostics;
+    reader({path, bytes, folder, {}, files.Reader()}, model, diagnostics);
+    return Gathered(std::move(model), diagnostics, false);
+}
+
+// Loads the model file at path; the messages as printed, after the file's
+// name.
+inline ReadResult Load(const std::filesystem::path& path) {
+    models::Model model;
+    base::Diagnostics diagnostics;
+    std::vector<std::string> filesRead;
+    models::LoadModel(path.string(), model, diagnostics, filesRead);
+    return Gathered(std::move(model), diagnostics, true);
+}
 
 inline std::string Base64(const std::vector<std::uint8_t>& bytes) {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -333,12 +333,20 @@ TEST_F(ModelProgram, NeverWritesOverTheFilesAModelNames) {
     EXPECT_EQ(ReadFile(dir.path() / "model/ship.mtl"), ReadFile(kSamples / "ship.mtl"));
 }
 
-// A position that --scale takes past what a float holds is refused.
+// A position that --scale takes past what a float holds is refused; the
+// reader's warnings (here of vertex colours) are not printed then, the
+// error is the one line.
 TEST_F(ModelProgram, RefusesPositionsThatTheScaleMakesInfinite) {
     Write("big.obj", "v 1e38 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     const ProgramRun run = Run({"info", "model/big.obj", "--scale", "100"});
     EXPECT_EQ(run.err, "kestrix: model/big.obj: mesh \"default\": vertex 0 is not finite once scaled by 100\n");
     EXPECT_EQ(run.exitCode, 2);
+
+    Write("coloured.obj", "v 1e38 0 0 1 0 0\nv 1 0 0 1 0 0\nv 0 1 0 1 0 0\nf 1 2 3\n");
+    const ProgramRun coloured = Run({"export", "model/coloured.obj", "-o", "out/x.rsd", "--scale", "100"});
+    EXPECT_EQ(coloured.err,
+              "kestrix: model/coloured.obj: mesh \"default\": vertex 0 is not finite once scaled by 100\n");
+    EXPECT_EQ(coloured.exitCode, 2);
 }
 
 }  // namespace

@@ -25,11 +25,9 @@ using namespace testing_support;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-host::ModelLoadResult Describe(const sample::Model& model, const std::filesystem::path& folder = "/data/ship") {
+ReadResult Describe(const sample::Model& model, const std::filesystem::path& folder = "/data/ship") {
     const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
-    const host::Ms3dParseResult parsed = host::ParseMs3d(bytes);
-    EXPECT_EQ(parsed.error, "");
-    return host::DescribeMs3dModel(parsed.file, folder);
+    return ReadWith(models::ReadMs3dModel, bytes, "ship.ms3d", folder);
 }
 
 TEST(Ms3dReader, SectionsHaveTheirFixedSizes) {
@@ -56,7 +54,7 @@ TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
     t1.normals = {{{1, 0, 0}, {0, 0, 1}, {kNaN, 0, 0}}};
     t1.s = {0, 1, 0.5f};
     t1.t = {1, 0, 0.5f};
-    sample::Triangle t2;  // one file vertex, three corners told apart by s alone, -0 from 0
+    sample::Triangle t2;  // one file vertex, three corners that differ in s alone, -0 from 0
     t2.vertices = {0, 0, 0};
     t2.normals = {{{0, 1, 0}, {0, -0.0f, 0}, {0, kInfinity, 0}}};
     t2.s = {0, -0.0f, 0.25f};
@@ -72,9 +70,9 @@ TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
         {"wood", {1, 1, 1, 0.5f}, ".\\tex\\wood.bmp"},
     };
 
-    const host::ModelLoadResult result = Describe(model);
+    const ReadResult result = Describe(model);
     ASSERT_EQ(result.error, "");
-    EXPECT_EQ(Dump(result.description),
+    EXPECT_EQ(Dump(result.model),
               "mesh \"hull\" material 1\n"
               "  v 6 7 8 uv 0 1\n"
               "  v 3 4 5 uv 1 0\n"
@@ -83,8 +81,8 @@ TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
               "  n 1 0 0\n"
               "  n 0 0 1\n"
               "  n 0 0 0\n"
-              "  t 0 1 2 / 0 1 2\n"
-              "  t 3 1 0 / 1 1 0\n"
+              "  p 0 1 2 / 0 1 2\n"
+              "  p 3 1 0 / 1 1 0\n"
               "mesh \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" material -1\n"
               "mesh \"deck\" material 0\n"
               "  v 0 1 2 uv 0 0\n"
@@ -93,25 +91,25 @@ TEST(Ms3dReader, BuildsOneMeshPerGroupWithSharedVerticesAndNormals) {
               "  n 0 1 0\n"
               "  n 0 -0 0\n"
               "  n 0 0 0\n"
-              "  t 0 1 2 / 0 1 2\n"
+              "  p 0 1 2 / 0 1 2\n"
               "material \"paint\" diffuse 0.5 0.25 0.125 1 texture \"\"\n"
               "material \"wood\" diffuse 1 1 1 0.5 texture \"/data/ship/tex/wood.bmp\"\n");
 }
 
 TEST(Ms3dReader, ModelWithoutGroupsOrMaterialsLoadsEmpty) {
-    const host::ModelLoadResult result = Describe(sample::Model{});
+    const ReadResult result = Describe(sample::Model{});
     EXPECT_EQ(result.error, "");
-    EXPECT_TRUE(result.description.meshes.empty());
-    EXPECT_TRUE(result.description.materials.empty());
+    EXPECT_TRUE(result.model.meshes.empty());
+    EXPECT_TRUE(result.model.materials.empty());
 }
 
 TEST(Ms3dReader, ReadsVersion3AndIgnoresWhatFollowsTheMaterials) {
     sample::Model model = SmallMs3dModel();
     model.version = 3;
     model.trailer = std::string("\x00\x00\xC8\x42\x00\x00\x00\x00", 8) + "joints and comments, any sub-version";
-    const host::ModelLoadResult result = Describe(model);
+    const ReadResult result = Describe(model);
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(result.description.meshes.size(), 1u);
+    EXPECT_EQ(result.model.meshes.size(), 1u);
 }
 
 struct BrokenHeader {
@@ -136,7 +134,7 @@ TEST(Ms3dReader, RefusesWrongHeadersAndVersions) {
     };
     for (const BrokenHeader& c : cases) {
         const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
-        EXPECT_EQ(host::ParseMs3d(bytes).error, c.error) << c.name;
+        EXPECT_EQ(models::ParseMs3d(bytes).error, c.error) << c.name;
     }
 }
 
@@ -147,10 +145,10 @@ TEST(Ms3dReader, RefusesEveryTruncatedPrefix) {
     sample::Model model = SmallMs3dModel();
     model.groups.push_back({"empty", {}, -1});
     const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
-    ASSERT_EQ(host::ParseMs3d(bytes).error, "");
+    ASSERT_EQ(models::ParseMs3d(bytes).error, "");
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        const std::string error = host::ParseMs3d(prefix).error;
+        const std::string error = models::ParseMs3d(prefix).error;
         EXPECT_TRUE(error.starts_with(size < 14 ? "not an .ms3d model" : "truncated ")) << size << ": " << error;
     }
 
@@ -172,7 +170,7 @@ TEST(Ms3dReader, RefusesEveryTruncatedPrefix) {
     ASSERT_EQ(materials + 2 + 361, bytes.size());
     for (const auto& [size, error] : named) {
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_EQ(host::ParseMs3d(prefix).error, error) << size;
+        EXPECT_EQ(models::ParseMs3d(prefix).error, error) << size;
     }
 }
 
@@ -231,13 +229,13 @@ TEST(Ms3dReader, LoadsWhatTheRefusalsLeaveAlone) {
     sample::Model model = SmallMs3dModel();
     model.vertices.push_back({{kNaN, kNaN, kNaN}});  // used by no triangle
     model.materials[0].texture = "\xC4rmel.bmp";     // a code-page byte, not a control character
-    const host::ModelLoadResult result = Describe(model);
+    const ReadResult result = Describe(model);
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(result.description.materials[0].diffuseTexture, "/data/ship/\xC4rmel.bmp");
+    EXPECT_EQ(result.model.materials[0].diffuseTexture, "/data/ship/\xC4rmel.bmp");
 }
 
 // A mesh needs one vertex per distinct corner: 21846 triangles with three
-// corners each on one file vertex, told apart by s, need 65538.
+// corners each on one file vertex, differing in s, need 65538.
 TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
     for (const bool normals : {false, true}) {
         sample::Model model;
@@ -265,7 +263,7 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
 
 // Thousands of corners, half of them over a few values each, in groups that
 // list the same triangles in other orders: many keys collide in part, the
-// numbering's tables and lists grow past the room expected for them, and
+// numbering's tables and lists grow past the capacity expected for them, and
 // each group numbers afresh with the memory the group before it left. The
 // numbers are those of a plain ordered map over the same bits.
 TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
@@ -298,16 +296,16 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
     }
     model.groups = {forward, backward, some};
 
-    const host::ModelLoadResult result = Describe(model);
+    const ReadResult result = Describe(model);
     ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.description.meshes.size(), 3u);
+    ASSERT_EQ(result.model.meshes.size(), 3u);
     const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
     for (std::size_t g = 0; g < model.groups.size(); ++g) {
-        const host::MeshDescription& mesh = result.description.meshes[g];
+        const models::Mesh& mesh = result.model.meshes[g];
         std::map<std::array<std::uint32_t, 3>, std::size_t> vertexNumbers, normalNumbers;
         std::vector<std::array<std::uint32_t, 5>> vertices;  // position, s, t as bits
         std::vector<std::array<std::uint32_t, 3>> normals;
-        ASSERT_EQ(mesh.triangles.size(), model.groups[g].triangles.size());
+        ASSERT_EQ(mesh.cornerCounts, std::vector<std::uint32_t>(model.groups[g].triangles.size(), 3));
         for (std::size_t i = 0; i < model.groups[g].triangles.size(); ++i) {
             const sample::Triangle& triangle = model.triangles[model.groups[g].triangles[i]];
             for (std::size_t c = 0; c < 3; ++c) {
@@ -325,15 +323,16 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
                 const std::array<std::uint32_t, 3> normalBits{bits(normal[0]), bits(normal[1]), bits(normal[2])};
                 const auto [normalAt, newNormal] = normalNumbers.try_emplace(normalBits, normals.size());
                 if (newNormal) normals.push_back(normalBits);
-                ASSERT_EQ(mesh.triangles[i].vertexIndices[c], vertex->second) << "group " << g << " triangle " << i;
-                ASSERT_EQ(mesh.triangles[i].normalIndices[c], normalAt->second) << "group " << g << " triangle " << i;
+                ASSERT_EQ(mesh.corners[3 * i + c].vertex, vertex->second) << "group " << g << " triangle " << i;
+                ASSERT_EQ(mesh.corners[3 * i + c].normal, normalAt->second) << "group " << g << " triangle " << i;
             }
         }
-        ASSERT_EQ(mesh.vertices.size(), vertices.size()) << "group " << g;
+        ASSERT_EQ(mesh.positions.size(), vertices.size()) << "group " << g;
         ASSERT_EQ(mesh.normals.size(), normals.size()) << "group " << g;
         for (std::size_t i = 0; i < vertices.size(); ++i) {
-            const msVertex& v = mesh.vertices[i];
-            EXPECT_EQ((std::array{bits(v.x), bits(v.y), bits(v.z), bits(v.u), bits(v.v)}), vertices[i]);
+            const auto& p = mesh.positions[i];
+            const auto& st = mesh.texcoords[i];
+            EXPECT_EQ((std::array{bits(p[0]), bits(p[1]), bits(p[2]), bits(st[0]), bits(st[1])}), vertices[i]);
         }
         for (std::size_t i = 0; i < normals.size(); ++i) {
             const auto& n = mesh.normals[i];
@@ -379,7 +378,7 @@ TEST(TexturePath, ResolvesFieldsWrittenOnOtherMachines) {
         {"1:/not/a/drive.bmp", "/data/ship/1:/not/a/drive.bmp"},
     };
     for (const auto& [field, path] : cases) {
-        EXPECT_EQ(host::ResolveTexturePath(field, "/data/ship"), path) << field;
+        EXPECT_EQ(models::ResolveTexturePath(field, "/data/ship"), path) << field;
     }
 }
 
@@ -391,19 +390,19 @@ TEST(Ms3dModel, LoadNamesTheFileAndTakesTexturesFromItsFolder) {
     const std::vector<std::uint8_t> bytes = sample::EncodeMs3d(model);
     WriteFile(dir.path() / "models/ship.ms3d", std::string(bytes.begin(), bytes.end()));
 
-    const host::ModelLoadResult loaded = host::LoadMs3dModel(dir.path() / "models/ship.ms3d");
+    const ReadResult loaded = Load(dir.path() / "models/ship.ms3d");
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ(loaded.description.materials[0].diffuseTexture, (dir.path() / "tex/red.bmp").string());
+    EXPECT_EQ(loaded.model.materials[0].diffuseTexture, (dir.path() / "tex/red.bmp").string());
 
     const std::string missing = (dir.path() / "none.ms3d").string();
-    EXPECT_EQ(host::LoadMs3dModel(missing).error, missing + ": cannot be read: No such file or directory");
+    EXPECT_EQ(Load(missing).error, missing + ": cannot be read: No such file or directory");
     const std::string folder = (dir.path() / "models").string();
-    EXPECT_EQ(host::LoadMs3dModel(folder).error, folder + ": cannot be read: Is a directory");
+    EXPECT_EQ(Load(folder).error, folder + ": cannot be read: Is a directory");
 }
 
 #ifndef _WIN32
-// A file whose size cannot be told beforehand, here a pipe, is read on until
-// its end, through room that grows past its first 64 KiB, and loads as the
+// A file whose size is not known beforehand, here a pipe, is read on until
+// its end, through a buffer that grows past its first 64 KiB, and loads as the
 // same bytes in a plain file do.
 TEST(Ms3dModel, LoadReadsAFileOfUnknownSizeWhole) {
     TempDir dir;
@@ -419,25 +418,25 @@ TEST(Ms3dModel, LoadReadsAFileOfUnknownSizeWhole) {
     const std::filesystem::path pipe = dir.path() / "pipe.ms3d";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::thread writer([&] { WriteFile(pipe, std::string(bytes.begin(), bytes.end())); });
-    const host::ModelLoadResult piped = host::LoadMs3dModel(pipe);
+    const ReadResult piped = Load(pipe);
     writer.join();
 
     ASSERT_EQ(piped.error, "");
-    const host::ModelLoadResult plain = host::LoadMs3dModel(dir.path() / "plain.ms3d");
+    const ReadResult plain = Load(dir.path() / "plain.ms3d");
     ASSERT_EQ(plain.error, "");
-    ASSERT_EQ(piped.description.meshes.size(), 1u);
-    EXPECT_EQ(piped.description.meshes[0].vertices.size(), 3002u);
-    EXPECT_EQ(Dump(piped.description), Dump(plain.description));
+    ASSERT_EQ(piped.model.meshes.size(), 1u);
+    EXPECT_EQ(piped.model.meshes[0].positions.size(), 3002u);
+    EXPECT_EQ(Dump(piped.model), Dump(plain.model));
 
-    // Without the extension, the file is read once to tell its format by its
+    // Without the extension, the file is read once to find its format by its
     // header and described from those bytes: a pipe gives them only once.
     const std::filesystem::path unnamed = dir.path() / "pipe";
     ASSERT_EQ(mkfifo(unnamed.c_str(), 0600), 0);
     std::thread second([&] { WriteFile(unnamed, std::string(bytes.begin(), bytes.end())); });
-    const host::ModelLoadResult byContent = host::LoadModel(unnamed);
+    const ReadResult byContent = Load(unnamed);
     second.join();
     ASSERT_EQ(byContent.error, "");
-    EXPECT_EQ(Dump(byContent.description), Dump(plain.description));
+    EXPECT_EQ(Dump(byContent.model), Dump(plain.model));
 }
 #endif
 

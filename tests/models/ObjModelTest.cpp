@@ -1,4 +1,5 @@
 // The OBJ reader's rules, each on a small file written here.
+#include "models/MeshBuilding.h"
 #include "models/ObjModel.h"
 #include "tests/models/ModelFixtures.h"
 
@@ -8,18 +9,20 @@ namespace {
 
 using namespace testing_support;
 
-host::ModelLoadResult Read(const std::string& obj, const MemoryFiles& files = {}) {
-    return host::DescribeObjModel(obj, "/m", files.Reader());
+ReadResult Read(const std::string& obj, const MemoryFiles& files = {}) {
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(obj.data()), obj.size());
+    return ReadWith(models::ReadObjModel, bytes, "/m/model.obj", "/m", files);
 }
 
 std::string DumpOf(const std::string& obj, const MemoryFiles& files = {}) {
-    const host::ModelLoadResult result = Read(obj, files);
+    const ReadResult result = Read(obj, files);
     EXPECT_EQ(result.error, "");
-    return Dump(result.description);
+    return Dump(result.model);
 }
 
-// A face of four corners becomes a fan from its first corner; t = 1 - v.
-TEST(ObjModel, FansFacesFromTheFirstCornerAndFlipsT) {
+// A face of four corners stays one polygon, its corners in order (the
+// host's description makes its triangles); t = 1 - v.
+TEST(ObjModel, KeepsEachFaceAsOnePolygonAndFlipsT) {
     EXPECT_EQ(DumpOf("v 0 0 0\nv 2 0 0\nv 3 2 0\nv 1 3 0\n"
                      "vt 0 0\nvt 1 0.25\nvt 1 1\nvn 0 0 1\n"
                      "f 1/1/1 2/2/1 3/3/1 4/3/1\n"),
@@ -29,8 +32,7 @@ TEST(ObjModel, FansFacesFromTheFirstCornerAndFlipsT) {
               "  v 3 2 0 uv 1 0\n"
               "  v 1 3 0 uv 1 0\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 0 0\n"
-              "  t 0 2 3 / 0 0 0\n");
+              "  p 0 1 2 3 / 0 0 0 0\n");
 }
 
 // One mesh per group and material in order of first appearance, the
@@ -53,20 +55,20 @@ TEST(ObjModel, SplitsByGroupAndMaterial) {
               "  v 0 1 0 uv 0 1\n"
               "  v 1 1 0 uv 0 1\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 0 0\n"
-              "  t 2 1 3 / 0 0 0\n"
+              "  p 0 1 2 / 0 0 0\n"
+              "  p 2 1 3 / 0 0 0\n"
               "mesh \"hull_blue\" material 1\n"
               "  v 1 0 0 uv 1 0\n"
               "  v 1 1 0 uv 1 0\n"
               "  v 0 1 0 uv 1 0\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 0 0\n"
+              "  p 0 1 2 / 0 0 0\n"
               "mesh \"deck\" material 1\n"
               "  v 0 0 0 uv 0 1\n"
               "  v 1 0 0 uv 0 1\n"
               "  v 1 1 0 uv 1 0\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 0 0\n"
+              "  p 0 1 2 / 0 0 0\n"
               "material \"red\" diffuse 1 0 0 1 texture \"/m/lib/tex/red.bmp\"\n"
               "material \"blue\" diffuse 0 0 1 1 texture \"\"\n");
 }
@@ -81,13 +83,13 @@ TEST(ObjModel, NamesMeshesAfterObjectsWhereThereAreNoGroups) {
               "  v 1 0 0 uv 0 0\n"
               "  v 0 1 0 uv 0 0\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 0 0\n"
+              "  p 0 1 2 / 0 0 0\n"
               "mesh \"wing\" material -1\n"
               "  v 0 0 0 uv 0 0\n"
               "  v 0 1 0 uv 0 0\n"
               "  v 1 0 0 uv 0 0\n"
               "  n 0 0 1\n"
-              "  t 0 1 2 / 0 0 0\n");
+              "  p 0 1 2 / 0 0 0\n");
 }
 
 // Corners without normals: the normalized sum of the area-weighted normals
@@ -104,18 +106,18 @@ TEST(ObjModel, MakesNormalsWhereTheFileHasNone) {
               "  n 0 0.894427 0.447214\n"
               "  n 0 0 1\n"
               "  n 0 1 0\n"
-              "  t 0 1 2 / 0 1 2\n"
-              "  t 0 3 1 / 0 3 1\n");
+              "  p 0 1 2 / 0 1 2\n"
+              "  p 0 3 1 / 0 3 1\n");
 }
 
 // A library that is not there: the materials keep their names, in grey,
 // with one warning; so are materials no library describes.
 TEST(ObjModel, WarnsOnceOfAMissingLibraryAndOfWhatItIgnores) {
-    const host::ModelLoadResult missing =
+    const ReadResult missing =
         Read("mtllib none.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\nusemtl iron\nf 1 3 2\n");
     ASSERT_EQ(missing.error, "");
-    EXPECT_EQ(missing.description.materials.size(), 2u);
-    EXPECT_EQ(Dump({{}, missing.description.materials}),
+    EXPECT_EQ(missing.model.materials.size(), 2u);
+    EXPECT_EQ(DumpMaterials(missing.model.materials),
               "material \"wood\" diffuse 0.8 0.8 0.8 1 texture \"\"\n"
               "material \"iron\" diffuse 0.8 0.8 0.8 1 texture \"\"\n");
     EXPECT_EQ(missing.warnings,
@@ -125,10 +127,10 @@ TEST(ObjModel, WarnsOnceOfAMissingLibraryAndOfWhatItIgnores) {
 
     MemoryFiles files;
     files.files["m.mtl"] = "newmtl wood\nKd 0.5 0.25 0\nmap_Kd -s 2 2 1 -o 0.5 0 0 wood.png\n";
-    const host::ModelLoadResult options =
+    const ReadResult options =
         Read("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\nusemtl iron\nf 1 3 2\n", files);
     ASSERT_EQ(options.error, "");
-    EXPECT_EQ(Dump({{}, options.description.materials}),
+    EXPECT_EQ(DumpMaterials(options.model.materials),
               "material \"wood\" diffuse 0.5 0.25 0 1 texture \"/m/wood.png\"\n"
               "material \"iron\" diffuse 0.8 0.8 0.8 1 texture \"\"\n");
     EXPECT_EQ(options.warnings, (std::vector<std::string>{"no material library describes \"iron\": default grey",
@@ -141,14 +143,13 @@ TEST(ObjModel, KeepsWarningsShortForManyMissingNames) {
     std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     for (int i = 0; i < 100000; ++i) obj += "mtllib m" + std::to_string(i) + ".mtl x\n";
     for (int i = 0; i < 5; ++i) obj += "usemtl u" + std::to_string(i) + "\nf 1 2 3\n";
-    const host::ModelLoadResult missing = Read(obj);
+    const ReadResult missing = Read(obj);
     ASSERT_EQ(missing.error, "");
     EXPECT_EQ(missing.warnings, std::vector<std::string>{"material library m0.mtl, m1.mtl, m10.mtl and 99998 more "
                                                          "not found: its materials keep their names, in default grey"});
     MemoryFiles files;
     files.files["m.mtl"] = "newmtl wood\n";
-    const host::ModelLoadResult some =
-        Read("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + obj.substr(obj.find("usemtl")), files);
+    const ReadResult some = Read("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + obj.substr(obj.find("usemtl")), files);
     ASSERT_EQ(some.error, "");
     EXPECT_EQ(some.warnings, std::vector<std::string>{
                                  "no material library describes \"u0\", \"u1\", \"u2\" and 2 more: default grey"});
@@ -158,11 +159,10 @@ TEST(ObjModel, KeepsWarningsShortForManyMissingNames) {
 TEST(ObjModel, ReadsALibraryWhoseNameHoldsSpaces) {
     MemoryFiles files;
     files.files["my ship.mtl"] = "newmtl wood\nKd 0.5 0.25 0\n";
-    const host::ModelLoadResult result =
-        Read("mtllib my ship.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n", files);
+    const ReadResult result = Read("mtllib my ship.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n", files);
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.warnings, std::vector<std::string>{});
-    EXPECT_EQ(Dump({{}, result.description.materials}), "material \"wood\" diffuse 0.5 0.25 0 1 texture \"\"\n");
+    EXPECT_EQ(DumpMaterials(result.model.materials), "material \"wood\" diffuse 0.5 0.25 0 1 texture \"\"\n");
 }
 
 TEST(ObjModel, RefusesMalformedFilesNamingTheElement) {
@@ -184,7 +184,7 @@ TEST(ObjModel, RefusesMalformedFilesNamingTheElement) {
         {"mtllib C:m.mtl\n", "mtllib \"C:m.mtl\": names a scheme or a drive: only relative paths are read"},
     };
     for (const auto& [obj, error] : cases) {
-        const host::ModelLoadResult result = Read(obj);
+        const ReadResult result = Read(obj);
         EXPECT_EQ(result.error, error) << obj;
     }
 }
@@ -198,7 +198,7 @@ TEST(ObjModel, RefusesMeshesLargerThanAMeshHolds) {
             obj += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
         }
         if (vertices % 3 != 0) obj += "f " + std::to_string(vertices) + " 1 2\n";
-        const host::ModelLoadResult result = Read(obj);
+        const ReadResult result = Read(obj);
         EXPECT_EQ(result.error, vertices == 65535
                                     ? ""
                                     : "mesh \"big\": needs 65536 vertices, more than the 65535 a mesh can "
@@ -208,7 +208,7 @@ TEST(ObjModel, RefusesMeshesLargerThanAMeshHolds) {
 
 TEST(RelativeReference, AcceptsOnlyPathsWithinTheFolder) {
     for (const char* good : {"a.bin", "sub/a.bin", "sub/../a.bin", "./a.bin", "sub\\a.bin"}) {
-        EXPECT_EQ(host::CheckRelativeReference(good), "") << good;
+        EXPECT_EQ(models::CheckRelativeReference(good), "") << good;
     }
     const std::pair<const char*, const char*> bad[] = {
         {"", "is empty"},
@@ -219,7 +219,7 @@ TEST(RelativeReference, AcceptsOnlyPathsWithinTheFolder) {
         {"file:a.bin", "names a scheme or a drive: only relative paths are read"},
         {"d:a.bin", "names a scheme or a drive: only relative paths are read"},
     };
-    for (const auto& [reference, error] : bad) EXPECT_EQ(host::CheckRelativeReference(reference), error) << reference;
+    for (const auto& [reference, error] : bad) EXPECT_EQ(models::CheckRelativeReference(reference), error) << reference;
 }
 
 }  // namespace

@@ -35,15 +35,8 @@ void ReplaceLine(const std::filesystem::path& file, int number, const std::strin
 
 namespace {
 
-void Put16(std::string& bytes, unsigned value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& bytes, unsigned value) {
-    Put16(bytes, value & 0xFFFF);
-    Put16(bytes, value >> 16);
-}
+using testing_support::Put16;
+using testing_support::Put32;
 
 }  // namespace
 

@@ -27,6 +27,16 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 
+// Appends a little-endian 16- or 32-bit field to a binary fixture.
+inline void Put16(std::string& bytes, unsigned value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>((value >> 8) & 0xFF);
+}
+inline void Put32(std::string& bytes, unsigned value) {
+    Put16(bytes, value & 0xFFFF);
+    Put16(bytes, value >> 16);
+}
+
 // A mesh named "Hull" of one triangle, with material 0: the small model most
 // export tests need.
 host::MeshDescription TriangleMesh();

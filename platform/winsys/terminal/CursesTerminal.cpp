@@ -181,7 +181,7 @@ void CursesTerminal::Open() {
     if (m_lost) {
         // The terminal could not be used, or its input has ended.
     } else if (g_screen == nullptr) {
-        // Escape alone is told from the start of a key's sequence by a pause;
+        // Escape alone is distinguished from the start of a key's sequence by a pause;
         // the user's ESCDELAY, if set, is ncurses's own to take.
         if (std::getenv("ESCDELAY") == nullptr) set_escdelay(100);
         g_screen = newterm(nullptr, stdout, stdin);

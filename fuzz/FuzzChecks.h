@@ -101,6 +101,16 @@ std::vector<std::string> DistinctTextures(const models::Model& model);
 // loaded before it starts.
 void LoadExportPlugIn();
 
+// The bytes as a project file (kestrix.toml): the reader refuses them with
+// errors that each name the file, a line and what is wrong, or what it reads
+// holds models, TMDs and options that the build can take.
+std::string CheckProjectFile(FuzzInput input);
+
+// The bytes as the lines of a build state, given the right hash on a last
+// line of their own: the reader refuses them with a reason, or what it
+// reads, written again, reads back the same.
+std::string CheckBuildState(FuzzInput input);
+
 // A folder of this process's own for the files that the checks write; it is
 // removed with everything in it when the process ends.
 const std::filesystem::path& ScratchFolder();

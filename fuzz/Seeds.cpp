@@ -4,6 +4,8 @@
 #include "fuzz/FuzzChecks.h"
 #include "models/Ms3dModel.h"
 #include "preview/console/Packets.h"
+#include "project/BuildState.h"
+#include "project/StarterFile.h"
 #include "rsd/TimProbe.h"
 #include "samples/Ms3dWriter.h"
 #include "tests/images/PictureFixtures.h"
@@ -390,6 +392,102 @@ std::vector<Seed> TimConversionSeeds() {
     return seeds;
 }
 
+// Project files: the starter, one with every key, the short forms, and
+// values of every TOML kind where the reader expects another.
+std::vector<Seed> ProjectFileSeeds() {
+    const char* every = R"(output = "build/psx"
+display = "512x240"
+vram-from = 640
+reserved = [{ name = "font", x = 960, y = 0, width = 64, height = 256 }, { x = 700, y = 500, width = 16, height = 12 }]
+header = "assets.h"
+
+[defaults]
+bpp = 8
+quads = true
+scale = 100
+max-polygons = 500
+texture-folders = ["textures", "/shared/pictures"]
+colours = false
+
+[models.ship]
+file = "models/ship.ms3d"
+fit = 1000.5
+bpp = "auto"
+texture-size = 128
+vertex-colours = true
+as-is = true
+textures = false
+smooth = false
+groups = false
+link = false
+
+[models]
+boat = "boat.glb"
+
+[tmd.fleet]
+models = ["boat", "ship"]
+)";
+    const char* wrong = R"(output = 3
+display = 1979-05-27
+vram-from = 1e3
+reserved = [1, { x = -1 }]
+[defaults]
+bpp = [4]
+quads = "yes"
+[models.ship]
+file = { path = "ship.ms3d" }
+[models."my ship"]
+file = "a.fbx"
+[tmd]
+fleet = ["ship", "ship", "raft"]
+)";
+    return {
+        {"starter.toml", ToBytes(project::FormatStarterProjectFile({"ship.ms3d", "models/boat.glb", "raft.obj"}))},
+        {"every_key.toml", ToBytes(every)},
+        {"wrong_kinds.toml", ToBytes(wrong)},
+        {"short.toml", ToBytes("[models]\nship = \"ship.ms3d\"\n[tmd]\nall = [\"ship\"]\n")},
+    };
+}
+
+// A build state's lines, without the hash line that the check adds.
+std::vector<Seed> BuildStateSeeds() {
+    project::BuildState state;
+    state.program = "1.0.0";
+    state.folder = "/home/me/my game/out";
+    state.madeFolder = true;
+    project::TimState tim;
+    tim.name = "deck.tim";
+    tim.picture = "/home/me/my game/deck.png";
+    tim.width = 64;
+    tim.height = 32;
+    tim.bitsPerPixel = 4;
+    tim.placement = {{320, 0}, {{320, 511}}};
+    state.tims.push_back(tim);
+    project::ModelState model;
+    model.name = "ship";
+    model.inputs = {{"/home/me/my game/ship.ms3d", 1}, {"/home/me/my game/ship.tim", std::nullopt}};
+    project::TimNeed need;
+    need.texture = "deck.png";
+    need.picture = tim.picture;
+    need.width = 64;
+    need.height = 32;
+    need.bitsPerPixel = 4;
+    project::TimNeed fixed = need;
+    fixed.fixed = vram::Placement{{640, 0}, {{640, 510}}};
+    model.tims = {need, fixed};
+    model.outputs = {{"ship.rsd", 2}, {"ship.tmd", 3}};
+    state.models.push_back(model);
+    project::TmdState tmd;
+    tmd.name = "fleet";
+    tmd.inputs = {{"ship.rsd", 2}};
+    tmd.outputs = {{"fleet.tmd", 4}};
+    state.tmds.push_back(tmd);
+    state.files = {{"manifest.json", 5}};
+    std::string text = project::FormatBuildState(state);
+    text.erase(text.rfind("end "));
+    return {{"state", ToBytes(text)}, {"empty_state", ToBytes("kestrix-build-state 1\n")}};
+}
+
 std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
@@ -401,6 +499,8 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "link_set") return LinkSeeds();
     if (target == "image_readers") return ImageSeeds();
     if (target == "tim_conversion") return TimConversionSeeds();
+    if (target == "project_file") return ProjectFileSeeds();
+    if (target == "build_state") return BuildStateSeeds();
     if (target == "gpu_commands") return GpuCommandSeeds();
     return {};
 }

@@ -149,4 +149,100 @@ std::vector<Placement> PlaceImages(const std::vector<PlacementRequest>& requests
     return placements;
 }
 
+namespace {
+
+// The units an image and its palette take at a placement; the palette's is
+// empty without one.
+struct PlacedAreas {
+    VramRect image;
+    VramRect palette;
+};
+
+PlacedAreas AreasOf(const PlacementRequest& request, const Placement& placement) {
+    PlacedAreas areas;
+    areas.image = {placement.image.x, placement.image.y, UnitsForPixels(request.widthPixels, request.bitsPerPixel),
+                   request.height};
+    if (placement.palette)
+        areas.palette = {placement.palette->x, placement.palette->y, PaletteSize(request.bitsPerPixel), 1};
+    return areas;
+}
+
+bool OverlapsAny(const VramRect& rect, const std::vector<VramRect>& taken) {
+    return std::any_of(taken.begin(), taken.end(), [&rect](const VramRect& other) { return rect.Overlaps(other); });
+}
+
+// Whether the placement is one PlaceImages could have given, in the memory
+// that taken leaves.
+bool CanStand(const PlacementRequest& request, const Placement& placement, const std::vector<VramRect>& taken,
+              int firstColumn) {
+    const bool indexed = PaletteSize(request.bitsPerPixel) != 0;
+    if (indexed != placement.palette.has_value()) return false;
+    const PlacedAreas areas = AreasOf(request, placement);
+    if (!areas.image.InsideVram() || areas.image.x < firstColumn || OverlapsAny(areas.image, taken)) return false;
+    if (!PageReachOf(areas.image.x, areas.image.y, request.widthPixels, request.height, request.bitsPerPixel).Fits())
+        return false;
+    if (!indexed) return true;
+    return areas.palette.InsideVram() && areas.palette.x >= firstColumn && areas.palette.x % kPaletteAlignment == 0 &&
+           !areas.palette.Overlaps(areas.image) && !OverlapsAny(areas.palette, taken);
+}
+
+void TakeAreas(const PlacedAreas& areas, std::vector<VramRect>& taken) {
+    taken.push_back(areas.image);
+    if (!areas.palette.Empty()) taken.push_back(areas.palette);
+}
+
+}  // namespace
+
+KeptPlacements PlaceImagesKeeping(const std::vector<PlacementRequest>& requests,
+                                  const std::vector<EarlierPlacement>& earlier, std::span<const VramRect> reserved,
+                                  const PlacementSettings& settings, base::Diagnostics& diagnostics) {
+    const int firstColumn = std::max(settings.firstColumn, settings.display.width);
+    KeptPlacements result;
+    result.placements.resize(requests.size());
+    result.origins.assign(requests.size(), PlacementOrigin::Placed);
+    std::vector<VramRect> taken(reserved.begin(), reserved.end());
+    const auto earlierOf = [&earlier](std::size_t i) -> const EarlierPlacement* {
+        return i < earlier.size() && earlier[i].placement ? &earlier[i] : nullptr;
+    };
+
+    // Images that stand where their own files put them come first: nothing
+    // moves them.
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const EarlierPlacement* standing = earlierOf(i);
+        if (standing == nullptr || standing->keeping != Keeping::Always) continue;
+        const PlacedAreas areas = AreasOf(requests[i], *standing->placement);
+        if (OverlapsAny(areas.image, taken) || (!areas.palette.Empty() && OverlapsAny(areas.palette, taken))) {
+            diagnostics.push_back({base::Severity::Warning, "", 0,
+                                   requests[i].name + " stands where its own file places it, at " +
+                                       std::to_string(areas.image.x) + "," + std::to_string(areas.image.y) +
+                                       ", over a reserved area or another image that stands so: the console keeps "
+                                       "what is loaded last"});
+        }
+        TakeAreas(areas, taken);
+        result.placements[i] = *standing->placement;
+        result.origins[i] = PlacementOrigin::Kept;
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const EarlierPlacement* standing = earlierOf(i);
+        if (standing == nullptr || standing->keeping != Keeping::WhereFree) continue;
+        if (!CanStand(requests[i], *standing->placement, taken, firstColumn)) continue;
+        TakeAreas(AreasOf(requests[i], *standing->placement), taken);
+        result.placements[i] = *standing->placement;
+        result.origins[i] = PlacementOrigin::Kept;
+    }
+
+    std::vector<PlacementRequest> fresh;
+    std::vector<std::size_t> freshIndex;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (result.origins[i] == PlacementOrigin::Kept) continue;
+        fresh.push_back(requests[i]);
+        freshIndex.push_back(i);
+    }
+    if (fresh.empty()) return result;
+    const std::vector<Placement> placed = PlaceImages(fresh, taken, settings, diagnostics);
+    if (placed.empty()) return {};
+    for (std::size_t j = 0; j < placed.size(); ++j) result.placements[freshIndex[j]] = placed[j];
+    return result;
+}
+
 }  // namespace vram

@@ -33,6 +33,8 @@ const Target kTargets[] = {
     {"image_readers", CheckImageReaders},
     {"tim_conversion", CheckTimConversion},
     {"gpu_commands", CheckGpuCommands},
+    {"project_file", CheckProjectFile},
+    {"build_state", CheckBuildState},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

@@ -299,6 +299,12 @@ TEST_F(ModelProgram, RefusesBrokenModelsInOneLine) {
          "kestrix: info: --scale takes a positive number, not 1e400 (see 'kestrix info --help')\n"},
         {{"info", "model/face.obj", "--scale", "2x"},
          "kestrix: info: --scale takes a positive number, not 2x (see 'kestrix info --help')\n"},
+        {{"export", "model/face.obj", "-o", "out/x.rsd", "--max-polygons", "0"},
+         "kestrix: export: --max-polygons takes a whole number from 1 to 1073741824, not 0 (see 'kestrix export "
+         "--help')\n"},
+        {{"info", "model/face.obj", "--max-polygons=12x"},
+         "kestrix: info: --max-polygons takes a whole number from 1 to 1073741824, not 12x (see 'kestrix info "
+         "--help')\n"},
     };
     for (const auto& [arguments, err] : cases) {
         const ProgramRun run = Run(arguments);
@@ -331,6 +337,41 @@ TEST_F(ModelProgram, NeverWritesOverTheFilesAModelNames) {
     }
     EXPECT_EQ(ReadFile(dir.path() / "model/ship.bin"), ReadFile(kSamples / "ship.bin"));
     EXPECT_EQ(ReadFile(dir.path() / "model/ship.mtl"), ReadFile(kSamples / "ship.mtl"));
+}
+
+// --max-polygons: the export writes the simplified model and reports the
+// counts; a terrain of 8 x 8 quadrangles, whose 32 vertices of its outline
+// are kept, so that the simplifier stops at 30 triangles.
+TEST_F(ModelProgram, SimplifiesToThePolygonBudget) {
+    std::string obj;
+    for (int row = 0; row <= 8; ++row) {
+        for (int column = 0; column <= 8; ++column) {
+            obj += "v " + std::to_string(column) + " " + std::to_string((row * column) % 3) + " " +
+                   std::to_string(row) + "\n";
+        }
+    }
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int first = row * 9 + column + 1;
+            obj += "f " + std::to_string(first) + " " + std::to_string(first + 9) + " " + std::to_string(first + 10) +
+                   " " + std::to_string(first + 1) + "\n";
+        }
+    }
+    Write("terrain.obj", obj);
+    const ProgramRun run = Run({"export", "model/terrain.obj", "-o", "out/terrain.rsd", "--max-polygons", "100", "-v"});
+    EXPECT_EQ(run.err,
+              "kestrix: model/terrain.obj: --max-polygons 100: 128 triangles simplified to 100; error 4.79% of "
+              "the model's size\n");
+    EXPECT_EQ(run.out,
+              "wrote out/terrain.rsd, out/terrain.ply, out/terrain.mat and out/terrain.grp: 1 mesh, 100 "
+              "polygons, 0 textures\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const ProgramRun info = Run({"info", "model/terrain.obj", "--max-polygons", "20"});
+    EXPECT_EQ(info.err,
+              "kestrix: model/terrain.obj: --max-polygons 20: 128 triangles simplified to 30, not 20: the "
+              "simplifier cannot go further without tearing the model's borders and seams; error 30.58% of "
+              "the model's size\n");
+    EXPECT_EQ(info.exitCode, 0);
 }
 
 // A position that --scale takes past what a float holds is refused; the

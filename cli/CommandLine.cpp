@@ -49,6 +49,7 @@ constexpr Option kExportOptions[] = {
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
     {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
+    {"--vertex-colours", "", "write the model's vertex colours: its coloured polygons unlit and gouraud-coloured"},
 };
 
 constexpr Option kInfoOptions[] = {
@@ -316,6 +317,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
     request.verbose = arguments.Has("-v");
+    if (arguments.Has("--vertex-colours")) request.vertexColours = models::VertexColours::Kept;
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
         for (const char* flag :

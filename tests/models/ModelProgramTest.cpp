@@ -128,6 +128,22 @@ std::string EmbeddedGlb() {
     return Text(sample::EncodeGlb(json, bin.bytes));
 }
 
+// A triangle with vertex colours of normalized bytes, its material of a
+// colour and no texture.
+std::string TintedGltf() {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    buffer.Bytes({255, 0, 0, 255, 0, 128, 255, 255, 255, 255, 255, 255});
+    return R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"tri","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"COLOR_0":1},"material":0}]}],
+"materials":[{"name":"paint","pbrMetallicRoughness":{"baseColorFactor":[0.5,0.5,1,1]}}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+             {"bufferView":1,"componentType":5121,"normalized":true,"count":3,"type":"VEC4"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12}],
+"buffers":[{"byteLength":48,"uri":")" +
+           buffer.DataUri() + R"("}]})";
+}
+
 std::vector<Fixture> Fixtures() {
     return {
         // A quad fanned into two triangles, t = 1 - v, a texture beside the library.
@@ -172,6 +188,19 @@ std::vector<Fixture> Fixtures() {
          {},
          ""},
         {"embedded", "embedded.glb", {{"embedded.glb", EmbeddedGlb()}}, {{"embedded.0.tim", "sail.tim"}}, {}, ""},
+        // --vertex-colours: the textured quad of "fan" with a colour on each v
+        // line becomes two unlit H triangles, white as 128; the untextured
+        // triangle a G one, white as 255, its material's colour replaced.
+        {"painted",
+         "painted.obj",
+         {{"painted.obj",
+           "mtllib painted.mtl\nv 0 0 0 1 0 0\nv 2 0 0 0 0.5 0\nv 3 2 0 0 0 1\nv 1 3 0 1 1 1\n"
+           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\ng plate\nusemtl wood\nf 1/1 2/2 3/3 4/4\n"},
+          {"painted.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd deck.png\n"}},
+         {{"deck.tim", "deck.tim"}},
+         {"--vertex-colours"},
+         ""},
+        {"tinted", "tinted.gltf", {{"tinted.gltf", TintedGltf()}}, {}, {"--vertex-colours"}, ""},
         // Every position ten times as far out.
         {"scaled",
          "scaled.gltf",

@@ -16,11 +16,16 @@ namespace {
 
 using Position = std::array<float, 3>;
 
+std::array<float, 4> ColourAt(const Position& position) {
+    return {position[0] / 2 + 0.5f, position[1] / 2 + 0.5f, position[2] / 2 + 0.5f, 1};
+}
+
 // A sphere of rings x segments faces as a modeller makes one: quadrangles,
 // and a triangle at each pole; each half a mesh of its own material. The
 // texture wraps around once, so the meridian where u goes from 1 back to 0
 // is a seam: its positions have a vertex for each side, u = 1 and u = 0.
-// Each pole has a vertex for each segment, all at the pole.
+// Each pole has a vertex for each segment, all at the pole. Each vertex's
+// colour follows from its position.
 models::Model Sphere(int rings, int segments) {
     models::Model model;
     model.path = "sphere.obj";
@@ -43,6 +48,7 @@ models::Model Sphere(int rings, int segments) {
             if (added) {
                 mesh.positions.push_back(position);
                 mesh.texcoords.push_back({float(segment) / float(segments), float(ring) / float(rings)});
+                mesh.colours.push_back(ColourAt(position));
             }
             const auto [normal, newNormal] = normals.try_emplace(position, std::uint32_t(mesh.normals.size()));
             if (newNormal) mesh.normals.push_back(position);
@@ -163,7 +169,7 @@ TEST(SimplifyModel, KeepsSeamsBordersAndShape) {
         EXPECT_LE(lowAfter[c] - lowBefore[c], moved) << c;
         EXPECT_LE(highBefore[c] - highAfter[c], moved) << c;
     }
-    // Each vertex as it was, numbered in order of first use.
+    // Each vertex as it was, with its colour, numbered in order of first use.
     for (const models::Mesh& mesh : model.meshes) {
         std::uint32_t next = 0;
         for (const models::Corner& corner : mesh.corners) {
@@ -172,6 +178,8 @@ TEST(SimplifyModel, KeepsSeamsBordersAndShape) {
         }
         EXPECT_EQ(next, mesh.positions.size());
         EXPECT_EQ(mesh.texcoords.size(), mesh.positions.size());
+        ASSERT_EQ(mesh.colours.size(), mesh.positions.size());
+        for (std::size_t v = 0; v < mesh.positions.size(); ++v) EXPECT_EQ(mesh.colours[v], ColourAt(mesh.positions[v]));
     }
 }
 

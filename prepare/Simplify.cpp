@@ -176,8 +176,8 @@ SimplifierMesh MakeSimplifierMesh(const Meshoptimizer& library, const models::Me
         made.wedges[wedge] = pairs[p];
         std::copy(values[p].position.begin(), values[p].position.end(), made.positions.begin() + 3 * wedge);
     }
-    made.indices.resize(cornerPairs.size());
-    for (std::size_t i = 0; i < cornerPairs.size(); ++i) made.indices[i] = wedgeOfPair[cornerPairs[i]];
+    made.indices.reserve(cornerPairs.size());
+    for (const unsigned int pair : cornerPairs) made.indices.push_back(wedgeOfPair[pair]);
     made.scale = library.simplifyScale(made.positions.data(), wedgeCount, 3 * sizeof(float));
     SeparateSeams(library, made);
     return made;

@@ -272,12 +272,20 @@ std::vector<std::string> LibraryLines(std::string_view text) {
     return lines;
 }
 
-// Calls line(words) with the words of each v line, after the "v", in the
-// order tinyobjloader reads the positions: a line ends at LF, CR LF or CR,
-// and a v line is one whose first word, after blanks, is "v".
+// A v line carries colours where it has six numbers or more: x y z r g b.
+constexpr std::size_t kColourWords = 6;
+
+// The first words of a v line after the "v", as many as a colour needs.
+struct VertexWords {
+    std::array<std::string_view, kColourWords> words;
+    std::size_t count = 0;
+};
+
+// Calls line(words) with the words of each v line, in the order
+// tinyobjloader reads the positions, while it gives true: a line ends at LF,
+// CR LF or CR, and a v line is one whose first word, after blanks, is "v".
 template <typename Line>
 void ForEachVertexLine(std::string_view text, const Line& line) {
-    std::vector<std::string_view> words;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
@@ -289,24 +297,24 @@ void ForEachVertexLine(std::string_view text, const Line& line) {
             (content[first + 1] != ' ' && content[first + 1] != '\t')) {
             continue;
         }
-        words.clear();
-        for (std::size_t at = content.find_first_not_of(" \t", first + 1); at != std::string_view::npos;) {
+        VertexWords words;
+        for (std::size_t at = content.find_first_not_of(" \t", first + 1);
+             at != std::string_view::npos && words.count < kColourWords;) {
             const std::size_t wordEnd = std::min(content.find_first_of(" \t", at), content.size());
-            words.push_back(content.substr(at, wordEnd - at));
+            words.words[words.count++] = content.substr(at, wordEnd - at);
             at = content.find_first_not_of(" \t", wordEnd);
         }
-        line(std::span<const std::string_view>(words));
+        if (!line(words)) return;
     }
 }
-
-// A v line carries colours where it has six numbers or more: x y z r g b.
-constexpr std::size_t kColourWords = 6;
 
 // Whether any v line carries colours after its position.
 bool HasVertexColours(std::string_view text) {
     bool any = false;
-    ForEachVertexLine(text,
-                      [&any](std::span<const std::string_view> words) { any = any || words.size() >= kColourWords; });
+    ForEachVertexLine(text, [&any](const VertexWords& words) {
+        any = words.count == kColourWords;
+        return !any;
+    });
     return any;
 }
 
@@ -328,14 +336,15 @@ float NumberOf(std::string_view word) {
 std::vector<std::array<float, 4>> ReadVertexColours(std::string_view text, std::size_t positionCount) {
     std::vector<std::array<float, 4>> colours;
     bool any = false;
-    ForEachVertexLine(text, [&](std::span<const std::string_view> words) {
-        if (colours.size() == positionCount) return;
-        if (words.size() < kColourWords) {
+    ForEachVertexLine(text, [&](const VertexWords& words) {
+        if (colours.size() == positionCount) return false;
+        if (words.count < kColourWords) {
             colours.push_back(kNoColour);
-            return;
+        } else {
+            colours.push_back({NumberOf(words.words[3]), NumberOf(words.words[4]), NumberOf(words.words[5]), 1.0f});
+            any = true;
         }
-        colours.push_back({NumberOf(words[3]), NumberOf(words[4]), NumberOf(words[5]), 1.0f});
-        any = true;
+        return true;
     });
     if (!any) return {};
     colours.resize(positionCount, kNoColour);

@@ -17,9 +17,10 @@ namespace prepare {
 struct SimplifyReport {
     std::size_t before = 0;  // triangles, counting each polygon as the triangles of its fan
     std::size_t after = 0;
-    // The largest distance by which the simplifier moved a mesh's surface
-    // (meshopt_simplify's result error, made absolute by the mesh's scale),
-    // relative to the model's size: the longest side of its bounding box.
+    // The largest distance by which the simplifier moved a mesh's surface,
+    // as it measures it (meshopt_simplify's result error, made absolute by
+    // the mesh's scale), relative to the model's size: the longest side of
+    // its bounding box.
     double error = 0.0;
     double size = 0.0;    // the model's size, in its own units
     std::string failure;  // empty, or why the model was not simplified (the library could not be loaded)

@@ -7,6 +7,8 @@
 #     sizes once;
 #   - kestrix info of both, against reading the model once, and the start of
 #     kestrix alone beside the floor's own;
+#   - kestrix info --max-polygons 5000 of both, against the model read and
+#     each mesh simplified by meshopt_simplify alone;
 #   - kestrix export of a 32258-triangle model against assimp's export of it
 #     to OBJ (other readers of the format take no more than 32767 triangles),
 #     with the export's own floor where the target lies below it;
@@ -113,6 +115,19 @@ for model in large grid; do
     floorTime=$(Best "$floor" -r "$file")
     Line "info $model.ms3d" "$time" "$floorTime" "read the model" 1.5
 done
+# --max-polygons: info of each model simplified to 5000 triangles, against
+# the program's reader followed by meshoptimizer's simplifier alone on each
+# mesh.
+if "$kestrix" info --help | grep -q -- --max-polygons && [ -x "$bin/kestrix_bench_simplify" ]; then
+    for model in grid large; do
+        time=$(Best "$kestrix" info "$work/$model.ms3d" --max-polygons 5000)
+        floorTime=$(Best "$bin/kestrix_bench_simplify" "$work/$model.ms3d" 5000)
+        Line "info $model.ms3d --max-polygons" "$time" "$floorTime" "meshopt_simplify alone, to 5000" 1.5
+    done
+else
+    echo "info --max-polygons: not there (no polygon budget in this build)"
+fi
+
 # What every command pays before it reads anything, for the info figures.
 startTime=$(Best "$kestrix" --help)
 floorStart=$(Best "$floor")

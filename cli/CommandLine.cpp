@@ -13,6 +13,7 @@
 #include "host/PlugInList.h"
 #include "host/Report.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,10 +50,13 @@ constexpr Option kExportOptions[] = {
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+    {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
+    {"--vertex-colours", "", "write the model's vertex colours: its coloured polygons unlit and gouraud-coloured"},
 };
 
 constexpr Option kInfoOptions[] = {
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+    {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -205,9 +209,29 @@ std::string ParseScale(const ParsedArguments& arguments, const char* subcommand,
     return {};
 }
 
+// --max-polygons N: a whole number from 1 to kMaxPolygonBudget, the whole
+// argument.
+constexpr unsigned long kMaxPolygonBudget = 1ul << 30;
+std::string ParseMaxPolygons(const ParsedArguments& arguments, const char* subcommand, prepare::Settings& settings) {
+    const std::string* value = arguments.Value("--max-polygons");
+    if (value == nullptr) return {};
+    unsigned long budget = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), budget);
+    if (value->empty() || error != std::errc() || end != value->data() + value->size() || budget == 0 ||
+        budget > kMaxPolygonBudget) {
+        return std::string(subcommand) + ": --max-polygons takes a whole number from 1 to " +
+               std::to_string(kMaxPolygonBudget) + ", not " + *value;
+    }
+    settings.maxPolygons = budget;
+    return {};
+}
+
 int RunInfoSubcommand(const ParsedArguments& arguments) {
     prepare::Settings settings;
     if (const std::string error = ParseScale(arguments, "info", settings); !error.empty()) {
+        return UsageError(error, "info");
+    }
+    if (const std::string error = ParseMaxPolygons(arguments, "info", settings); !error.empty()) {
         return UsageError(error, "info");
     }
     return RunModelInfo(arguments.operands[0], settings);
@@ -296,6 +320,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
     request.verbose = arguments.Has("-v");
+    if (arguments.Has("--vertex-colours")) request.vertexColours = models::VertexColours::Kept;
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
         for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link",
@@ -333,6 +358,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
 
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
+    if (std::string error = ParseMaxPolygons(arguments, "export", request.prepare); !error.empty()) return error;
     return ParseScale(arguments, "export", request.prepare);
 }
 

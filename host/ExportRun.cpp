@@ -10,6 +10,7 @@
 #include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
 #include "host/ExportQuadrangles.h"
+#include "host/HostModelBuilding.h"
 #include "host/ModelReading.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
@@ -18,6 +19,9 @@
 #include "plugin/PathNames.h"
 #include "rsd/TextureTable.h"
 #include "rsd/TimProbe.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/SetWriter.h"
+#include "rsdset/VertexColours.h"
 #include "vram/VramMap.h"
 
 #include <algorithm>
@@ -272,6 +276,19 @@ std::string FindUnwritableOutput(const ExportRequest& request) {
     return {};
 }
 
+// --vertex-colours: the set the plug-in wrote, read, coloured and written
+// again in the plug-in's layout.
+int ColourExportedSet(const std::string& outputPath, std::span<const rsdset::PolygonColours> colours) {
+    base::Diagnostics diagnostics;
+    rsdset::RsdSet set = rsdset::ReadRsdSet(outputPath, diagnostics);
+    if (!base::HasErrors(diagnostics)) rsdset::ApplyVertexColours(set, colours, diagnostics);
+    if (!base::HasErrors(diagnostics)) rsdset::WriteRsdSet(set, outputPath, diagnostics);
+    for (const base::Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.severity == base::Severity::Error) ReportError(base::FormatDiagnostic(diagnostic));
+    }
+    return base::HasErrors(diagnostics) ? kExitFailed : kExitDone;
+}
+
 // After the export: the table of the images on stdout, and the map.
 int ReportExportTims(const ExportRequest& request, const tim::TimSet& set) {
     std::fputs(tim::DescribeTimSet(set).c_str(), stdout);
@@ -312,7 +329,9 @@ int RunExportRequest(const ExportRequest& request) {
     }
     models::Model prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
+    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles, request.vertexColours)) {
+        return kExitUsage;
+    }
     std::vector<TextureFound> texturesFound;
     if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) return failed;
     // --make-tims: the images planned, and the textures pointed at them,
@@ -326,6 +345,7 @@ int RunExportRequest(const ExportRequest& request) {
             return kExitFailed;
         }
     }
+    const std::vector<rsdset::PolygonColours> polygonColours = ListPolygonColours(prepared);
     std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
@@ -365,6 +385,11 @@ int RunExportRequest(const ExportRequest& request) {
     if (!run.failure.empty()) {
         ReportError(run.failure);
         return kExitFailed;
+    }
+    if (!polygonColours.empty()) {
+        if (const int coloured = ColourExportedSet(run.outputPath, polygonColours); coloured != kExitDone) {
+            return coloured;
+        }
     }
 
     if (request.makeTims) {

@@ -9,10 +9,10 @@
 namespace host {
 
 bool ReadPreparedModel(const std::string& path, const prepare::Settings& settings, models::Model& model,
-                       std::vector<std::string>& filesRead) {
+                       std::vector<std::string>& filesRead, models::VertexColours vertexColours) {
     base::Diagnostics diagnostics;
-    const bool read =
-        models::LoadModel(path, model, diagnostics, filesRead) && prepare::RunPasses(model, settings, diagnostics);
+    const bool read = models::LoadModel(path, model, diagnostics, filesRead, vertexColours) &&
+                      prepare::RunPasses(model, settings, diagnostics);
     // A refused model's warnings are not printed: its error is the one line.
     const base::Severity shown = read ? base::Severity::Warning : base::Severity::Error;
     for (const base::Diagnostic& diagnostic : diagnostics) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/Model.h"
+#include "models/ModelSource.h"
 #include "platform/modellib/HostModel.h"
 #include "prepare/Settings.h"
 
@@ -15,8 +16,10 @@ namespace host {
 // Reads the model file at path and runs the passes on it. Reports the
 // findings: the error alone when the model is refused, else every warning.
 // False when refused. filesRead: the files beside it that the model names.
+// vertexColours: whether the model's vertex colours are read.
 bool ReadPreparedModel(const std::string& path, const prepare::Settings& settings, models::Model& model,
-                       std::vector<std::string>& filesRead);
+                       std::vector<std::string>& filesRead,
+                       models::VertexColours vertexColours = models::VertexColours::Ignored);
 
 // Builds the host's model from the model, which it takes apart; nothing when
 // the model library refuses it (reported).

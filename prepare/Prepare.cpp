@@ -1,6 +1,7 @@
 #include "prepare/Prepare.h"
 
 #include "prepare/ScalePositions.h"
+#include "prepare/Simplify.h"
 
 namespace prepare {
 namespace {
@@ -10,6 +11,7 @@ using Pass = void(models::Model&, const Settings&, base::Diagnostics&);
 // In this order: a pass sees what the ones above it made of the model.
 constexpr Pass* kPasses[] = {
     ScalePositions,
+    Simplify,
 };
 
 }  // namespace

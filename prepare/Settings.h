@@ -2,10 +2,13 @@
 // info's options.
 #pragma once
 
+#include <cstddef>
+
 namespace prepare {
 
 struct Settings {
-    double scale = 1.0;  // --scale: every position is multiplied by it
+    double scale = 1.0;           // --scale: every position is multiplied by it
+    std::size_t maxPolygons = 0;  // --max-polygons: at most this many triangles; 0 for no budget
 };
 
 }  // namespace prepare

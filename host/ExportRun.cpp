@@ -82,12 +82,14 @@ ModelSummary SummarizeModel(msModel* model) {
     return summary;
 }
 
-void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures) {
+void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures,
+                  const prepare::RepeatSplits& splits) {
     const std::size_t textureCount = textures ? summary.timPaths.size() : 0;
     std::printf("wrote %s, %s, %s and %s: %s, %s, %s\n", paths[0].c_str(), paths[1].c_str(), paths[2].c_str(),
                 paths[3].c_str(), Counted(summary.meshes, "mesh", "meshes").c_str(),
                 Counted(summary.polygons, "polygon", "polygons").c_str(),
                 Counted(static_cast<long long>(textureCount), "texture", "textures").c_str());
+    if (splits.polygons > 0) std::printf("%s\n", DescribeRepeatSplits(splits).c_str());
 }
 
 // The first file among paths that is the same file as one of the inputs.
@@ -186,32 +188,6 @@ PlugInRun RunPlugIn(const ExportRequest& request, Model& model) {
     return run;
 }
 
-// --make-tims: plans the TIM images of the model's textures in the
-// descriptor's folder and points the textures there, so that the plug-in
-// probes those images and the .rsd names files beside it.
-tim::TimSet PlanExportTims(const ExportRequest& request, models::Model& model) {
-    std::vector<tim::TextureInput> textures;
-    for (const models::Material& material : model.materials) {
-        const std::string& texture = material.diffuseTexture;
-        if (texture.empty() ||
-            std::any_of(textures.begin(), textures.end(),
-                        [&texture](const tim::TextureInput& input) { return input.path == texture; }))
-            continue;
-        // A picture held inside the model file is decoded from its bytes.
-        const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture);
-        textures.push_back(
-            {texture, embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>()});
-    }
-    const fs::path folder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal();
-    tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
-    if (!set.error.empty()) return set;
-    for (models::Material& material : model.materials) {
-        if (!material.diffuseTexture.empty())
-            material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
-    }
-    return set;
-}
-
 // After the export: the table of the images on stdout, and the map.
 int ReportExportTims(const ExportRequest& request, const tim::TimSet& set) {
     std::fputs(tim::DescribeTimSet(set).c_str(), stdout);
@@ -250,21 +226,20 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
-    models::Model prepared;
+    prepare::Settings settings = request.prepare;
+    settings.textures = (request.options & OPT_TEXTURES) != 0;
+    settings.timSet = request.timSet;
+    // --make-tims: the images planned in the descriptor's folder, and the
+    // textures pointed at them, before the model is built; written only
+    // once nothing stops the export.
+    if (request.makeTims)
+        settings.timFolder = fs::absolute(fs::path(request.outputPath).parent_path()).lexically_normal().string();
+    prepare::PreparedModel prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
-    // --make-tims: the images planned, and the textures pointed at them,
-    // before the model is built; written only once nothing stops the export.
-    tim::TimSet timSet;
-    if (request.makeTims) {
-        timSet = PlanExportTims(request, prepared);
-        for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
-        if (!timSet.error.empty()) {
-            ReportError(timSet.error);
-            return kExitFailed;
-        }
-    }
-    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
+    if (!ReadPreparedModel(request.modelPath, settings, prepared.model, modelFiles)) return kExitUsage;
+    if (!PrepareTextures(prepared, settings)) return kExitFailed;
+    const tim::TimSet timSet = std::move(prepared.tims);
+    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared.model));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
@@ -303,7 +278,7 @@ int RunExportRequest(const ExportRequest& request) {
         if (const int reported = ReportExportTims(request, timSet); reported != kExitDone) return reported;
     }
     const bool textures = (run.options & OPT_TEXTURES) != 0;
-    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
+    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures, prepared.splits);
     if (request.copyTims && textures) {
         const int copied = CopyTims(summary.timPaths, request.outputPath, request.verbose);
         if (copied != kExitDone) return copied;

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace prepare {
@@ -74,6 +75,20 @@ Point PointOnSegment(const Point& a, const Point& b, int axis, double value) {
 void SplitPolygon(const Polygon& polygon, int axis, double value, Polygon& below, Polygon& above) {
     below.clear();
     above.clear();
+    // A polygon on one side, touching the line at most, goes to that side
+    // alone; one that lies on the line, to the side above.
+    const auto beyond = [&](double sign) {
+        return std::any_of(polygon.begin(), polygon.end(),
+                           [&](const Point& point) { return sign * (point.st[axis] - value) > 0.0; });
+    };
+    if (!beyond(-1.0)) {
+        above = polygon;
+        return;
+    }
+    if (!beyond(1.0)) {
+        below = polygon;
+        return;
+    }
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         const Point& a = polygon[i];
         const Point& b = polygon[(i + 1) % polygon.size()];
@@ -155,28 +170,25 @@ double Cross(const Point& a, const Point& b, const Point& c) {
     return (b.st[0] - a.st[0]) * (c.st[1] - b.st[1]) - (b.st[1] - a.st[1]) * (c.st[0] - b.st[0]);
 }
 
-// Whether the polygon is convex in its coordinates, turning once around,
-// and its positions follow its coordinates in one plane (as a triangle's
-// always do): then its pieces are the pieces of the polygon as drawn.
+// Whether the polygon is strictly convex in its coordinates, turning once
+// around (no corner on a line with its neighbours, none repeated), and its
+// positions follow its coordinates in one plane (as a triangle's always
+// do): then its pieces are the pieces of the polygon as drawn.
 bool CutWhole(const Polygon& polygon) {
     if (polygon.size() == 3) return true;
     const std::size_t n = polygon.size();
     double turning = 0.0;
-    int sign = 0;
+    const double first = Cross(polygon[0], polygon[1], polygon[2]);
     for (std::size_t i = 0; i < n; ++i) {
         const Point& a = polygon[i];
         const Point& b = polygon[(i + 1) % n];
         const Point& c = polygon[(i + 2) % n];
         const double cross = Cross(a, b, c);
+        if (!(cross * first > 0.0)) return false;
         const double dot = (b.st[0] - a.st[0]) * (c.st[0] - b.st[0]) + (b.st[1] - a.st[1]) * (c.st[1] - b.st[1]);
-        if (cross != 0.0) {
-            const int turn = cross > 0.0 ? 1 : -1;
-            if (sign != 0 && turn != sign) return false;
-            sign = turn;
-        }
         turning += std::atan2(cross, dot);
     }
-    if (sign == 0 || std::abs(std::abs(turning) - 2.0 * std::numbers::pi) > 1e-6) return false;
+    if (std::abs(std::abs(turning) - 2.0 * std::numbers::pi) > 1e-6) return false;
 
     // The positions as a function of the coordinates, from the first three
     // corners, must give every other corner.
@@ -212,7 +224,8 @@ struct Piece {
 
 // Cuts a convex polygon along every line of both axes: first into strips
 // along s, then each strip along t, so that two strips that share an edge
-// cut it at the same points.
+// cut it at the same points. Stops once there are more than kMostPieces
+// pieces: the polygon is refused then.
 void CutConvex(const Polygon& polygon, const std::array<AxisCuts, 2>& cuts, std::vector<Piece>& pieces) {
     Polygon below;
     Polygon above;
@@ -230,8 +243,10 @@ void CutConvex(const Polygon& polygon, const std::array<AxisCuts, 2>& cuts, std:
             SplitPolygon(part, 1, cuts[1].lines[j], below, above);
             if (!below.empty()) pieces.push_back({below, pieceS, j});
             part.swap(above);
+            if (static_cast<long long>(pieces.size()) > kMostPieces) return;
         }
         if (!part.empty()) pieces.push_back({std::move(part), pieceS, cuts[1].lines.size()});
+        if (static_cast<long long>(pieces.size()) > kMostPieces) return;
     }
 }
 
@@ -404,7 +419,8 @@ std::string SplitMeshRepeats(models::Mesh& mesh, const RepeatTexture& texture, R
             CutConvex(polygon, cuts, pieces);
         } else {
             // Triangle by triangle of the fan that the polygon is drawn as.
-            for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+            for (std::size_t i = 1; i + 1 < polygon.size() && static_cast<long long>(pieces.size()) <= kMostPieces;
+                 ++i) {
                 CutConvex({polygon[0], polygon[i], polygon[i + 1]}, cuts, pieces);
             }
         }

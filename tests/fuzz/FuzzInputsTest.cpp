@@ -32,6 +32,7 @@ const Target kTargets[] = {
     {"link_set", CheckLinkSet},
     {"image_readers", CheckImageReaders},
     {"tim_conversion", CheckTimConversion},
+    {"split_repeats", CheckSplitRepeats},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

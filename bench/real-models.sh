@@ -99,7 +99,7 @@ while read -r model; do
     mkdir -p "$out"
     shown=${model#"$models"/}
     shown=${shown#"$work"/}
-    set -- export "$model" -o "$out/model.rsd" --make-tims --link
+    set -- export "$model" -o "$out/model.rsd" --make-tims --link -v
     if [ "$textures_option" = 1 ]; then
         for folder in $(find "$(dirname "$model")" -mindepth 1 -type d \
             \( -iname '*texture*' -o -iname '*image*' -o -iname '*tex' \) 2>/dev/null); do
@@ -121,7 +121,9 @@ while read -r model; do
         done
         if "$kestrix" "$@" >"$out/check.out" 2>&1; then
             status=tmd
-            message=$(tail -n 1 "$out/check.out")
+            # What the road did: the pictures it scaled, the polygons it cut.
+            message="$(tail -n 1 "$out/check.out")$(grep -c 'scaled from' "$out/export.out" |
+                sed -e 's/^0$//' -e 's/^..*$/; & pictures scaled/')$(sed -n 's/^texture repeats: /; /p' "$out/export.out")"
         else
             status="check failed"
             message=$(grep -m 1 'error' "$out/check.out")

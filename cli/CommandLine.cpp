@@ -52,11 +52,16 @@ constexpr Option kExportOptions[] = {
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
     {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
     {"--vertex-colours", "", "write the model's vertex colours: its coloured polygons unlit and gouraud-coloured"},
+    {"--fit", "SIZE", "scale the model so that the largest side of its bounding box is SIZE (not with --scale)"},
+    {"--texture-size", "N", "with --make-tims: scale pictures down so that no side passes N pixels (default 256)"},
+    {"--as-is", "", "with --make-tims or --link: the model as read, without the console road's passes"},
 };
 
 constexpr Option kInfoOptions[] = {
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
     {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
+    {"--fit", "SIZE", "scale the model so that the largest side of its bounding box is SIZE (not with --scale)"},
+    {"--as-is", "", "the model as read, without the console road's passes"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -196,16 +201,30 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
     return RunExportRequest(request);
 }
 
-// --scale F: a finite number above 0, the whole argument.
+// A finite number above 0, the whole argument.
+std::optional<double> ParsePositive(const std::string& value) {
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(number) || !(number > 0.0)) return std::nullopt;
+    return number;
+}
+
+// --scale F and --fit SIZE, each a positive number; one or the other.
 std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, prepare::Settings& settings) {
     const std::string* value = arguments.Value("--scale");
-    if (value == nullptr) return {};
-    char* end = nullptr;
-    const double scale = std::strtod(value->c_str(), &end);
-    if (value->empty() || *end != '\0' || !std::isfinite(scale) || !(scale > 0.0)) {
-        return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    const std::string* fit = arguments.Value("--fit");
+    if (value != nullptr && fit != nullptr) {
+        return std::string(subcommand) + ": --fit and --scale exclude each other: give one";
     }
-    settings.scale = scale;
+    if (fit != nullptr) {
+        const std::optional<double> size = ParsePositive(*fit);
+        if (!size) return std::string(subcommand) + ": --fit takes a positive number, not " + *fit;
+        settings.fit = *size;
+    }
+    if (value == nullptr) return {};
+    const std::optional<double> scale = ParsePositive(*value);
+    if (!scale) return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    settings.scale = *scale;
     return {};
 }
 
@@ -234,6 +253,8 @@ int RunInfoSubcommand(const ParsedArguments& arguments) {
     if (const std::string error = ParseMaxPolygons(arguments, "info", settings); !error.empty()) {
         return UsageError(error, "info");
     }
+    // Info shows the model as the console road leaves it, unless --as-is.
+    settings.road = arguments.Has("--as-is") ? prepare::Road::AsRead : prepare::Road::Console;
     return RunModelInfo(arguments.operands[0], settings);
 }
 
@@ -340,7 +361,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     request.link = arguments.Has("--link");
     request.quadrangles = arguments.Has("--quads");
     request.makeTims = arguments.Has("--make-tims");
-    for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map"}) {
+    for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map", "--texture-size"}) {
         if (!request.makeTims && arguments.Value(option) != nullptr) {
             return std::string("export: ") + option + " needs --make-tims";
         }
@@ -356,9 +377,30 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }
 
+// The console road: taken with --make-tims or --link, unless --as-is;
+// --texture-size sets how far pictures are fitted.
+static std::string ParseRoadOptions(const ParsedArguments& arguments, ExportRequest& request) {
+    const bool asIs = arguments.Has("--as-is");
+    if (asIs && !request.makeTims && !request.link) {
+        return "export: --as-is needs --make-tims or --link: without them the export takes the model as read";
+    }
+    request.prepare.road = (request.makeTims || request.link) && !asIs ? prepare::Road::Console : prepare::Road::AsRead;
+    const std::string* size = arguments.Value("--texture-size");
+    if (size == nullptr) return {};
+    if (asIs) return "export: --texture-size fits the pictures, which --as-is leaves as they are: give one";
+    char* end = nullptr;
+    const long pixels = std::strtol(size->c_str(), &end, 10);
+    if (size->empty() || *end != '\0' || pixels < 1 || pixels > images::kTexturePageSide) {
+        return "export: --texture-size takes a number of pixels from 1 to 256, not " + *size;
+    }
+    request.prepare.textureSize = static_cast<int>(pixels);
+    return {};
+}
+
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
     if (std::string error = ParseMaxPolygons(arguments, "export", request.prepare); !error.empty()) return error;
+    if (std::string error = ParseRoadOptions(arguments, request); !error.empty()) return error;
     return ParseScale(arguments, "export", request.prepare);
 }
 

@@ -95,12 +95,14 @@ ModelSummary SummarizeModel(msModel* model) {
     return summary;
 }
 
-void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures) {
+void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures,
+                  const prepare::RepeatSplits& splits) {
     const std::size_t textureCount = textures ? summary.timPaths.size() : 0;
     std::printf("wrote %s, %s, %s and %s: %s, %s, %s\n", paths[0].c_str(), paths[1].c_str(), paths[2].c_str(),
                 paths[3].c_str(), Counted(summary.meshes, "mesh", "meshes").c_str(),
                 Counted(summary.polygons, "polygon", "polygons").c_str(),
                 Counted(static_cast<long long>(textureCount), "texture", "textures").c_str());
+    if (splits.polygons > 0) std::printf("%s\n", DescribeRepeatSplits(splits).c_str());
 }
 
 // The first file among paths that is the same file as one of the inputs.
@@ -225,42 +227,6 @@ int FindExportTextures(const ExportRequest& request, models::Model& model, std::
     return kExitDone;
 }
 
-// --make-tims: plans the TIM images of the model's textures in the
-// descriptor's folder and points the textures there, so that the plug-in
-// probes those images and the .rsd names files beside it.
-tim::TimSet PlanExportTims(const ExportRequest& request, const std::vector<TextureFound>& found, models::Model& model) {
-    std::vector<tim::TextureInput> textures;
-    for (const models::Material& material : model.materials) {
-        const std::string& texture = material.diffuseTexture;
-        if (texture.empty() ||
-            std::any_of(textures.begin(), textures.end(),
-                        [&texture](const tim::TextureInput& input) { return input.path == texture; }))
-            continue;
-        // A picture held inside the model file is decoded from its bytes.
-        const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture);
-        // A TIM image found away from the texture's path with .tim is copied.
-        const auto lookup = std::find_if(found.begin(), found.end(),
-                                         [&texture](const TextureFound& entry) { return entry.path == texture; });
-        textures.push_back({texture,
-                            embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>(),
-                            lookup != found.end() ? lookup->tim : std::string()});
-    }
-    std::error_code error;
-    const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
-    if (error) {
-        tim::TimSet set;
-        set.error = request.outputPath + ": its folder cannot be found: " + error.message();
-        return set;
-    }
-    tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
-    if (!set.error.empty()) return set;
-    for (models::Material& material : model.materials) {
-        if (!material.diffuseTexture.empty())
-            material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
-    }
-    return set;
-}
-
 // --make-tims writes the images before the plug-in writes the set, and the
 // map after it: an output that cannot be written stops the export before
 // any file is. Gives the line that says which, or empty.
@@ -327,26 +293,39 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
-    models::Model prepared;
+    prepare::Settings settings = request.prepare;
+    settings.textures = (request.options & OPT_TEXTURES) != 0;
+    settings.timSet = request.timSet;
+    // --make-tims: the images planned in the descriptor's folder, and the
+    // textures pointed at them, before the model is built; written only
+    // once nothing stops the export.
+    if (request.makeTims) {
+        std::error_code error;
+        const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
+        if (error) {
+            ReportError(request.outputPath + ": its folder cannot be found: " + error.message());
+            return kExitFailed;
+        }
+        settings.timFolder = folder.lexically_normal().string();
+    }
+    prepare::PreparedModel prepared;
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles, request.vertexColours)) {
+    if (!ReadPreparedModel(request.modelPath, settings, prepared.model, modelFiles, request.vertexColours)) {
         return kExitUsage;
     }
     std::vector<TextureFound> texturesFound;
-    if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) return failed;
-    // --make-tims: the images planned, and the textures pointed at them,
-    // before the model is built; written only once nothing stops the export.
-    tim::TimSet timSet;
-    if (request.makeTims) {
-        timSet = PlanExportTims(request, texturesFound, prepared);
-        for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
-        if (!timSet.error.empty()) {
-            ReportError(timSet.error);
-            return kExitFailed;
-        }
+    if (const int failed = FindExportTextures(request, prepared.model, texturesFound); failed != kExitDone) {
+        return failed;
     }
-    const std::vector<rsdset::PolygonColours> polygonColours = ListPolygonColours(prepared);
-    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
+    for (const TextureFound& found : texturesFound) {
+        if (!found.tim.empty()) prepared.timsFound[found.path] = found.tim;
+    }
+    if (!PrepareTextures(prepared, settings)) return kExitFailed;
+    const tim::TimSet timSet = std::move(prepared.tims);
+    // After the passes, which may cut polygons: the colours in the order the
+    // plug-in numbers the polygons.
+    const std::vector<rsdset::PolygonColours> polygonColours = ListPolygonColours(prepared.model);
+    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared.model));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
@@ -396,7 +375,7 @@ int RunExportRequest(const ExportRequest& request) {
         if (const int reported = ReportExportTims(request, timSet); reported != kExitDone) return reported;
     }
     const bool textures = (run.options & OPT_TEXTURES) != 0;
-    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
+    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures, prepared.splits);
     if (request.quadrangles) {
         if (const int merged = MergeExportedQuadrangles(run.outputPath, request.verbose); merged != kExitDone) {
             return merged;

@@ -843,11 +843,29 @@ private:
             if (std::string wrong = TexturePathOf(texture, materialLabel, material.diffuseTexture); !wrong.empty()) {
                 return wrong;
             }
+            material.textureWrap = TextureWrapOf(texture);
         }
         mesh.material = int(m_result.materials.size());
         m_materialNumbers[index] = mesh.material;
         m_result.materials.push_back(std::move(material));
         return {};
+    }
+
+    // The texture's sampler (its index already checked): how coordinates
+    // outside 0 to 1 are read, in s and in t. A texture without one, or
+    // with one that the file does not hold, repeats, as glTF's default is.
+    std::array<TextureWrap, 2> TextureWrapOf(int textureIndex) const {
+        const int sampler = m_model.textures[std::size_t(textureIndex)].sampler;
+        if (sampler < 0 || std::size_t(sampler) >= m_model.samplers.size()) {
+            return {TextureWrap::Repeat, TextureWrap::Repeat};
+        }
+        const auto wrapOf = [](int mode) {
+            if (mode == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE) return TextureWrap::ClampToEdge;
+            if (mode == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT) return TextureWrap::MirroredRepeat;
+            return TextureWrap::Repeat;
+        };
+        const tinygltf::Sampler& source = m_model.samplers[std::size_t(sampler)];
+        return {wrapOf(source.wrapS), wrapOf(source.wrapT)};
     }
 
     std::string TexturePathOf(int textureIndex, const std::string& label, std::string& path) {

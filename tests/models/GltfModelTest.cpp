@@ -250,6 +250,36 @@ TEST(GltfModel, ReadsColoursWhereAsked) {
               "mesh \"n\" COLOR_0: accessor 2: is VEC2 where VEC3 is read");
 }
 
+// Each texture's sampler gives its material's wrap in s and t; a texture
+// without one, or with one the file does not hold, repeats. The first
+// material read ("material 1") takes texture 1, "wood" texture 0.
+TEST(GltfModel, TakesTheWrapOfEachTexturesSampler) {
+    using models::TextureWrap;
+    using Wrap = std::array<TextureWrap, 2>;
+    struct WrapCase {
+        const char* textures;
+        Wrap first, wood;
+    };
+    const WrapCase cases[] = {
+        {R"("textures":[{"source":0,"sampler":0},{"source":1,"sampler":1}],
+"samplers":[{"wrapS":33648,"wrapT":33071},{"wrapT":33648}],)",
+         {TextureWrap::Repeat, TextureWrap::MirroredRepeat},
+         {TextureWrap::MirroredRepeat, TextureWrap::ClampToEdge}},
+        {R"("textures":[{"source":0},{"source":1}],)", {}, {}},
+        {R"("textures":[{"source":0,"sampler":7},{"source":1}],"samplers":[{"wrapS":33071}],)", {}, {}},
+    };
+    for (const WrapCase& c : cases) {
+        std::string json = TexturedJson();
+        const std::string plain = R"("textures":[{"source":0},{"source":1}],)";
+        json.replace(json.find(plain), plain.size(), c.textures);
+        const ReadResult result = Read(json);
+        ASSERT_EQ(result.error, "") << c.textures;
+        ASSERT_EQ(result.model.materials.size(), 2u);
+        EXPECT_EQ(result.model.materials[0].textureWrap, c.first) << c.textures;
+        EXPECT_EQ(result.model.materials[1].textureWrap, c.wood) << c.textures;
+    }
+}
+
 // A .glb: the buffer in its BIN chunk, the image in a bufferView of it.
 std::vector<std::uint8_t> TexturedGlb() {
     Buffer bin;

@@ -399,7 +399,10 @@ TEST_F(ModelProgram, SimplifiesToThePolygonBudget) {
     EXPECT_EQ(info.err,
               "kestrix: model/terrain.obj: --max-polygons 20: 128 triangles simplified to 30, not 20: the "
               "simplifier cannot go further without tearing the model's borders and seams; error 30.58% of "
-              "the model's size\n");
+              "the model's size\n"
+              // info shows the model as the console road leaves it, so its size is weighed too.
+              "kestrix: model/terrain.obj: the model's largest side is 8 units, under 64: the console holds "
+              "positions as 16-bit integers, so its shape would be lost to rounding; export with --scale 128\n");
     EXPECT_EQ(info.exitCode, 0);
 }
 

@@ -74,7 +74,7 @@ constexpr Option kPreviewOptions[] = {
     {"--display", "WxH", "console: the display area, up to 1024x512 (default 320x240)"},
     {"--zoom", "N", "console: each pixel drawn as N x N in the image, 1 to 8 (default 2)"},
     {"--no-dither", "", "console: draw without the GPU's dithering"},
-    {"--projection", "H", "console: the projection distance, 1 to 65535 (default 512)"},
+    {"--projection", "H", "console: the projection distance, 1 to 16383 (default 512)"},
     {"--offset", "X,Y", "console: where the view's centre falls on the display (default its centre)"},
     {"--light", "X,Y,Z", "console: the light's direction: x right, y down, z away (default 1,1,1.5)"},
     {"--light-colour", "R,G,B", "console: the light's colour, 0-255 each (default 166,166,166)"},
@@ -257,7 +257,7 @@ std::string ParseConsoleView(const ParsedArguments& arguments, preview::PreviewO
     }
     if (const std::string* value = arguments.Value("--projection");
         value && !preview::ParseProjection(*value, view.projection)) {
-        return bad("--projection", "a whole number from 1 to 65535", *value);
+        return bad("--projection", "a whole number from 1 to 16383", *value);
     }
     if (const std::string* value = arguments.Value("--offset");
         value && !preview::ParseScreenOffset(*value, view.offsetX, view.offsetY)) {

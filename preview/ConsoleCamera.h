@@ -22,8 +22,9 @@ inline constexpr int kOrderingTableDepthScale3 = 341;
 inline constexpr int kOrderingTableDepthScale4 = 256;
 
 // The model's far side stands at this depth, well inside the table's, and
-// its near side further out than half the projection distance, where the
-// unit's division overflows. The model is scaled up or down in the rotation
+// its near side, for projection distances up to 16383, further out than
+// half the projection distance, nearer than which the unit's division
+// overflows. The model is scaled up or down in the rotation
 // matrix to get there, by at most the matrix's limit (almost 8): a model
 // smaller than about 1/8 of that comes nearer and loses depth precision, as
 // it would on the console.

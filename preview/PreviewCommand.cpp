@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMaxPreviewSide = 8192;
 constexpr int kMostZoom = 8;
-constexpr int kMostProjection = 65535;
+constexpr int kMostProjection = 16383;
 
 // A whole number from low to high, the whole text.
 bool ParseWhole(std::string_view text, int low, int high, int& value) {

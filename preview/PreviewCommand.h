@@ -16,7 +16,7 @@ bool ParsePreviewSize(std::string_view text, int& width, int& height);
 bool ParseDegrees(std::string_view text, double& value);
 
 // The console preview's: a display "WxH" of 1 to 1024 by 1 to 512 units; a
-// zoom of 1 to 8; a projection distance of 1 to 65535; a screen offset
+// zoom of 1 to 8; a projection distance of 1 to 16383; a screen offset
 // "X,Y" of 0 to 1023 and 0 to 511; a direction "X,Y,Z" of finite numbers,
 // not all 0; a colour "R,G,B" of 0 to 255 each.
 bool ParseDisplaySize(std::string_view text, int& width, int& height);

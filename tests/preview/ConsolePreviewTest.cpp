@@ -160,6 +160,13 @@ TEST(ConsolePreview, FramesTheModelWhateverItsSize) {
         EXPECT_EQ(centre.x, 160);
         EXPECT_EQ(centre.y, 120);
         EXPECT_NEAR(console::Rtps(settings, {0, 0, r}).depth, test.farDepth, 2);
+
+        // At the longest projection distance the near side stays beyond
+        // half of it, where the division would overflow.
+        ConsoleView flattest;
+        flattest.projection = 16383;
+        const console::GteProjection near = console::Rtps(FrameConsoleView(builder.Model(), flattest), {0, 0, minus});
+        EXPECT_FALSE(near.overflow) << near.depth;
     }
 }
 
@@ -310,8 +317,8 @@ TEST(ConsolePreview, ParsesItsOptionValues) {
     EXPECT_TRUE(ParseZoom("8", value));
     EXPECT_FALSE(ParseZoom("9", value));
     EXPECT_FALSE(ParseZoom("0", value));
-    EXPECT_TRUE(ParseProjection("65535", value));
-    EXPECT_FALSE(ParseProjection("65536", value));
+    EXPECT_TRUE(ParseProjection("16383", value));
+    EXPECT_FALSE(ParseProjection("16384", value));
     int x = 0, y = 0;
     EXPECT_TRUE(ParseScreenOffset("1023,511", x, y));
     EXPECT_EQ(x, 1023);

@@ -132,7 +132,7 @@ TEST(Sample, ConsolePreviewOfTheSetIsThatOfItsModel) {
         {{"--smooth", "--console"}, "--console and --smooth cannot both be given"},
         {{"--display", "1025x10"}, "--display takes WxH, 1 to 1024 by 1 to 512, not 1025x10"},
         {{"--zoom", "0"}, "--zoom takes a whole number from 1 to 8, not 0"},
-        {{"--projection", "0"}, "--projection takes a whole number from 1 to 65535, not 0"},
+        {{"--projection", "0"}, "--projection takes a whole number from 1 to 16383, not 0"},
         {{"--offset", "10"}, "--offset takes X,Y, 0 to 1023 and 0 to 511, not 10"},
         {{"--light", "0,0,0"}, "--light takes a direction X,Y,Z, not 0,0,0"},
         {{"--ambient", "1,2,300"}, "--ambient takes R,G,B, 0 to 255 each, not 1,2,300"},

@@ -17,8 +17,9 @@
 #   - kestrix link of the exported set, against reading its files once and
 #     writing the TMD's bytes once, and the same link where no TMD of an
 #     earlier run is to be replaced;
-#   - kestrix preview of the exported set at 512 x 512: the time beyond
-#     kestrix check of the same set, which reads and checks it too;
+#   - kestrix preview --smooth of the exported set at 512 x 512: the time
+#     beyond kestrix check of the same set, which reads and checks it too;
+#   - kestrix preview --console of the set, against its preview --smooth;
 #   - kestrix tim of a 256 x 256 picture to 8 bits, against a program that
 #     only quantizes and remaps it with libimagequant;
 #   - the peak memory of each command on the largest model.
@@ -183,7 +184,7 @@ else
 fi
 
 if Has preview; then
-    time=$(Best "$kestrix" preview "$set" -o "$work/out/large.png" --size 512x512)
+    time=$(Best "$kestrix" preview "$set" -o "$work/out/large.png" --smooth --size 512x512)
     # The set draws warnings (too many polygons for the linker), so check
     # exits 1.
     checkTime=$(hyperfineOptions=--ignore-failure Best "$kestrix" check "$set")
@@ -191,6 +192,8 @@ if Has preview; then
         printf "%-34s %8.2f ms   check alone %7.2f ms   drawing %6.2f ms, target 60 ms%s\n",
             "preview large.rsd 512x512", time, check, time - check, (time - check <= 60 ? "" : "  MISSED")
     }'
+    console=$(Best "$kestrix" preview "$set" -o "$work/out/large-console.png" --console)
+    Line "preview --console large.rsd" "$console" "$time" "preview --smooth 512x512" 2
 else
     echo "preview large.rsd: not there (no preview command in this build)"
 fi
@@ -227,7 +230,8 @@ if [ -x /usr/bin/time ]; then
     Memory "memory: export large.ms3d" "$kestrix" export "$work/large.ms3d" -o "$work/out/large.rsd"
     Memory "memory: info large.ms3d" "$kestrix" info "$work/large.ms3d"
     Has check && Memory "memory: check large.rsd" sh -c "\"$kestrix\" check \"$set\" || [ \$? -eq 1 ]"
-    Has preview && Memory "memory: preview large.rsd" "$kestrix" preview "$set" -o "$work/out/large.png"
+    Has preview && Memory "memory: preview large.rsd" "$kestrix" preview "$set" -o "$work/out/large.png" --smooth
+    Has preview && Memory "memory: preview --console large.rsd" "$kestrix" preview "$set" -o "$work/out/large.png"
     Has link && Memory "memory: link large.rsd" "$kestrix" link "$set" -o "$work/out/large.tmd"
 else
     echo "memory: /usr/bin/time not found (Debian package \"time\")"

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -79,6 +80,17 @@ constexpr Option kPreviewOptions[] = {
     {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
     {"--yaw", "DEG", "turns the model about its vertical axis (default 0)"},
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
+    {"--console", "", "draw as the console does: fixed point, an ordering table, its GPU (the default)"},
+    {"--smooth", "", "draw with a depth buffer in 24-bit colour instead; --size is for it"},
+    {"--display", "WxH", "console: the display area, up to 1024x512 (default 320x240)"},
+    {"--zoom", "N", "console: each pixel drawn as N x N in the image, 1 to 8 (default 2)"},
+    {"--no-dither", "", "console: draw without the GPU's dithering"},
+    {"--projection", "H", "console: the projection distance, 1 to 16383 (default 512)"},
+    {"--offset", "X,Y", "console: where the view's centre falls on the display (default its centre)"},
+    {"--light", "X,Y,Z", "console: the light's direction: x right, y down, z away (default 1,1,1.5)"},
+    {"--light-colour", "R,G,B", "console: the light's colour, 0-255 each (default 166,166,166)"},
+    {"--ambient", "R,G,B", "console: the ambient colour on lit faces (default 89,89,89)"},
+    {"--packets", "FILE", "console: write the GPU command words it draws, little-endian"},
 };
 
 constexpr Option kLinkOptions[] = {
@@ -274,11 +286,70 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
     return check::RunCheck(options);
 }
 
+// The options that only one of preview's renderers takes.
+constexpr std::string_view kSmoothOnly[] = {"--size"};
+constexpr std::string_view kConsoleOnly[] = {"--display", "--zoom",    "--no-dither", "--projection",  "--offset",
+                                             "--light",   "--ambient", "--packets",   "--light-colour"};
+
+std::string ParseConsoleView(const ParsedArguments& arguments, preview::PreviewOptions& options) {
+    preview::ConsoleView& view = options.console;
+    const auto bad = [](std::string_view option, std::string_view what, const std::string& value) {
+        return std::string("preview: ").append(option).append(" takes ").append(what).append(", not ").append(value);
+    };
+    if (const std::string* value = arguments.Value("--display");
+        value && !preview::ParseDisplaySize(*value, view.width, view.height)) {
+        return bad("--display", "WxH, 1 to 1024 by 1 to 512", *value);
+    }
+    if (const std::string* value = arguments.Value("--zoom"); value && !preview::ParseZoom(*value, view.zoom)) {
+        return bad("--zoom", "a whole number from 1 to 8", *value);
+    }
+    if (const std::string* value = arguments.Value("--projection");
+        value && !preview::ParseProjection(*value, view.projection)) {
+        return bad("--projection", "a whole number from 1 to 16383", *value);
+    }
+    if (const std::string* value = arguments.Value("--offset");
+        value && !preview::ParseScreenOffset(*value, view.offsetX, view.offsetY)) {
+        return bad("--offset", "X,Y, 0 to 1023 and 0 to 511", *value);
+    }
+    if (const std::string* value = arguments.Value("--light");
+        value && !preview::ParseDirection(*value, view.lightDirection)) {
+        return bad("--light", "a direction X,Y,Z", *value);
+    }
+    for (const auto& [option, colour] :
+         {std::pair{"--light-colour", &view.lightColour}, std::pair{"--ambient", &view.ambient}}) {
+        const std::string* value = arguments.Value(option);
+        if (value && !preview::ParseColour(*value, *colour)) return bad(option, "R,G,B, 0 to 255 each", *value);
+    }
+    if (arguments.Has("--no-dither")) view.dither = preview::ConsoleDither::Off;
+    if (const std::string* value = arguments.Value("--packets")) {
+        if (value->empty()) return "preview: --packets takes a file name";
+        options.packetsPath = *value;
+    }
+    view.yawDegrees = options.view.yawDegrees;
+    view.pitchDegrees = options.view.pitchDegrees;
+    return {};
+}
+
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
     preview::PreviewOptions options;
     preview::PreviewView& view = options.view;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
+    if (arguments.Has("--console") && arguments.Has("--smooth")) {
+        return UsageError("preview: --console and --smooth cannot both be given", "preview");
+    }
+    const bool smooth = arguments.Has("--smooth");
+    options.renderer = smooth ? preview::PreviewRenderer::Smooth : preview::PreviewRenderer::Console;
+    for (const std::string_view option :
+         smooth ? std::span<const std::string_view>(kConsoleOnly) : std::span<const std::string_view>(kSmoothOnly)) {
+        if (!arguments.Has(option) && arguments.Value(option) == nullptr) continue;
+        return UsageError(
+            smooth ? std::string("preview: ").append(option).append(" is for the console preview, not --smooth")
+                   : std::string("preview: ")
+                         .append(option)
+                         .append(" is for --smooth; the console's picture is --display times --zoom"),
+            "preview");
+    }
     if (const std::string* size = arguments.Value("--size");
         size && !preview::ParsePreviewSize(*size, view.width, view.height)) {
         return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
@@ -289,6 +360,11 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
         if (value != nullptr && !preview::ParseDegrees(*value, *degrees)) {
             return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
                               "preview");
+        }
+    }
+    if (!smooth) {
+        if (const std::string error = ParseConsoleView(arguments, options); !error.empty()) {
+            return UsageError(error, "preview");
         }
     }
     options.modelPath = arguments.operands[0];

@@ -83,7 +83,7 @@ std::string CheckSplitRepeats(FuzzInput input);
 
 // A TMD model, then, behind each kTimSeparator, a TIM image: what the
 // reader takes, check checks with the images that parse, and preview draws
-// whole, at the size asked for.
+// whole, at the size asked for, smooth and as the console draws it.
 std::string CheckTmdModel(FuzzInput input);
 
 // The bytes as the console GPU's command words, little-endian: whatever

@@ -1,5 +1,7 @@
 #include "preview/ConsoleCamera.h"
 
+#include "preview/Rasterizer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,19 +18,7 @@ constexpr double kOne = 4096.0;
 // The largest factor a 4.12 matrix entry holds.
 constexpr double kMostScale = 32767.0 / kOne;
 
-using Matrix = std::array<std::array<double, 3>, 3>;
-
-// The model's turn, as the smooth preview's: yaw about the y axis, then
-// pitch about the x axis.
-Matrix Turn(double yawDegrees, double pitchDegrees) {
-    const double yaw = yawDegrees * std::numbers::pi / 180.0;
-    const double pitch = pitchDegrees * std::numbers::pi / 180.0;
-    const double cy = std::cos(yaw);
-    const double sy = std::sin(yaw);
-    const double cp = std::cos(pitch);
-    const double sp = std::sin(pitch);
-    return {{{cy, 0.0, sy}, {sp * sy, cp, -sp * cy}, {-cp * sy, sp, cp * cy}}};
-}
+using Matrix = ViewTurn;
 
 std::int16_t Fixed(double value) {
     return static_cast<std::int16_t>(std::clamp(std::lround(value * kOne), -32768L, 32767L));
@@ -103,7 +93,7 @@ console::GteSettings FrameConsoleView(const consoleformats::TmdModel& model, con
     const double viewRadius = std::min(kFramedFarDepth / (distance + 1.0), kMostScale * radius);
     const double scale = viewRadius / radius;
 
-    const Matrix turn = Turn(view.yawDegrees, view.pitchDegrees);
+    const Matrix turn = TurnOfView(view.yawDegrees, view.pitchDegrees);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) settings.rotation[row][column] = Fixed(turn[row][column] * scale);
     }

@@ -272,15 +272,15 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
     // index out of range: the triangles before it are numbered first, so that
     // a fault among them is the one reported, as when they are taken in turn.
     std::size_t numbered = 0;
+    while (numbered < group.triangleIndices.size() && group.triangleIndices[numbered] < file.TriangleCount()) {
+        ++numbered;
+    }
     std::uint16_t firstVertex = 0xFFFF;
     std::uint16_t lastVertex = 0;
-    for (; numbered < group.triangleIndices.size(); ++numbered) {
-        const std::uint16_t triangleIndex = group.triangleIndices[numbered];
-        if (triangleIndex >= file.TriangleCount()) break;
-        for (const std::uint16_t vertexIndex : file.TriangleVertexIndices(triangleIndex)) {
-            firstVertex = std::min(firstVertex, vertexIndex);
-            lastVertex = std::max(lastVertex, vertexIndex);
-        }
+    for (std::size_t i = 0; i < numbered; ++i) {
+        const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(group.triangleIndices[i]);
+        firstVertex = std::min({firstVertex, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
+        lastVertex = std::max({lastVertex, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
     }
 
     firstVertex = std::min(firstVertex, lastVertex);
@@ -375,7 +375,15 @@ std::string DescribeMaterial(std::size_t index, const Ms3dMaterial& source, cons
 // Checks every triangle's vertex indices, then describes the materials and
 // the meshes. The error names the element at fault but not the file.
 std::string DescribeMs3dModel(const Ms3dFile& file, const std::filesystem::path& modelFolder, Model& model) {
+    // The largest index first, in a loop without branches: a well-formed
+    // file passes on that alone, and only one with an index out of range is
+    // searched for the first.
+    std::uint16_t largest = 0;
     for (std::size_t i = 0; i < file.TriangleCount(); ++i) {
+        const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(i);
+        largest = std::max({largest, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
+    }
+    for (std::size_t i = 0; largest >= file.VertexCount() && i < file.TriangleCount(); ++i) {
         const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(i);
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const std::uint16_t vertexIndex = vertexIndices[corner];

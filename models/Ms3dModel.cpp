@@ -1,6 +1,7 @@
 #include "models/Ms3dModel.h"
 
 #include "base/Text.h"
+#include "base/Workers.h"
 #include "models/Ms3dFile.h"
 #include "models/TexturePath.h"
 #include "platform/modellib/HostModel.h"
@@ -58,16 +59,22 @@ std::uint32_t HashOf(const Key& key) {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+// A model of fewer corners is numbered on one thread: starting the helper
+// threads takes some 0.2 ms here, about as long as numbering that many.
+constexpr std::size_t kCornersForThreads = 65536;
+
 // An open-addressing table of numbers whose keys the caller keeps. Each slot
 // holds a number with its key's hash, so that a probe looks at a key only
 // where the hashes agree, and the table grows without looking at any. It is
 // kept at most half full, so that probes stay short.
 class NumberTable {
 public:
+    // Takes the memory that Start(expected) will need.
+    void Reserve(std::size_t expected) { m_slots.reserve(SizeFor(expected)); }
+
     // Empties the table, with space for about expected numbers.
     void Start(std::size_t expected) {
-        std::size_t size = kFirstSize;
-        while (size < 2 * expected) size *= 2;
+        const std::size_t size = SizeFor(expected);
         m_count = 0;
         m_mask = size - 1;
         m_slots.clear();
@@ -93,6 +100,12 @@ public:
 
 private:
     static constexpr std::size_t kFirstSize = 1024;
+
+    static std::size_t SizeFor(std::size_t expected) {
+        std::size_t size = kFirstSize;
+        while (size < 2 * expected) size *= 2;
+        return size;
+    }
 
     struct Slot {
         std::uint32_t number = kNone;
@@ -137,6 +150,15 @@ public:
         std::uint32_t normal;
         std::uint32_t newVertex;  // 1: a vertex first seen, whose position the caller adds
     };
+
+    // Takes the memory that Start will need for the same group.
+    void Reserve(std::uint16_t firstVertex, std::uint16_t lastVertex, std::size_t vertices) {
+        const std::size_t span = static_cast<std::size_t>(lastVertex - firstVertex) + 1;
+        m_recent.reserve(span);
+        m_fileVertices.reserve(vertices);
+        m_seams.Reserve(0);
+        m_normals.Reserve(span);
+    }
 
     // A group at file vertices from firstVertex to lastVertex, whose
     // vertices and normals are expected to number about as given, numbered
@@ -256,41 +278,64 @@ std::size_t ExpectedNormals(std::size_t span, std::size_t triangles) {
     return std::min(3 * triangles, std::max(span, triangles) + span / 4 + 64);
 }
 
-// One mesh from one group. A vertex is a file vertex with the texture
-// coordinates of a corner that uses it, and a normal is a corner normal;
-// both are shared where their bits agree, in order of first use.
-std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNumbering& numbering, Mesh& mesh) {
+// The triangles of a group that are numbered, up to its first triangle
+// index out of range, and the span of file vertices they use: the triangles
+// before a fault are numbered first, so that a fault among them is the one
+// reported, as when they are taken in turn. With the vertices and normals
+// expected of them.
+struct GroupSpan {
+    std::size_t numbered = 0;
+    std::uint16_t firstVertex = 0;
+    std::uint16_t lastVertex = 0;
+    std::size_t vertices = 0;
+    std::size_t normals = 0;
+};
+
+GroupSpan SpanOf(const Ms3dFile& file, const Ms3dGroup& group) {
+    GroupSpan span;
+    while (span.numbered < group.triangleIndices.size() &&
+           group.triangleIndices[span.numbered] < file.TriangleCount()) {
+        ++span.numbered;
+    }
+    std::uint16_t firstVertex = 0xFFFF;
+    std::uint16_t lastVertex = 0;
+    for (std::size_t i = 0; i < span.numbered; ++i) {
+        const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(group.triangleIndices[i]);
+        firstVertex = std::min({firstVertex, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
+        lastVertex = std::max({lastVertex, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
+    }
+    span.firstVertex = std::min(firstVertex, lastVertex);
+    span.lastVertex = lastVertex;
+    const std::size_t fileVertices = static_cast<std::size_t>(span.lastVertex - span.firstVertex) + 1;
+    span.vertices = ExpectedVertices(fileVertices, span.numbered);
+    span.normals = ExpectedNormals(fileVertices, span.numbered);
+    return span;
+}
+
+// The mesh's memory for the vertices and normals expected, and for every
+// corner.
+void ReserveMesh(const GroupSpan& span, Mesh& mesh) {
+    mesh.positions.reserve(span.vertices);
+    mesh.texcoords.reserve(span.vertices);
+    mesh.normals.reserve(span.normals);
+    mesh.corners.reserve(3 * span.numbered);
+    mesh.cornerCounts.reserve(span.numbered);
+}
+
+// One mesh from one group, whose memory ReserveMesh has taken. A vertex is a
+// file vertex with the texture coordinates of a corner that uses it, and a
+// normal is a corner normal; both are shared where their bits agree, in
+// order of first use.
+std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, const GroupSpan& span,
+                         CornerNumbering& numbering, Mesh& mesh) {
     const Ms3dGroup& group = file.groups[groupIndex];
-    mesh.name = group.name;
     mesh.material = group.materialIndex;
     if (group.materialIndex < -1 || group.materialIndex >= static_cast<int>(file.materials.size())) {
         return GroupLabel(groupIndex, group) + ": material index " + std::to_string(group.materialIndex) +
                " is neither -1 nor one of the " + std::to_string(file.materials.size()) + " materials";
     }
-
-    // The span of file vertices the group uses, up to its first triangle
-    // index out of range: the triangles before it are numbered first, so that
-    // a fault among them is the one reported, as when they are taken in turn.
-    std::size_t numbered = 0;
-    while (numbered < group.triangleIndices.size() && group.triangleIndices[numbered] < file.TriangleCount()) {
-        ++numbered;
-    }
-    std::uint16_t firstVertex = 0xFFFF;
-    std::uint16_t lastVertex = 0;
-    for (std::size_t i = 0; i < numbered; ++i) {
-        const std::array<std::uint16_t, 3> vertexIndices = file.TriangleVertexIndices(group.triangleIndices[i]);
-        firstVertex = std::min({firstVertex, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
-        lastVertex = std::max({lastVertex, vertexIndices[0], vertexIndices[1], vertexIndices[2]});
-    }
-
-    firstVertex = std::min(firstVertex, lastVertex);
-    const std::size_t span = static_cast<std::size_t>(lastVertex - firstVertex) + 1;
-    const std::size_t vertices = ExpectedVertices(span, numbered);
-    const std::size_t normals = ExpectedNormals(span, numbered);
-    mesh.positions.reserve(vertices);
-    mesh.texcoords.reserve(vertices);
-    mesh.normals.reserve(normals);
-    numbering.Start(firstVertex, lastVertex, vertices, mesh);
+    const std::size_t numbered = span.numbered;
+    numbering.Start(span.firstVertex, span.lastVertex, span.vertices, mesh);
     mesh.corners.resize(3 * numbered);
     mesh.cornerCounts.assign(numbered, 3);
 
@@ -339,16 +384,39 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, CornerNum
     return {};
 }
 
-// Describes every group's mesh, one after the other, with one numbering
-// whose memory serves them all. Numbering every group of the largest model
-// the format holds takes about a millisecond: on threads that was a fifth
-// less at best, and many times more whenever a thread had to wait for the
-// system.
+// Describes every group's mesh. A large model of several groups has them
+// numbered on the helper threads side by side, each with a numbering of its
+// own, once this thread has taken the memory they need: memory a thread took
+// itself would come from a heap of its own, page by page, rather than from
+// the one backed by huge pages. The error is the first group's that has one,
+// as when the groups are taken in turn. On the largest model this takes a
+// third of the time of numbering the groups one after the other.
 std::string DescribeMeshes(const Ms3dFile& file, std::vector<Mesh>& meshes) {
-    CornerNumbering numbering;
-    for (std::size_t i = 0; i < file.groups.size(); ++i) {
-        std::string error = DescribeMesh(file, i, numbering, meshes[i]);
-        if (!error.empty()) return error;
+    const std::size_t groups = file.groups.size();
+    std::vector<GroupSpan> spans(groups);
+    std::size_t corners = 0;
+    for (std::size_t i = 0; i < groups; ++i) {
+        spans[i] = SpanOf(file, file.groups[i]);
+        corners += 3 * spans[i].numbered;
+        meshes[i].name = file.groups[i].name;
+        ReserveMesh(spans[i], meshes[i]);
+    }
+    if (groups < 2 || corners < kCornersForThreads) {
+        CornerNumbering numbering;
+        for (std::size_t i = 0; i < groups; ++i) {
+            std::string error = DescribeMesh(file, i, spans[i], numbering, meshes[i]);
+            if (!error.empty()) return error;
+        }
+        return {};
+    }
+    std::vector<CornerNumbering> numberings(groups);
+    for (std::size_t i = 0; i < groups; ++i)
+        numberings[i].Reserve(spans[i].firstVertex, spans[i].lastVertex, spans[i].vertices);
+    std::vector<std::string> errors(groups);
+    base::WorkersOfTheRun().Run(
+        groups, [&](std::size_t i) { errors[i] = DescribeMesh(file, i, spans[i], numberings[i], meshes[i]); });
+    for (std::string& error : errors) {
+        if (!error.empty()) return std::move(error);
     }
     return {};
 }

@@ -69,7 +69,7 @@ constexpr std::size_t kCornersForThreads = 65536;
 // kept at most half full, so that probes stay short.
 class NumberTable {
 public:
-    // Takes the memory that Start(expected) will need.
+    // Takes the memory that Start(expected) will need, keeping what it has.
     void Reserve(std::size_t expected) { m_slots.reserve(SizeFor(expected)); }
 
     // Empties the table, with space for about expected numbers.
@@ -151,7 +151,8 @@ public:
         std::uint32_t newVertex;  // 1: a vertex first seen, whose position the caller adds
     };
 
-    // Takes the memory that Start will need for the same group.
+    // Takes the memory that Start will need for the same group, keeping what
+    // it has taken for larger ones.
     void Reserve(std::uint16_t firstVertex, std::uint16_t lastVertex, std::size_t vertices) {
         const std::size_t span = static_cast<std::size_t>(lastVertex - firstVertex) + 1;
         m_recent.reserve(span);
@@ -385,8 +386,8 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, const Gro
 }
 
 // Describes every group's mesh. A large model of several groups has them
-// numbered on the helper threads side by side, each with a numbering of its
-// own, once this thread has taken the memory they need: memory a thread took
+// numbered on the helper threads side by side, each thread with a numbering
+// of its own, once this thread has taken the memory they need: memory a thread took
 // itself would come from a heap of its own, page by page, rather than from
 // the one backed by huge pages. The error is the first group's that has one,
 // as when the groups are taken in turn. On the largest model this takes a
@@ -409,12 +410,21 @@ std::string DescribeMeshes(const Ms3dFile& file, std::vector<Mesh>& meshes) {
         }
         return {};
     }
-    std::vector<CornerNumbering> numberings(groups);
-    for (std::size_t i = 0; i < groups; ++i)
-        numberings[i].Reserve(spans[i].firstVertex, spans[i].lastVertex, spans[i].vertices);
+    // Each thread takes every so many groups in turn, with a numbering of its
+    // own, and stops at its first fault: the groups before the first fault
+    // of all are then numbered, and it is the one reported.
+    const std::size_t threads = std::min(groups, base::WorkersOfTheRun().Threads());
+    std::vector<CornerNumbering> numberings(threads);
+    for (std::size_t i = 0; i < groups; ++i) {
+        numberings[i % threads].Reserve(spans[i].firstVertex, spans[i].lastVertex, spans[i].vertices);
+    }
     std::vector<std::string> errors(groups);
-    base::WorkersOfTheRun().Run(
-        groups, [&](std::size_t i) { errors[i] = DescribeMesh(file, i, spans[i], numberings[i], meshes[i]); });
+    base::WorkersOfTheRun().Run(threads, [&](std::size_t thread) {
+        for (std::size_t i = thread; i < groups; i += threads) {
+            errors[i] = DescribeMesh(file, i, spans[i], numberings[thread], meshes[i]);
+            if (!errors[i].empty()) return;
+        }
+    });
     for (std::string& error : errors) {
         if (!error.empty()) return std::move(error);
     }

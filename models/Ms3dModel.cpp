@@ -387,11 +387,12 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, const Gro
 
 // Describes every group's mesh. A large model of several groups has them
 // numbered on the helper threads side by side, each thread with a numbering
-// of its own, once this thread has taken the memory they need: memory a thread took
-// itself would come from a heap of its own, page by page, rather than from
-// the one backed by huge pages. The error is the first group's that has one,
-// as when the groups are taken in turn. On the largest model this takes a
-// third of the time of numbering the groups one after the other.
+// of its own, once this thread has taken the memory they need: memory that a
+// thread took itself would come from a heap of its own, page by page, rather
+// than from the one backed by huge pages. The error is the first group's
+// that has one, as when the groups are taken in turn. On the largest model
+// this takes about two thirds of the time of numbering the groups one after
+// the other, a third of it the start of the threads.
 std::string DescribeMeshes(const Ms3dFile& file, std::vector<Mesh>& meshes) {
     const std::size_t groups = file.groups.size();
     std::vector<GroupSpan> spans(groups);

@@ -172,8 +172,10 @@ if Has link; then
     "$kestrix" link "$set" -o "$work/out/large.tmd" 2>/dev/null
     written=$(Bytes "$work/out/large.tmd")
     time=$(Best "$kestrix" link "$set" -o "$work/out/large.tmd")
-    # The TIM images the set names, read only.
+    # The TIM images the set names, read only; their paths, in the work
+    # folder, hold no spaces.
     tims=
+    # shellcheck disable=SC2013
     for tim in $(sed -n 's/^TEX\[[0-9]*\]=//p' "$set"); do
         tims="$tims -r $tim"
     done

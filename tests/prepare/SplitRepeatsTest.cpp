@@ -33,7 +33,6 @@ Mesh Quad(float s0, float s1, float t0 = 0.0f, float t1 = 1.0f) {
 struct PieceAcross {
     float left = 0, right = 0;
     float sLeft = 0, sRight = 0;
-    friend bool operator==(const PieceAcross&, const PieceAcross&) = default;
 };
 
 void PrintTo(const PieceAcross& piece, std::ostream* out) {

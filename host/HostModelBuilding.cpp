@@ -3,13 +3,136 @@
 #include "models/PolygonFan.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
 
-MeshDescription DescribeMesh(models::Mesh& mesh) {
+// The plug-in reads a mesh's name into a 32-byte buffer: 31 characters.
+constexpr std::size_t kMaxReadName = 31;
+
+constexpr std::uint32_t kUnnumbered = 0xFFFFFFFF;
+
+bool FitsOneMesh(const models::Mesh& mesh) {
+    return models::FanTriangleCount(mesh.cornerCounts) <= kMaxMeshElements &&
+           mesh.positions.size() <= kMaxMeshElements && mesh.normals.size() <= kMaxMeshElements;
+}
+
+// The name of a mesh's second, third, ... piece: "NAME 2", "NAME 3", ...,
+// the name cut (never within a UTF-8 character) so that the number stays
+// within the characters the plug-in reads, and the groups it writes differ.
+std::string PieceName(const std::string& name, std::size_t piece) {
+    const std::string number = " " + std::to_string(piece);
+    std::size_t kept = std::min(name.size(), kMaxReadName - number.size());
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+    return name.substr(0, kept) + number;
+}
+
+// The numbers of a piece's vertices or normals: the mesh's numbers that the
+// piece uses, in order of first use, and the piece's number of each.
+class PieceNumbers {
+public:
+    explicit PieceNumbers(std::size_t meshCount) : m_pieceNumbers(meshCount, kUnnumbered) {}
+
+    std::uint32_t Number(std::uint32_t meshNumber) {
+        std::uint32_t& number = m_pieceNumbers[meshNumber];
+        if (number == kUnnumbered) {
+            number = static_cast<std::uint32_t>(m_used.size());
+            m_used.push_back(meshNumber);
+        }
+        return number;
+    }
+
+    std::size_t Count() const { return m_used.size(); }
+    const std::vector<std::uint32_t>& Used() const { return m_used; }
+
+    // Forgets the numbers given from count on.
+    void Truncate(std::size_t count) {
+        for (std::size_t i = count; i < m_used.size(); ++i) m_pieceNumbers[m_used[i]] = kUnnumbered;
+        m_used.resize(count);
+    }
+
+private:
+    std::vector<std::uint32_t> m_pieceNumbers;  // by the mesh's number
+    std::vector<std::uint32_t> m_used;          // by the piece's number
+};
+
+// A mesh that the model library cannot hold whole, in consecutive pieces in
+// polygon order: each piece takes whole polygons while its triangles,
+// vertices and normals stay within kMaxMeshElements, and numbers its own
+// vertices and normals in order of first use. A polygon that alone needs
+// more is a piece of its own, described as it is for BuildModel to refuse.
+void DescribeMeshPieces(models::Mesh& mesh, std::vector<MeshDescription>& meshes) {
+    PieceNumbers vertices(mesh.positions.size());
+    PieceNumbers normals(mesh.normals.size());
+    std::size_t pieces = 0;
+    std::size_t trianglesLeft = models::FanTriangleCount(mesh.cornerCounts);
+    MeshDescription described;
+    const auto close = [&] {
+        described.name = pieces == 0 ? mesh.name : PieceName(mesh.name, pieces + 1);
+        described.materialIndex = mesh.material;
+        described.vertices.reserve(vertices.Count());
+        for (const std::uint32_t vertex : vertices.Used()) {
+            const std::array<float, 3>& position = mesh.positions[vertex];
+            const std::array<float, 2>& texcoord = mesh.texcoords[vertex];
+            described.vertices.push_back({position[0], position[1], position[2], texcoord[0], texcoord[1]});
+        }
+        described.normals.reserve(normals.Count());
+        for (const std::uint32_t normal : normals.Used()) described.normals.push_back(mesh.normals[normal]);
+        meshes.push_back(std::move(described));
+        described = MeshDescription{};
+        described.triangles.reserve(std::min(trianglesLeft, kMaxMeshElements));
+        vertices.Truncate(0);
+        normals.Truncate(0);
+        ++pieces;
+    };
+    described.triangles.reserve(std::min(trianglesLeft, kMaxMeshElements));
+    const models::Corner* corners = mesh.corners.data();
+    std::size_t first = 0;
+    for (const std::uint32_t count : mesh.cornerCounts) {
+        const std::size_t triangles = count < 3 ? 0 : count - 2;
+        const std::size_t verticesBefore = vertices.Count();
+        const std::size_t normalsBefore = normals.Count();
+        const auto number = [&] {
+            for (std::size_t i = first; i < first + count; ++i) {
+                vertices.Number(corners[i].vertex);
+                normals.Number(corners[i].normal);
+            }
+        };
+        number();
+        const bool fits = described.triangles.size() + triangles <= kMaxMeshElements &&
+                          vertices.Count() <= kMaxMeshElements && normals.Count() <= kMaxMeshElements;
+        if (!fits && verticesBefore > 0) {
+            vertices.Truncate(verticesBefore);
+            normals.Truncate(normalsBefore);
+            close();
+            number();
+        }
+        // Past 16 bits only in a piece that BuildModel refuses by its count.
+        const auto numbersOf = [&](const models::Corner& corner) {
+            return std::pair{static_cast<std::uint16_t>(vertices.Number(corner.vertex)),
+                             static_cast<std::uint16_t>(normals.Number(corner.normal))};
+        };
+        for (std::size_t i = 1; i + 1 < count; ++i) {
+            const auto [va, na] = numbersOf(corners[first]);
+            const auto [vb, nb] = numbersOf(corners[first + i]);
+            const auto [vc, nc] = numbersOf(corners[first + i + 1]);
+            described.triangles.push_back({{va, vb, vc}, {na, nb, nc}});
+        }
+        trianglesLeft -= triangles;
+        first += count;
+    }
+    close();
+}
+
+// A mesh that the model library holds whole: its vertices and normals as
+// numbered.
+MeshDescription DescribeWholeMesh(models::Mesh& mesh) {
     MeshDescription described;
     described.name = std::move(mesh.name);
     described.materialIndex = mesh.material;
@@ -43,10 +166,18 @@ MeshDescription DescribeMesh(models::Mesh& mesh) {
             add(corners[a], corners[b], corners[c]);
         });
     }
+    return described;
+}
+
+void DescribeMesh(models::Mesh& mesh, std::vector<MeshDescription>& meshes) {
+    if (FitsOneMesh(mesh)) {
+        meshes.push_back(DescribeWholeMesh(mesh));
+    } else {
+        DescribeMeshPieces(mesh, meshes);
+    }
     // Given back at once, so that the next mesh's arrays take the memory
     // just read rather than fresh pages.
     mesh = models::Mesh{};
-    return described;
 }
 
 }  // namespace
@@ -54,7 +185,7 @@ MeshDescription DescribeMesh(models::Mesh& mesh) {
 ModelDescription DescribeHostModel(models::Model&& model) {
     ModelDescription description;
     description.meshes.reserve(model.meshes.size());
-    for (models::Mesh& mesh : model.meshes) description.meshes.push_back(DescribeMesh(mesh));
+    for (models::Mesh& mesh : model.meshes) DescribeMesh(mesh, description.meshes);
     description.materials.reserve(model.materials.size());
     for (models::Material& material : model.materials) {
         description.materials.push_back(

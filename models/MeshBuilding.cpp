@@ -23,10 +23,6 @@ bool IsFinite(std::span<const float> values) {
     return true;
 }
 
-std::string TooMany(const std::string& label, std::size_t count, const char* what) {
-    return label + ": needs " + std::to_string(count) + " " + what + ", more than the 65535 a mesh can hold";
-}
-
 using Sum = std::array<double, 3>;
 
 // Twice the triangle's area along its normal: the cross product of two edges.
@@ -86,9 +82,7 @@ void KeyNumbers::Grow() {
 std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCorner> corners,
                                std::span<const std::uint32_t> polygonCorners,
                                std::span<const std::uint32_t> cornerCounts, const std::string& label, Mesh& mesh) {
-    using host::kMaxMeshElements;
     const std::size_t triangleCount = cornerCounts.empty() ? polygonCorners.size() / 3 : FanTriangleCount(cornerCounts);
-    if (triangleCount > kMaxMeshElements) return TooMany(label, triangleCount, "triangles");
     if (cornerCounts.empty()) {
         m_triangleCounts.assign(polygonCorners.size() / 3, 3);
         cornerCounts = m_triangleCounts;
@@ -149,9 +143,10 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
     // A closed mesh has about half as many vertices as triangles.
     m_vertexNumbers.Clear(triangleCount / 2 + 1);
     m_normalNumbers.Clear(triangleCount / 2 + 1);  // file normals, then made ones above 2^32
-    // No more vertices or normals than corners met: memory for those once.
-    const std::size_t most =
-        std::min({polygonCorners.size(), sharedCorners ? corners.size() : polygonCorners.size(), kMaxMeshElements + 1});
+    // No more vertices or normals than corners met, and seldom more than one
+    // host mesh holds: memory for those once; a larger mesh's arrays grow.
+    const std::size_t most = std::min(
+        {polygonCorners.size(), sharedCorners ? corners.size() : polygonCorners.size(), host::kMaxMeshElements + 1});
     mesh.positions.reserve(most);
     mesh.texcoords.reserve(most);
     if (!source.colours.empty()) mesh.colours.reserve(most);
@@ -221,8 +216,6 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
         numbers = {last.vertexNumber, last.normalNumber};
         if (sharedCorners) m_cornerNumbers[index] = numbers;
     }
-    if (mesh.positions.size() > kMaxMeshElements) return TooMany(label, mesh.positions.size(), "vertices");
-    if (mesh.normals.size() > kMaxMeshElements) return TooMany(label, mesh.normals.size(), "normals");
     return {};
 }
 

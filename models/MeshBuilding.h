@@ -91,8 +91,8 @@ public:
     // gets the normalized sum of the area-weighted face normals of the
     // mesh's triangles (the polygons' fans) at its position, one such normal
     // per position. Refuses positions and texture coordinates that are not
-    // finite and meshes that hold more than the host's mesh can; the error
-    // starts with label.
+    // finite; the error starts with label. A mesh of any size is kept: the
+    // host splits one that its meshes cannot hold.
     std::string Build(const MeshSource& source, std::span<const MeshCorner> corners,
                       std::span<const std::uint32_t> polygonCorners, std::span<const std::uint32_t> cornerCounts,
                       const std::string& label, Mesh& mesh);

@@ -246,20 +246,22 @@ TEST(ObjModel, RefusesMalformedFilesNamingTheElement) {
     }
 }
 
-// A mesh over 65535 vertices is refused by name; one of exactly 65535 is not.
-TEST(ObjModel, RefusesMeshesLargerThanAMeshHolds) {
-    for (const int vertices : {65535, 65536}) {
+// A mesh of more vertices or triangles than one host mesh holds is read
+// whole: the host splits it.
+TEST(ObjModel, KeepsMeshesLargerThanAMeshHolds) {
+    for (const int vertices : {65535, 65536, 3 * 65536}) {
+        SCOPED_TRACE(vertices);
         std::string obj = "g big\n";
         for (int i = 0; i < vertices; ++i) obj += "v " + std::to_string(i) + " 0 0\n";
-        for (int i = 1; i + 2 <= vertices; i += 3) {
+        int triangles = 0;
+        for (int i = 1; i + 2 <= vertices; ++i, ++triangles) {
             obj += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
         }
-        if (vertices % 3 != 0) obj += "f " + std::to_string(vertices) + " 1 2\n";
         const ReadResult result = Read(obj);
-        EXPECT_EQ(result.error, vertices == 65535
-                                    ? ""
-                                    : "mesh \"big\": needs 65536 vertices, more than the 65535 a mesh can "
-                                      "hold");
+        EXPECT_EQ(result.error, "");
+        ASSERT_EQ(result.model.meshes.size(), 1u);
+        EXPECT_EQ(result.model.meshes[0].positions.size(), std::size_t(vertices));
+        EXPECT_EQ(result.model.meshes[0].cornerCounts.size(), std::size_t(triangles));
     }
 }
 

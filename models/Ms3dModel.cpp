@@ -4,7 +4,6 @@
 #include "base/Workers.h"
 #include "models/Ms3dFile.h"
 #include "models/TexturePath.h"
-#include "platform/modellib/HostModel.h"
 
 #include <algorithm>
 #include <bit>
@@ -36,10 +35,6 @@ bool IsFinite(std::span<const float> values) {
         if (!std::isfinite(value)) return false;
     }
     return true;
-}
-
-std::string TooMany(const std::string& group, std::size_t count, const char* what) {
-    return group + ": needs " + std::to_string(count) + " " + what + ", more than the 65535 a mesh can hold";
 }
 
 using Key = std::array<std::uint32_t, 3>;  // vertex: file vertex, bits of s and t; normal: bits of x, y, z
@@ -373,14 +368,6 @@ std::string DescribeMesh(const Ms3dFile& file, std::size_t groupIndex, const Gro
         return GroupLabel(groupIndex, group) + ": triangle index " + std::to_string(group.triangleIndices[numbered]) +
                " (entry " + std::to_string(numbered) + ") out of range (" + std::to_string(file.TriangleCount()) +
                " triangles)";
-    }
-    // The host's mesh holds no more: refused here, naming the group, in the
-    // order the groups are read.
-    if (mesh.positions.size() > host::kMaxMeshElements) {
-        return TooMany(GroupLabel(groupIndex, group), mesh.positions.size(), "vertices");
-    }
-    if (mesh.normals.size() > host::kMaxMeshElements) {
-        return TooMany(GroupLabel(groupIndex, group), mesh.normals.size(), "normals");
     }
     return {};
 }

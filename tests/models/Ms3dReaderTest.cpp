@@ -235,9 +235,11 @@ TEST(Ms3dReader, LoadsWhatTheRefusalsLeaveAlone) {
 }
 
 // A mesh needs one vertex per distinct corner: 21846 triangles with three
-// corners each on one file vertex, differing in s, need 65538.
-TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
+// corners each on one file vertex, differing in s, need 65538, more than
+// one host mesh holds; the reader keeps them all, and the host splits them.
+TEST(Ms3dReader, KeepsMeshesOfMoreThan65535VerticesOrNormals) {
     for (const bool normals : {false, true}) {
+        SCOPED_TRACE(normals ? "normals" : "vertices");
         sample::Model model;
         model.vertices = {{{0, 0, 0}}};
         sample::Group group{"big", {}, -1};
@@ -255,9 +257,10 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
             group.triangles.push_back(i);
         }
         model.groups = {group};
-        EXPECT_EQ(Describe(model).error,
-                  normals ? "group 0 \"big\": needs 65538 normals, more than the 65535 a mesh can hold"
-                          : "group 0 \"big\": needs 65538 vertices, more than the 65535 a mesh can hold");
+        const ReadResult result = Describe(model);
+        EXPECT_EQ(result.error, "");
+        ASSERT_EQ(result.model.meshes.size(), 1u);
+        EXPECT_EQ(normals ? result.model.meshes[0].normals.size() : result.model.meshes[0].positions.size(), 65538u);
     }
 }
 

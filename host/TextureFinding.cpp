@@ -1,5 +1,6 @@
 #include "host/TextureFinding.h"
 
+#include "fileio/ExistsAsNamed.h"
 #include "fileio/FilesIgnoringCase.h"
 #include "fileio/FolderOf.h"
 #include "plugin/PathNames.h"
@@ -12,9 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Under its name as given: on Windows a file in another letter case stands
+// at the path too, but is then looked for below, so that the .rsd names it
+// as it is on disk, as on every system.
 bool Stands(const std::string& path) {
-    std::error_code error;
-    return fs::exists(path, error);
+    return fileio::ExistsAsNamed(path);
 }
 
 // The texture path whose TIM image, as the plug-in names it, is tim: tim's

@@ -1,5 +1,6 @@
 #include "rsdset/FileLookup.h"
 
+#include "fileio/ExistsAsNamed.h"
 #include "fileio/FilesIgnoringCase.h"
 
 #include <cerrno>
@@ -53,7 +54,9 @@ bool IsFile(const std::filesystem::path& path) {
 std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, const std::string& name) {
     if (name.empty()) return std::nullopt;
     std::filesystem::path exact = folder / name;
-    if (IsFile(exact)) return exact;
+    // As named, letter case included: on Windows the system opens a file in
+    // another case too, which is then found below by its name on disk.
+    if (IsFile(exact) && fileio::ExistsAsNamed(exact)) return exact;
     // The first of those that differ in letter case, in byte order of
     // their names, so that the same one is found on every system.
     const std::vector<std::filesystem::path> found = fileio::FilesIgnoringCase(folder.empty() ? "." : folder, name);

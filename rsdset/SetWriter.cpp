@@ -98,6 +98,22 @@ std::string WithoutPath(const std::string& error, const std::string& path) {
     return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
 }
 
+// The text with the line ends of the plug-in's files, which it writes in
+// text mode: CR LF on Windows, LF elsewhere.
+std::string WithLineEndsOfThePlugIn(std::string text) {
+#ifdef _WIN32
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 8);
+    for (const char character : text) {
+        if (character == '\n') lines.push_back('\r');
+        lines.push_back(character);
+    }
+    return lines;
+#else
+    return text;
+#endif
+}
+
 }  // namespace
 
 std::string MakeDescriptorText(const RsdSet& set) {
@@ -222,10 +238,10 @@ bool WriteRsdSet(const RsdSet& set, const std::string& path, base::Diagnostics& 
     };
     // The companions first, so that the descriptor is there only once they are.
     const File files[] = {
-        {(folder / FileNameOf(set.ply.name)).string(), MakePlyText(set.ply)},
-        {(folder / FileNameOf(set.mat.name)).string(), MakeMatText(set.mat)},
-        {(folder / FileNameOf(set.grp.name)).string(), MakeGrpText(set.grp)},
-        {path, MakeDescriptorText(set)},
+        {(folder / FileNameOf(set.ply.name)).string(), WithLineEndsOfThePlugIn(MakePlyText(set.ply))},
+        {(folder / FileNameOf(set.mat.name)).string(), WithLineEndsOfThePlugIn(MakeMatText(set.mat))},
+        {(folder / FileNameOf(set.grp.name)).string(), WithLineEndsOfThePlugIn(MakeGrpText(set.grp))},
+        {path, WithLineEndsOfThePlugIn(MakeDescriptorText(set))},
     };
     for (const File& file : files) {
         std::string error;

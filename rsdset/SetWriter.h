@@ -1,6 +1,8 @@
 // Writes an RSD set's four files from the set as it is held, in the layout
 // that the export plug-in writes: its comment lines, "%f" numbers of floats,
-// two blanks after a material line's polygon numbers. A set that the plug-in
+// two blanks after a material line's polygon numbers, and by WriteRsdSet its
+// line ends (CR LF on Windows, where the plug-in writes in text mode; the
+// texts below end their lines in LF everywhere). A set that the plug-in
 // exported, read and written again, gives its files back byte for byte; the
 // passes that change a set after the export read it, change it, and write it
 // with WriteRsdSet.

@@ -5,14 +5,19 @@
 # build: the sample and a model of 64770 triangles exported under all
 # sixteen sets of options; `tim` on pictures of every format and kind at
 # each depth; `export --make-tims --link` on the sample's models and
-# pictures; and preview, link, vram, check and info on what those made. Every
-# file must be the Linux build's byte for byte (text files but for their
-# line ends and the folder separators of their paths), every message and
-# exit code the same. Both builds are Release builds with warnings as
-# errors. Builds and installs nothing else: scripts/setup.sh installs the
-# cross compiler and Wine and builds the static libraries for Windows. Runs
-# Wine in a fresh prefix of its own with the null display driver, every call
-# with a time limit, and stops the prefix's server at the end.
+# pictures; preview, link, vram, check and info on what those made; and the
+# console road (pictures fitted and halved, texture repeats cut, textures
+# found in another letter case or with --textures, --texture-size, --fit,
+# --as-is), quadrangles (export and link --quads), the polygon budget
+# (--max-polygons on export and info) and vertex colours on the models of
+# their tests, made by tests/windows/MakeRoadModels.cpp. Every file must be
+# the Linux build's byte for byte (text files but for their line ends and
+# the folder separators of their paths), every message and exit code the
+# same. Both builds are Release builds with warnings as errors. Builds and
+# installs nothing else: scripts/setup.sh installs the cross compiler and
+# Wine and builds the static libraries for Windows. Runs Wine in a fresh
+# prefix of its own with the null display driver, every call with a time
+# limit, and stops the prefix's server at the end.
 #
 #   scripts/windows-test.sh              build and test
 #   scripts/windows-test.sh --picture F  also take a picture of the real dialog
@@ -328,6 +333,104 @@ if [[ -x $bin/kestrix.exe ]]; then
     check_both preview-sample preview "$work/linux/ship/set0/ship.rsd" -o out/view.png --smooth --size 200x150 \
         --yaw -40
     check_both preview-console-sample preview "$work/linux/ship/set0/ship.rsd" -o out/view.png --yaw -40
+
+    # The models of the tests of the console road, the quadrangles, the
+    # polygon budget and the vertex colours (tests/windows/MakeRoadModels.cpp
+    # says which), each kind in a folder of its own, its model in model/;
+    # beside them the model of 64770 triangles, and the sets of the
+    # quadrangles' tests with a TIM image each (square's named in capitals,
+    # which link finds ignoring letter case).
+    road=$work/road
+    mkdir -p "$road"
+    "$linux_build/bin/kestrix_make_road_models" "$road" || fail "cannot make the models of the console road"
+    mkdir -p "$road/grid/model" "$road/sets"
+    cp "$grid"/grid.ms3d "$grid"/grid.tim "$road/grid/model"/
+    for set in square strip cube; do
+        cp -R "$root/tests/rsdset/data/$set" "$road/sets"/
+        cp "$root/samples/sail.tim" "$road/sets/$set/$set.tim"
+    done
+    mv "$road/sets/square/square.tim" "$road/sets/square/SQUARE.TIM"
+    # check_both in a fresh copy of the folder of the kind given second.
+    road_both() {
+        local name=$1 kind=$2
+        shift 2
+        rm -rf "${compare:?}/$name"
+        mkdir -p "$compare/$name"
+        cp -R "$road/$kind/." "$compare/$name"/
+        check_both "$name" "$@"
+        count=$((count + 1))
+    }
+    # The same for a command line that fails on Linux with the exit code
+    # given first: the same code, messages and files (those written before
+    # the failure) on Windows.
+    road_fails() {
+        local status=$1 name=$2 kind=$3
+        shift 3
+        rm -rf "${compare:?}/$name"
+        mkdir -p "$compare/$name"
+        cp -R "$road/$kind/." "$compare/$name"/
+        run_both "$name" "$@"
+        [[ $(cat "$compare/$name/linux.status") == "$status" ]] ||
+            fail "kestrix $*: exit $(cat "$compare/$name/linux.status") on Linux, not $status:" \
+                "$(cat "$compare/$name/linux.stderr")"
+        compare_runs "$name" "$@"
+        count=$((count + 1))
+    }
+
+    echo "== kestrix.exe on the console road against the Linux build: pictures fitted, repeats cut, textures found"
+    count=0
+    road_both road-fit fit export model/m.obj -o out/m.rsd --make-tims --link --vram-map out/map.png
+    road_both road-fit-64 fit export model/m.obj -o out/m.rsd --make-tims --link --texture-size 64
+    road_both road-fit-1000 fit export model/m.obj -o out/m.rsd --make-tims --link --fit 1000
+    road_fails 1 road-fit-as-is fit export model/m.obj -o out/m.rsd --make-tims --as-is
+    road_both road-halve halve export model/m.obj -o out/m.rsd --make-tims --link --bpp 16 --vram-from 768 \
+        --vram-map out/map.png
+    road_fails 1 road-halve-full halve export model/m.obj -o out/m.rsd --make-tims --link --bpp 16 --vram-from 1020
+    road_both road-repeat repeat export model/m.obj -o out/m.rsd --make-tims --link -v
+    road_both road-repeat-16 repeat export model/m.obj -o out/m.rsd --make-tims --link --bpp 16 -v
+    road_fails 2 road-repeat-as-is repeat export model/m.obj -o out/m.rsd --make-tims --link --as-is -v
+    road_both road-repeat-info repeat info model/m.obj
+    road_both road-samplers samplers export model/samplers.gltf -o out/s.rsd --make-tims --link -v
+    for made in road-fit road-repeat road-samplers; do
+        tims=()
+        for image in "$compare/$made/linux"/*.tim; do
+            tims+=(--tim "../$made/linux/$(basename "$image")")
+        done
+        tmd=$(basename "$compare/$made/linux"/*.tmd)
+        check_both "preview-$made" preview "../$made/linux/$tmd" "${tims[@]}" -o out/view.png --smooth --size 160x120 --yaw 20 \
+            --pitch -15
+        check_both "check-$made" check "../$made/linux/$tmd" "${tims[@]}"
+        count=$((count + 2))
+    done
+    road_both road-case case export model/chair.obj -o out/chair.rsd --make-tims --link
+    road_both road-case-tims case-tims export model/chair.obj -o out/chair.rsd --link
+    road_both road-case-info case-tims info model/chair.obj
+    road_both road-textures textures export model/chair.obj -o out/chair.rsd --make-tims --textures pics
+    road_both road-textures-link textures export model/chair.obj -o out/chair.rsd --link --textures tims
+    echo "$count command lines: every TIM image, set, TMD model, map, preview, message and exit code as on Linux"
+
+    echo "== kestrix.exe on lighter models against the Linux build: quadrangles, a polygon budget, vertex colours"
+    count=0
+    road_both quads-sphere sphere export model/sphere.obj -o out/sphere.rsd --make-tims --link --quads -v
+    road_both quads-grid grid export model/grid.ms3d -o out/grid.rsd --link --quads -v
+    road_both quads-link-sets sets link square/square.rsd strip/strip.rsd cube/cube.rsd --quads -v -o out/sets.tmd
+    check_both quads-link-ship link "$work/linux/ship/set0/ship.rsd" --quads -v -o out/ship.tmd
+    count=$((count + 1))
+    road_both budget-terrain terrain export model/terrain.obj -o out/terrain.rsd --max-polygons 100 --link -v
+    road_both budget-terrain-info terrain info model/terrain.obj --max-polygons 20
+    road_both budget-sphere sphere export model/sphere.obj -o out/sphere.rsd --make-tims --link --max-polygons 300 \
+        --quads --fit 1000 -v
+    road_both budget-sphere-info sphere info model/sphere.obj --max-polygons 300
+    road_both budget-grid grid export model/grid.ms3d -o out/grid.rsd --link --max-polygons 4000 -v
+    road_both budget-grid-info grid info model/grid.ms3d --max-polygons 4000
+    road_both colours-painted painted-tim export model/painted.obj -o out/painted.rsd --vertex-colours
+    road_both colours-painted-road painted export model/painted.obj -o out/painted.rsd --vertex-colours --make-tims \
+        --link
+    road_both colours-tinted tinted export model/tinted.gltf -o out/tinted.rsd --vertex-colours --link
+    road_both colours-sphere sphere export model/sphere.obj -o out/sphere.rsd --vertex-colours --max-polygons 300 \
+        --make-tims --link
+    road_both colours-ignored tinted export model/tinted.gltf -o out/tinted.rsd
+    echo "$count command lines: every set, TIM image, TMD model, message and exit code as on Linux"
     echo "$compared files compared in all: each as on Linux"
 
     echo "== A missing TIM image"

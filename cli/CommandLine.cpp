@@ -46,6 +46,8 @@ constexpr Option kExportOptions[] = {
     {"--vram-from", "X", "with --make-tims: place images and palettes right of column X"},
     {"--vram-map", "MAP.png", "with --make-tims: draw video memory as the set fills it"},
     {"--textures", "DIR", "with --make-tims or --link: look for textures in DIR too, ignoring case; repeatable"},
+    {"--tim", "IMAGE.tim",
+     "the TIM image of the next texture, in the order the model first uses them; one per texture"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
@@ -302,7 +304,9 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
                                  "--quads", "--make-tims"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
-        if (arguments.Value("--textures") != nullptr) return "export: --textures needs -o OUT";
+        for (const char* option : {"--textures", "--tim"}) {
+            if (arguments.Value(option) != nullptr) return std::string("export: ") + option + " needs -o OUT";
+        }
         return {};
     }
     if (output->empty()) return "export: -o needs a file name";
@@ -327,6 +331,13 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     request.textureFolders = arguments.Values("--textures");
     if (!request.textureFolders.empty() && !request.makeTims && !request.link) {
         return "export: --textures needs --make-tims or --link";
+    }
+    request.tims = arguments.Values("--tim");
+    if (!request.tims.empty()) {
+        if (request.makeTims) return "export: --tim gives the TIM images that --make-tims would make: give one of them";
+        if ((request.options & OPT_TEXTURES) == 0) return "export: --tim needs textures: leave out --no-textures";
+        if (!request.textureFolders.empty())
+            return "export: --tim gives every texture's TIM image: leave out --textures";
     }
     return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }

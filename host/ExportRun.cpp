@@ -221,6 +221,29 @@ int FindExportTextures(const ExportRequest& request, models::Model& model, std::
     return kExitDone;
 }
 
+// --tim: each distinct texture, in the order of first use, pointed at its
+// given TIM image, so that the plug-in probes that image and the .rsd names
+// it as given. Gives kExitDone, or kExitUsage when the counts differ
+// (reported).
+int UseGivenTims(const ExportRequest& request, models::Model& model) {
+    std::vector<std::string> textures;
+    for (models::Material& material : model.materials) {
+        std::string& texture = material.diffuseTexture;
+        if (texture.empty()) continue;
+        auto known = std::find(textures.begin(), textures.end(), texture);
+        if (known == textures.end()) known = textures.insert(known, texture);
+        const auto index = static_cast<std::size_t>(known - textures.begin());
+        texture = index < request.tims.size() ? request.tims[index] : std::string();
+    }
+    if (textures.size() != request.tims.size()) {
+        ReportError(request.modelPath + ": the model uses " +
+                    Counted(static_cast<long long>(textures.size()), "texture", "textures") + ", and --tim gives " +
+                    Counted(static_cast<long long>(request.tims.size()), "image", "images"));
+        return kExitUsage;
+    }
+    return kExitDone;
+}
+
 // --make-tims: plans the TIM images of the model's textures in the
 // descriptor's folder and points the textures there, so that the plug-in
 // probes those images and the .rsd names files beside it.
@@ -314,7 +337,11 @@ int RunExportRequest(const ExportRequest& request) {
     std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
     if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
     std::vector<TextureFound> texturesFound;
-    if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) return failed;
+    if (!request.tims.empty()) {
+        if (const int failed = UseGivenTims(request, prepared); failed != kExitDone) return failed;
+    } else if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) {
+        return failed;
+    }
     // --make-tims: the images planned, and the textures pointed at them,
     // before the model is built; written only once nothing stops the export.
     tim::TimSet timSet;

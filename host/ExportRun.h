@@ -28,6 +28,10 @@ struct ExportRequest {
     tim::TimSetSettings timSet;
     std::string vramMapPath;                  // with makeTims: a picture of video memory, when not empty
     std::vector<std::string> textureFolders;  // --textures: where else textures are looked for, on the road
+    // --tim: the TIM image of each distinct texture, in the order the model
+    // first uses them, read and named by the .rsd in place of the one beside
+    // the texture; empty: the textures' own.
+    std::vector<std::string> tims;
 };
 
 // Types the output path into the file-name box (it has the focus when the

@@ -8,14 +8,19 @@
 #include "tim/TimCommand.h"
 #include "vram/VramCommand.h"
 
+#include "host/ChildProcess.h"
 #include "host/ExportRun.h"
 #include "host/ModelInfo.h"
 #include "host/PlugInList.h"
+#include "host/ProgramIdentity.h"
+#include "host/ProjectExporter.h"
 #include "host/Report.h"
+#include "project/BuildCommand.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #ifndef KESTRIX_VERSION
@@ -96,6 +101,13 @@ constexpr Option kTimOptions[] = {
     {"--clut", "X,Y", "the palette's first colour (default below the image; x a multiple of 16)"},
 };
 
+constexpr Option kBuildOptions[] = {
+    {"-j", "N", "build N models at once (default: as many as the machine has cores)"},
+    {"--relayout", "", "place every TIM image afresh instead of where the last build put it"},
+    {"--clean", "", "remove what the builds of the project made, and nothing else"},
+    {"--init", "", "write a commented starter project file listing the models in the folder"},
+};
+
 constexpr Option kVramOptions[] = {
     {"-o", "MAP.png", "the PNG image to write", true},
     {"--display", "WxH", "the display mode, kept at the left over the whole height (default 320x240)"},
@@ -109,6 +121,7 @@ int RunCheckSubcommand(const ParsedArguments& arguments);
 int RunPreviewSubcommand(const ParsedArguments& arguments);
 int RunTimSubcommand(const ParsedArguments& arguments);
 int RunVramSubcommand(const ParsedArguments& arguments);
+int RunBuildSubcommand(const ParsedArguments& arguments);
 
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
@@ -131,6 +144,9 @@ constexpr Subcommand kSubcommands[] = {
      RunTimSubcommand},
     {"vram", "TIM...", 1, "Draw where TIM images stand in video memory, into a PNG image; exit 1 when any overlap",
      kVramOptions, RunVramSubcommand, nullptr, true},
+    {"build", "[PROJECT.toml]", 0,
+     "Build every model of a project file (default kestrix.toml) into one video memory, remaking only what changed",
+     kBuildOptions, RunBuildSubcommand, nullptr, true},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -288,6 +304,24 @@ int RunVramSubcommand(const ParsedArguments& arguments) {
         display = *parsed;
     }
     return vram::RunVramCommand(arguments.operands, *output, display);
+}
+
+// Each model is exported by the program itself, in a child process.
+int RunBuildSubcommand(const ParsedArguments& arguments) {
+    project::BuildCommand command;
+    const std::string error =
+        project::ParseBuildCommand(arguments.operands, arguments.values, arguments.flags, command);
+    if (!error.empty()) return UsageError(error, "build");
+    const std::filesystem::path program = ProgramFile();
+    if (command.action == project::BuildAction::Build) {
+        if (program.empty()) {
+            ReportError("build: cannot tell the program's own file, which exports each model");
+            return kExitFailed;
+        }
+        command.programVersion = IdentifyProgram(KESTRIX_VERSION);
+    }
+    ProjectExporter exporter(program);
+    return project::RunBuildCommand(command, exporter);
 }
 
 }  // namespace

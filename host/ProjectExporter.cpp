@@ -189,8 +189,9 @@ void AddOutput(const std::string& output, base::Severity severity, base::Diagnos
     }
 }
 
-}  // namespace
-
+// The arguments after the program's name of a model's export: its options,
+// -o the set's descriptor in the job's folder, a --tim for each TIM image,
+// and the model, after "--" whatever its name.
 std::vector<std::string> ExportArguments(const project::ExportJob& job) {
     const project::ExportSettings& settings = job.model->settings;
     std::vector<std::string> arguments{"export", "-o", Shown(fs::path(job.folder) / (job.model->name + ".rsd"))};
@@ -204,6 +205,8 @@ std::vector<std::string> ExportArguments(const project::ExportJob& job) {
     arguments.insert(arguments.end(), {"--", job.model->path});
     return arguments;
 }
+
+}  // namespace
 
 project::ModelPlan ProjectExporter::PlanModel(const project::ModelEntry& entry) {
     project::ModelPlan plan;

@@ -11,8 +11,6 @@
 #include "project/ModelExporter.h"
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace host {
 
@@ -29,9 +27,5 @@ public:
 private:
     std::filesystem::path m_program;
 };
-
-// The arguments after the program's name of a model's export: its options,
-// -o the set's descriptor in folder, and a --tim for each TIM image.
-std::vector<std::string> ExportArguments(const project::ExportJob& job);
 
 }  // namespace host

@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <map>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,38 @@ constexpr const char* kThreeModels =
     "[models]\nship = \"models/ship.ms3d\"\nraft = \"models/raft.obj\"\n"
     "flag = \"models/flag.obj\"\n";
 
+// "12 ms" and "1.4 s" as "N ms".
 std::string WithoutDurations(const std::string& text) {
-    static const std::regex duration("[0-9]+(\\.[0-9])? (ms|s)\\b");
-    return std::regex_replace(text, duration, "N ms");
+    std::string shown;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        const bool number = end > i && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
+        std::size_t unit = end;
+        if (number && unit + 1 < text.size() && text[unit] == '.' &&
+            std::isdigit(static_cast<unsigned char>(text[unit + 1])))
+            unit += 2;
+        const std::string_view rest = std::string_view(text).substr(unit);
+        const std::size_t length = rest.starts_with(" ms") ? 3 : rest.starts_with(" s") ? 2 : 0;
+        const bool ends =
+            length > 0 && (rest.size() == length || !std::isalnum(static_cast<unsigned char>(rest[length])));
+        if (number && ends) {
+            shown += "N ms";
+            i = unit + length;
+        } else if (end > i) {
+            shown.append(text, i, end - i);
+            i = end;
+        } else {
+            shown += text[i++];
+        }
+    }
+    return shown;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 class BuildProgram : public ::testing::Test {
@@ -175,8 +204,8 @@ TEST_F(BuildProgram, AnAddedModelKeepsTheOthersPlaces) {
     const std::map<std::string, std::string> before = Files();
     fs::copy_file(Path("models/deck.png"), Path("models/hull.png"));
     Append("models/hull.png", "another picture of the same size");
-    Write("models/hull.obj", std::regex_replace(std::string(kRaftObj), std::regex("raft"), "hull"));
-    Write("models/hull.mtl", std::regex_replace(std::string(kRaftMtl), std::regex("deck"), "hull"));
+    Write("models/hull.obj", Replaced(kRaftObj, "raft", "hull"));
+    Write("models/hull.mtl", Replaced(kRaftMtl, "deck", "hull"));
     Write("kestrix.toml", std::string("[models]\nhull = \"models/hull.obj\"\n") + (kThreeModels + 9));
     const ProgramRun run = Build();
     EXPECT_EQ(WithoutDurations(run.out),

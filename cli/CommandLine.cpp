@@ -188,7 +188,8 @@ void PrintHelp() {
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
     std::printf(
         "Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model\n"
-        "(check: 0 no errors, 1 warnings with --strict, 2 errors).\n");
+        "(check: 0 no errors, 1 warnings with --strict, 2 errors; build: 1 a model failed, 2 a project file\n"
+        "with errors).\n");
 }
 
 // A usage error points to the help that shows the right usage: the

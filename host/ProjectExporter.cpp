@@ -28,8 +28,10 @@ base::Diagnostic Error(std::string message) {
     return {base::Severity::Error, "", 0, std::move(message)};
 }
 
-base::Diagnostic Warning(std::string message) {
-    return {base::Severity::Warning, "", 0, std::move(message)};
+// A warning of the TIM images' making, worded as `export --make-tims`
+// words its own.
+base::Diagnostic Warning(const std::string& message) {
+    return {base::Severity::Warning, "", 0, "warning: " + message};
 }
 
 // A path as messages show it: from the current folder where it lies below

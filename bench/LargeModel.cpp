@@ -1,6 +1,9 @@
 #include "bench/LargeModel.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -85,6 +88,93 @@ bool WriteLargeModelTims(const std::string& textureFolder) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr) return false;
         const bool written = std::fwrite(tim.data(), 1, tim.size(), file) == tim.size();
+        if (std::fclose(file) != 0 || !written) return false;
+    }
+    return true;
+}
+
+namespace {
+
+constexpr int kPictureSize = 256;
+
+// Smooth noise from 0 to 1: a hash at the corners of each unit square,
+// blended between them.
+double Noise(double x, double y) {
+    const auto corner = [](int i, int j) {
+        std::uint32_t hash = static_cast<std::uint32_t>(i) * 374761393u + static_cast<std::uint32_t>(j) * 668265263u;
+        hash = (hash ^ (hash >> 13)) * 1274126177u;
+        return static_cast<double>((hash ^ (hash >> 16)) & 0xFFFF) / 65535.0;
+    };
+    const int i = static_cast<int>(std::floor(x));
+    const int j = static_cast<int>(std::floor(y));
+    const double fx = x - i, fy = y - j;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double top = corner(i, j) + sx * (corner(i + 1, j) - corner(i, j));
+    const double bottom = corner(i, j + 1) + sx * (corner(i + 1, j + 1) - corner(i, j + 1));
+    return top + sy * (bottom - top);
+}
+
+// Four octaves of it, from 0 to 1.
+double Grain(double x, double y) {
+    double sum = 0.0, weight = 0.5;
+    for (int octave = 0; octave < 4; ++octave, x *= 2, y *= 2, weight /= 2) sum += weight * Noise(x, y);
+    return sum / 0.9375;
+}
+
+// The colour of texture at (x, y), each channel from 0 to 1.
+std::array<double, 3> PictureColour(int texture, double x, double y) {
+    const double grain = Grain(x / 32.0, y / 32.0);
+    switch (texture) {
+        case 0: {  // wood: rings around a point off the picture, bent by the grain
+            const double rings = 0.5 + 0.5 * std::sin(std::hypot(x + 90.0, y * 0.35 - 40.0) / 5.0 + 6.0 * grain);
+            const double shade = 0.55 + 0.45 * rings;
+            return {0.62 * shade + 0.1 * grain, 0.42 * shade, 0.22 * shade};
+        }
+        case 1: {  // stone: grey with veins and speckles
+            const double vein = std::abs(std::sin((x + y) / 19.0 + 9.0 * grain));
+            const double speck = Noise(x / 2.5, y / 2.5);
+            const double grey = 0.35 + 0.3 * grain + 0.15 * vein + 0.12 * speck;
+            return {grey, grey * 0.97, grey * 0.9 + 0.05 * speck};
+        }
+        default: {  // metal: brushed along x, with a blue sheen and rust spots
+            const double brushed = Noise(x / 64.0, y * 1.7);
+            const double rust = std::max(0.0, Grain(x / 20.0 + 7.0, y / 20.0) - 0.62) * 2.6;
+            const double sheen = 0.55 + 0.25 * brushed + 0.15 * std::sin(y / 40.0);
+            return {sheen + 0.4 * rust, sheen + 0.05 - 0.2 * rust, sheen + 0.12 - 0.45 * rust};
+        }
+    }
+}
+
+}  // namespace
+
+bool WriteLargeModelPictures(const std::string& textureFolder) {
+    // A BMP file: the 14-byte file header, the 40-byte information header,
+    // then rows of blue, green and red bytes from the bottom row up, each
+    // row a multiple of 4 bytes long (768 here).
+    constexpr std::uint32_t kRowBytes = 3 * kPictureSize;
+    constexpr std::uint32_t kPixelBytes = kRowBytes * kPictureSize;
+    const auto put = [](std::vector<unsigned char>& bytes, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    for (int texture = 0; texture < 3; ++texture) {
+        std::vector<unsigned char> bmp{'B', 'M'};
+        put(bmp, 54 + kPixelBytes, 4), put(bmp, 0, 4), put(bmp, 54, 4);
+        put(bmp, 40, 4), put(bmp, kPictureSize, 4), put(bmp, kPictureSize, 4);
+        put(bmp, 1, 2), put(bmp, 24, 2), put(bmp, 0, 4), put(bmp, kPixelBytes, 4);
+        put(bmp, 2835, 4), put(bmp, 2835, 4), put(bmp, 0, 4), put(bmp, 0, 4);
+        for (int row = kPictureSize - 1; row >= 0; --row) {
+            for (int column = 0; column < kPictureSize; ++column) {
+                const std::array<double, 3> colour = PictureColour(texture, column, row);
+                for (int channel = 2; channel >= 0; --channel) {
+                    const double value = std::clamp(colour[static_cast<std::size_t>(channel)], 0.0, 1.0);
+                    bmp.push_back(static_cast<unsigned char>(std::lround(value * 255.0)));
+                }
+            }
+        }
+        const std::string path = textureFolder + "/" + kTextureNames[texture] + ".bmp";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return false;
+        const bool written = std::fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();
         if (std::fclose(file) != 0 || !written) return false;
     }
     return true;

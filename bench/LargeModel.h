@@ -16,3 +16,8 @@ host::ModelDescription MakeLargeModel(const std::string& textureFolder);
 // Writes the three TIM images the model's textures need; false when one
 // cannot be written.
 bool WriteLargeModelTims(const std::string& textureFolder);
+
+// Writes the three pictures the model's textures name, 256 x 256 pixels of
+// 24-bit BMP each, of many colours as photographs of wood, stone and metal
+// have, for export --make-tims to convert; false when one cannot be written.
+bool WriteLargeModelPictures(const std::string& textureFolder);

@@ -9,7 +9,10 @@
 //               triangles: other programs' readers of the format take no
 //               more than 32767 triangles;
 //   large.obj   the largest model as OBJ, with large.mtl;
-//   large.gltf  the largest model as glTF, with large.bin.
+//   large.gltf  the largest model as glTF, with large.bin;
+//   road/       the largest model again, with the pictures its textures name
+//               (wood.bmp, stone.bmp, metal.bmp) in place of TIM images, for
+//               the whole road from the model to a linked TMD.
 // The inputs of bench/whole.sh and bench/memory.sh.
 #include "bench/LargeModel.h"
 #include "fileio/WholeFile.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -238,7 +242,11 @@ int main(int argc, char** argv) {
     std::string gltf;
     std::vector<std::uint8_t> bin;
     LargeModelGltf(large, gltf, bin);
-    if (!WriteFile(folder / "large.ms3d", WithTrailer(LargeModelFile(large))) ||
+    const std::vector<std::uint8_t> largeMs3d = WithTrailer(LargeModelFile(large));
+    std::error_code error;
+    std::filesystem::create_directory(folder / "road", error);
+    if (error || !WriteFile(folder / "large.ms3d", largeMs3d) ||
+        !WriteFile(folder / "road" / "large.ms3d", largeMs3d) || !WriteLargeModelPictures((folder / "road").string()) ||
         !WriteFile(folder / "grid.ms3d", WithTrailer(GridModelFile(255, 127))) ||
         !WriteFile(folder / "half.ms3d", WithTrailer(GridModelFile(127, 127))) ||
         !WriteFile(folder / "large.obj", Bytes(LargeModelObj(large))) ||

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Measures `kestrix link` of the largest model the .ms3d format holds, as a
 # user runs it (one whole process), against a floor measured in the same
-# run: a process that reads the set's four files and writes a file of the
-# model's size once. Each time is the best of the runs, so that a moment of
-# load from other programs counts less. Prints both times and their ratio.
+# run: a process that reads the set's four files, parses their numbers with
+# std::from_chars and writes a file of the model's size once. Each time is
+# the best of the runs, so that a moment of load from other programs counts
+# less. Prints both times and their ratio.
 #
 #   bench/link.sh [build folder] [runs]
 set -eu

@@ -17,11 +17,13 @@
 #include "host/Report.h"
 #include "project/BuildCommand.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #ifndef KESTRIX_VERSION
 #define KESTRIX_VERSION "unknown"
@@ -56,10 +58,18 @@ constexpr Option kExportOptions[] = {
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+    {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
+    {"--vertex-colours", "", "write the model's vertex colours: its coloured polygons unlit and gouraud-coloured"},
+    {"--fit", "SIZE", "scale the model so that the largest side of its bounding box is SIZE (not with --scale)"},
+    {"--texture-size", "N", "with --make-tims: scale pictures down so that no side passes N pixels (default 256)"},
+    {"--as-is", "", "with --make-tims or --link: the model as read, without the console road's passes"},
 };
 
 constexpr Option kInfoOptions[] = {
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
+    {"--max-polygons", "N", "simplify the model to at most N triangles, its borders and seams kept"},
+    {"--fit", "SIZE", "scale the model so that the largest side of its bounding box is SIZE (not with --scale)"},
+    {"--as-is", "", "the model as read, without the console road's passes"},
 };
 
 constexpr Option kPlugInsOptions[] = {
@@ -77,6 +87,17 @@ constexpr Option kPreviewOptions[] = {
     {"--size", "WxH", "its size in pixels, 1 to 8192 each (default 512x512)"},
     {"--yaw", "DEG", "turns the model about its vertical axis (default 0)"},
     {"--pitch", "DEG", "tilts it towards the viewer: positive looks down on it (default 0)"},
+    {"--console", "", "draw as the console does: fixed point, an ordering table, its GPU (the default)"},
+    {"--smooth", "", "draw with a depth buffer in 24-bit colour instead; --size is for it"},
+    {"--display", "WxH", "console: the display area, up to 1024x512 (default 320x240)"},
+    {"--zoom", "N", "console: each pixel drawn as N x N in the image, 1 to 8 (default 2)"},
+    {"--no-dither", "", "console: draw without the GPU's dithering"},
+    {"--projection", "H", "console: the projection distance, 1 to 16383 (default 512)"},
+    {"--offset", "X,Y", "console: where the view's centre falls on the display (default its centre)"},
+    {"--light", "X,Y,Z", "console: the light's direction: x right, y down, z away (default 1,1,1.5)"},
+    {"--light-colour", "R,G,B", "console: the light's colour, 0-255 each (default 166,166,166)"},
+    {"--ambient", "R,G,B", "console: the ambient colour on lit faces (default 89,89,89)"},
+    {"--packets", "FILE", "console: write the GPU command words it draws, little-endian"},
 };
 
 constexpr Option kLinkOptions[] = {
@@ -211,16 +232,47 @@ int RunExportSubcommand(const ParsedArguments& arguments) {
     return RunExportRequest(request);
 }
 
-// --scale F: a finite number above 0, the whole argument.
+// A finite number above 0, the whole argument.
+std::optional<double> ParsePositive(const std::string& value) {
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(number) || !(number > 0.0)) return std::nullopt;
+    return number;
+}
+
+// --scale F and --fit SIZE, each a positive number; one or the other.
 std::string ParseScale(const ParsedArguments& arguments, const char* subcommand, prepare::Settings& settings) {
     const std::string* value = arguments.Value("--scale");
-    if (value == nullptr) return {};
-    char* end = nullptr;
-    const double scale = std::strtod(value->c_str(), &end);
-    if (value->empty() || *end != '\0' || !std::isfinite(scale) || !(scale > 0.0)) {
-        return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    const std::string* fit = arguments.Value("--fit");
+    if (value != nullptr && fit != nullptr) {
+        return std::string(subcommand) + ": --fit and --scale exclude each other: give one";
     }
-    settings.scale = scale;
+    if (fit != nullptr) {
+        const std::optional<double> size = ParsePositive(*fit);
+        if (!size) return std::string(subcommand) + ": --fit takes a positive number, not " + *fit;
+        settings.fit = *size;
+    }
+    if (value == nullptr) return {};
+    const std::optional<double> scale = ParsePositive(*value);
+    if (!scale) return std::string(subcommand) + ": --scale takes a positive number, not " + *value;
+    settings.scale = *scale;
+    return {};
+}
+
+// --max-polygons N: a whole number from 1 to kMaxPolygonBudget, the whole
+// argument.
+constexpr unsigned long kMaxPolygonBudget = 1ul << 30;
+std::string ParseMaxPolygons(const ParsedArguments& arguments, const char* subcommand, prepare::Settings& settings) {
+    const std::string* value = arguments.Value("--max-polygons");
+    if (value == nullptr) return {};
+    unsigned long budget = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), budget);
+    if (value->empty() || error != std::errc() || end != value->data() + value->size() || budget == 0 ||
+        budget > kMaxPolygonBudget) {
+        return std::string(subcommand) + ": --max-polygons takes a whole number from 1 to " +
+               std::to_string(kMaxPolygonBudget) + ", not " + *value;
+    }
+    settings.maxPolygons = budget;
     return {};
 }
 
@@ -229,6 +281,11 @@ int RunInfoSubcommand(const ParsedArguments& arguments) {
     if (const std::string error = ParseScale(arguments, "info", settings); !error.empty()) {
         return UsageError(error, "info");
     }
+    if (const std::string error = ParseMaxPolygons(arguments, "info", settings); !error.empty()) {
+        return UsageError(error, "info");
+    }
+    // Info shows the model as the console road leaves it, unless --as-is.
+    settings.road = arguments.Has("--as-is") ? prepare::Road::AsRead : prepare::Road::Console;
     return RunModelInfo(arguments.operands[0], settings);
 }
 
@@ -248,11 +305,70 @@ int RunCheckSubcommand(const ParsedArguments& arguments) {
     return check::RunCheck(options);
 }
 
+// The options that only one of preview's renderers takes.
+constexpr std::string_view kSmoothOnly[] = {"--size"};
+constexpr std::string_view kConsoleOnly[] = {"--display", "--zoom",    "--no-dither", "--projection",  "--offset",
+                                             "--light",   "--ambient", "--packets",   "--light-colour"};
+
+std::string ParseConsoleView(const ParsedArguments& arguments, preview::PreviewOptions& options) {
+    preview::ConsoleView& view = options.console;
+    const auto bad = [](std::string_view option, std::string_view what, const std::string& value) {
+        return std::string("preview: ").append(option).append(" takes ").append(what).append(", not ").append(value);
+    };
+    if (const std::string* value = arguments.Value("--display");
+        value && !preview::ParseDisplaySize(*value, view.width, view.height)) {
+        return bad("--display", "WxH, 1 to 1024 by 1 to 512", *value);
+    }
+    if (const std::string* value = arguments.Value("--zoom"); value && !preview::ParseZoom(*value, view.zoom)) {
+        return bad("--zoom", "a whole number from 1 to 8", *value);
+    }
+    if (const std::string* value = arguments.Value("--projection");
+        value && !preview::ParseProjection(*value, view.projection)) {
+        return bad("--projection", "a whole number from 1 to 16383", *value);
+    }
+    if (const std::string* value = arguments.Value("--offset");
+        value && !preview::ParseScreenOffset(*value, view.offsetX, view.offsetY)) {
+        return bad("--offset", "X,Y, 0 to 1023 and 0 to 511", *value);
+    }
+    if (const std::string* value = arguments.Value("--light");
+        value && !preview::ParseDirection(*value, view.lightDirection)) {
+        return bad("--light", "a direction X,Y,Z", *value);
+    }
+    for (const auto& [option, colour] :
+         {std::pair{"--light-colour", &view.lightColour}, std::pair{"--ambient", &view.ambient}}) {
+        const std::string* value = arguments.Value(option);
+        if (value && !preview::ParseColour(*value, *colour)) return bad(option, "R,G,B, 0 to 255 each", *value);
+    }
+    if (arguments.Has("--no-dither")) view.dither = preview::ConsoleDither::Off;
+    if (const std::string* value = arguments.Value("--packets")) {
+        if (value->empty()) return "preview: --packets takes a file name";
+        options.packetsPath = *value;
+    }
+    view.yawDegrees = options.view.yawDegrees;
+    view.pitchDegrees = options.view.pitchDegrees;
+    return {};
+}
+
 int RunPreviewSubcommand(const ParsedArguments& arguments) {
     preview::PreviewOptions options;
     preview::PreviewView& view = options.view;
     const std::string* output = arguments.Value("-o");
     if (output == nullptr || output->empty()) return UsageError("preview: -o VIEW.png is needed", "preview");
+    if (arguments.Has("--console") && arguments.Has("--smooth")) {
+        return UsageError("preview: --console and --smooth cannot both be given", "preview");
+    }
+    const bool smooth = arguments.Has("--smooth");
+    options.renderer = smooth ? preview::PreviewRenderer::Smooth : preview::PreviewRenderer::Console;
+    for (const std::string_view option :
+         smooth ? std::span<const std::string_view>(kConsoleOnly) : std::span<const std::string_view>(kSmoothOnly)) {
+        if (!arguments.Has(option) && arguments.Value(option) == nullptr) continue;
+        return UsageError(
+            smooth ? std::string("preview: ").append(option).append(" is for the console preview, not --smooth")
+                   : std::string("preview: ")
+                         .append(option)
+                         .append(" is for --smooth; the console's picture is --display times --zoom"),
+            "preview");
+    }
     if (const std::string* size = arguments.Value("--size");
         size && !preview::ParsePreviewSize(*size, view.width, view.height)) {
         return UsageError("preview: --size takes WxH, 1 to 8192 pixels each, not " + *size, "preview");
@@ -263,6 +379,11 @@ int RunPreviewSubcommand(const ParsedArguments& arguments) {
         if (value != nullptr && !preview::ParseDegrees(*value, *degrees)) {
             return UsageError(std::string("preview: ") + option + " takes an angle in degrees, not " + *value,
                               "preview");
+        }
+    }
+    if (!smooth) {
+        if (const std::string error = ParseConsoleView(arguments, options); !error.empty()) {
+            return UsageError(error, "preview");
         }
     }
     options.modelPath = arguments.operands[0];
@@ -333,6 +454,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     const std::string* output = arguments.Value("-o");
     if (output == nullptr && !request.interactive) return "export: -o OUT is needed: the descriptor (.rsd) to write";
     request.verbose = arguments.Has("-v");
+    if (arguments.Has("--vertex-colours")) request.vertexColours = models::VertexColours::Kept;
     if (output == nullptr) {
         // The dialog sets the options; copying the TIM images needs the path before the export.
         for (const char* flag : {"--no-textures", "--no-colours", "--flat", "--no-groups", "--copy-tims", "--link",
@@ -354,7 +476,7 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     request.link = arguments.Has("--link");
     request.quadrangles = arguments.Has("--quads");
     request.makeTims = arguments.Has("--make-tims");
-    for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map"}) {
+    for (const char* option : {"--bpp", "--display", "--vram-from", "--vram-map", "--texture-size"}) {
         if (!request.makeTims && arguments.Value(option) != nullptr) {
             return std::string("export: ") + option + " needs --make-tims";
         }
@@ -377,8 +499,32 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }
 
+// The console road: taken with --make-tims or --link, and with the TIM
+// images of --tim (as kestrix build exports), unless --as-is;
+// --texture-size sets how far pictures are fitted.
+static std::string ParseRoadOptions(const ParsedArguments& arguments, ExportRequest& request) {
+    const bool asIs = arguments.Has("--as-is");
+    const bool road = request.makeTims || request.link || !request.tims.empty();
+    if (asIs && !road) {
+        return "export: --as-is needs --make-tims or --link: without them the export takes the model as read";
+    }
+    request.prepare.road = road && !asIs ? prepare::Road::Console : prepare::Road::AsRead;
+    const std::string* size = arguments.Value("--texture-size");
+    if (size == nullptr) return {};
+    if (asIs) return "export: --texture-size fits the pictures, which --as-is leaves as they are: give one";
+    char* end = nullptr;
+    const long pixels = std::strtol(size->c_str(), &end, 10);
+    if (size->empty() || *end != '\0' || pixels < 1 || pixels > images::kTexturePageSide) {
+        return "export: --texture-size takes a number of pixels from 1 to 256, not " + *size;
+    }
+    request.prepare.textureSize = static_cast<int>(pixels);
+    return {};
+}
+
 std::string MakeExportRequest(const ParsedArguments& arguments, ExportRequest& request) {
     if (std::string error = ParseExportOptions(arguments, request); !error.empty()) return error;
+    if (std::string error = ParseMaxPolygons(arguments, "export", request.prepare); !error.empty()) return error;
+    if (std::string error = ParseRoadOptions(arguments, request); !error.empty()) return error;
     return ParseScale(arguments, "export", request.prepare);
 }
 

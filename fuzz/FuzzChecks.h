@@ -73,9 +73,17 @@ std::string CheckTmdReader(FuzzInput input);
 inline constexpr std::size_t kTimSettingsSize = 14;
 std::string CheckTimConversion(FuzzInput input);
 
+// Wrap and texel bytes, then corners (coordinates and positions) and
+// polygons over them, as a textured mesh: the pass that cuts polygons where
+// their texture repeats refuses a polygon by its number, or gives a mesh
+// whose corners are in range, numbered in order of use and within the
+// picture, each polygon's pieces covering its area with no crack between
+// them, and polygons that share an edge cut alike along it.
+std::string CheckSplitRepeats(FuzzInput input);
+
 // A TMD model, then, behind each kTimSeparator, a TIM image: what the
 // reader takes, check checks with the images that parse, and preview draws
-// whole, at the size asked for.
+// whole, at the size asked for, smooth and as the console draws it.
 std::string CheckTmdModel(FuzzInput input);
 
 // The bytes as the console GPU's command words, little-endian: whatever

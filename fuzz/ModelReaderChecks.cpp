@@ -27,13 +27,19 @@ models::CompanionReader EveryFileIs(std::string_view content) {
     };
 }
 
-models::ModelSource SourceOf(std::string_view bytes, const std::string& name, std::string_view companion) {
+models::ModelSource SourceOf(std::string_view bytes, const std::string& name, std::string_view companion,
+                             models::VertexColours colours) {
     return {(ScratchFolder() / name).string(),
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
             ScratchFolder(),
             {},
-            EveryFileIs(companion)};
+            EveryFileIs(companion),
+            colours};
 }
+
+// Each input is read as the export reads it without --vertex-colours and
+// with.
+constexpr models::VertexColours kColourReadings[] = {models::VertexColours::Ignored, models::VertexColours::Kept};
 
 // A model a reader accepts: each mesh's polygons take its corners, three or
 // more each, and its corners number its vertices and normals; finite
@@ -50,6 +56,9 @@ std::string CheckRead(models::Model& model) {
         }
         if (corners != mesh.corners.size()) return label + ": its polygons take other corners than it holds";
         if (mesh.texcoords.size() != mesh.positions.size()) return label + ": other counts of texcoords and positions";
+        if (!mesh.colours.empty() && mesh.colours.size() != mesh.positions.size()) {
+            return label + ": other counts of colours and positions";
+        }
         for (const models::Corner& corner : mesh.corners) {
             if (corner.vertex >= mesh.positions.size() || corner.normal >= mesh.normals.size()) {
                 return label + " has a corner out of range";
@@ -83,18 +92,24 @@ std::string CheckRead(models::Model& model) {
 
 std::string CheckObjReader(FuzzInput input) {
     const auto [obj, library] = Split(input, kLibrarySeparator);
-    models::Model model;
-    base::Diagnostics diagnostics;
-    if (!models::ReadObjModel(SourceOf(obj, "model.obj", library), model, diagnostics)) return {};
-    return CheckRead(model);
+    for (const models::VertexColours colours : kColourReadings) {
+        models::Model model;
+        base::Diagnostics diagnostics;
+        if (!models::ReadObjModel(SourceOf(obj, "model.obj", library, colours), model, diagnostics)) return {};
+        if (std::string fault = CheckRead(model); !fault.empty()) return fault;
+    }
+    return {};
 }
 
 std::string CheckGltfReader(FuzzInput input) {
     const auto [json, buffer] = Split(input, kBufferSeparator);
     const bool binary = json.starts_with("glTF");
-    const models::ModelSource source = SourceOf(json, binary ? "model.glb" : "model.gltf", buffer);
-    models::Model model;
-    base::Diagnostics diagnostics;
-    if (!(binary ? models::ReadGlbModel : models::ReadGltfModel)(source, model, diagnostics)) return {};
-    return CheckRead(model);
+    for (const models::VertexColours colours : kColourReadings) {
+        const models::ModelSource source = SourceOf(json, binary ? "model.glb" : "model.gltf", buffer, colours);
+        models::Model model;
+        base::Diagnostics diagnostics;
+        if (!(binary ? models::ReadGlbModel : models::ReadGltfModel)(source, model, diagnostics)) return {};
+        if (std::string fault = CheckRead(model); !fault.empty()) return fault;
+    }
+    return {};
 }

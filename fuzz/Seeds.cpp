@@ -488,6 +488,43 @@ std::vector<Seed> BuildStateSeeds() {
     return {{"state", ToBytes(text)}, {"empty_state", ToBytes("kestrix-build-state 1\n")}};
 }
 
+// The bytes CheckSplitRepeats reads: the wrap byte (bits 0-1 s, 2-3 t:
+// 0 repeat, 1 clamped, 2 mirrored; bit 4 colours), texels across and down,
+// the corners (s and t in 64ths, then x, y and z), then each polygon's
+// corner count and corners.
+Bytes RepeatMesh(std::uint8_t wrap, std::uint8_t texels, const std::vector<std::array<int, 5>>& corners,
+                 const std::vector<std::vector<std::uint8_t>>& polygons) {
+    Bytes bytes{wrap, texels, texels, static_cast<std::uint8_t>(corners.size() - 1)};
+    for (const std::array<int, 5>& corner : corners) {
+        for (int i = 0; i < 2; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(corner[i] & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>((corner[i] >> 8) & 0xFF));
+        }
+        for (int i = 2; i < 5; ++i) bytes.push_back(static_cast<std::uint8_t>(corner[i]));
+    }
+    for (const std::vector<std::uint8_t>& polygon : polygons) {
+        bytes.push_back(static_cast<std::uint8_t>(polygon.size() - 3));
+        bytes.insert(bytes.end(), polygon.begin(), polygon.end());
+    }
+    return bytes;
+}
+
+std::vector<Seed> SplitRepeatsSeeds() {
+    // A quad textured 3 x 2 times, in 64ths.
+    const std::vector<std::array<int, 5>> quad{
+        {0, 0, 0, 0, 0}, {192, 0, 30, 0, 0}, {192, 128, 30, 20, 0}, {0, 128, 0, 20, 0}};
+    return {
+        {"quad_3x2", RepeatMesh(0, 0, quad, {{0, 1, 2, 3}})},
+        {"quad_3x2_mirrored_clamped_colours", RepeatMesh(2 | 1 << 2 | 16, 32, quad, {{0, 1, 2, 3}})},
+        {"triangles_sharing_a_cut_edge",
+         RepeatMesh(0, 0, {{-10, 5, 0, 0, 0}, {100, 60, 40, 5, 0}, {30, 150, 10, 40, 5}, {140, 170, 50, 45, -5}},
+                    {{0, 1, 2}, {2, 1, 3}})},
+        {"half_a_texel_over", RepeatMesh(0, 16, {{0, 0, 0, 0, 0}, {65, 0, 10, 0, 0}, {0, 64, 0, 10, 0}}, {{0, 1, 2}})},
+        {"too_many_pieces",
+         RepeatMesh(0, 0, {{0, 0, 0, 0, 0}, {2048, 0, 10, 0, 0}, {2048, 2048, 10, 10, 0}}, {{0, 1, 2}})},
+    };
+}
+
 std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "tim_probe" || target == "tim_file") return TimSeeds();
     if (target == "ms3d_reader") return Ms3dSeeds();
@@ -502,5 +539,6 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     if (target == "project_file") return ProjectFileSeeds();
     if (target == "build_state") return BuildStateSeeds();
     if (target == "gpu_commands") return GpuCommandSeeds();
+    if (target == "split_repeats") return SplitRepeatsSeeds();
     return {};
 }

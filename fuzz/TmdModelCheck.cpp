@@ -1,6 +1,8 @@
 #include "fuzz/FuzzChecks.h"
 
 #include "check/TmdChecker.h"
+#include "preview/ConsoleCommands.h"
+#include "preview/ConsoleImage.h"
 #include "preview/Rasterizer.h"
 #include "vram/Vram.h"
 
@@ -45,6 +47,19 @@ std::string CheckTmdModel(FuzzInput input) {
     const RgbImage image = RenderTmdPreview(model.model, vram, view);
     if (image.width != 24 || image.height != 16 || image.pixels.size() != 24u * 16u * 3u) {
         return "the preview is not of the size asked for";
+    }
+    // And as the console draws it: the command words, drawn whole.
+    ConsoleView console;
+    console.width = 24;
+    console.height = 16;
+    console.zoom = 1;
+    console.yawDegrees = view.yawDegrees;
+    console.pitchDegrees = view.pitchDegrees;
+    std::vector<const consoleformats::TimFile*> images;
+    for (const GivenTim& tim : model.tims) images.push_back(&tim.file);
+    const RgbImage drawn = DrawConsoleImage(MakeConsoleCommands(model.model, images, console), console);
+    if (drawn.width != 24 || drawn.height != 16 || drawn.pixels.size() != 24u * 16u * 3u) {
+        return "the console preview is not of the size asked for";
     }
     return {};
 }

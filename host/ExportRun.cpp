@@ -10,6 +10,7 @@
 #include "host/ExitCodes.h"
 #include "host/ExportDiagnosis.h"
 #include "host/ExportQuadrangles.h"
+#include "host/HostModelBuilding.h"
 #include "host/ModelReading.h"
 #include "host/PlugInLoader.h"
 #include "host/Report.h"
@@ -18,6 +19,9 @@
 #include "plugin/PathNames.h"
 #include "rsd/TextureTable.h"
 #include "rsd/TimProbe.h"
+#include "rsdset/SetReader.h"
+#include "rsdset/SetWriter.h"
+#include "rsdset/VertexColours.h"
 #include "vram/VramMap.h"
 
 #include <algorithm>
@@ -91,12 +95,14 @@ ModelSummary SummarizeModel(msModel* model) {
     return summary;
 }
 
-void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures) {
+void PrintWritten(const std::array<std::string, 4>& paths, const ModelSummary& summary, bool textures,
+                  const prepare::RepeatSplits& splits) {
     const std::size_t textureCount = textures ? summary.timPaths.size() : 0;
     std::printf("wrote %s, %s, %s and %s: %s, %s, %s\n", paths[0].c_str(), paths[1].c_str(), paths[2].c_str(),
                 paths[3].c_str(), Counted(summary.meshes, "mesh", "meshes").c_str(),
                 Counted(summary.polygons, "polygon", "polygons").c_str(),
                 Counted(static_cast<long long>(textureCount), "texture", "textures").c_str());
+    if (splits.polygons > 0) std::printf("%s\n", DescribeRepeatSplits(splits).c_str());
 }
 
 // The first file among paths that is the same file as one of the inputs.
@@ -244,42 +250,6 @@ int UseGivenTims(const ExportRequest& request, models::Model& model) {
     return kExitDone;
 }
 
-// --make-tims: plans the TIM images of the model's textures in the
-// descriptor's folder and points the textures there, so that the plug-in
-// probes those images and the .rsd names files beside it.
-tim::TimSet PlanExportTims(const ExportRequest& request, const std::vector<TextureFound>& found, models::Model& model) {
-    std::vector<tim::TextureInput> textures;
-    for (const models::Material& material : model.materials) {
-        const std::string& texture = material.diffuseTexture;
-        if (texture.empty() ||
-            std::any_of(textures.begin(), textures.end(),
-                        [&texture](const tim::TextureInput& input) { return input.path == texture; }))
-            continue;
-        // A picture held inside the model file is decoded from its bytes.
-        const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture);
-        // A TIM image found away from the texture's path with .tim is copied.
-        const auto lookup = std::find_if(found.begin(), found.end(),
-                                         [&texture](const TextureFound& entry) { return entry.path == texture; });
-        textures.push_back({texture,
-                            embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>(),
-                            lookup != found.end() ? lookup->tim : std::string()});
-    }
-    std::error_code error;
-    const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
-    if (error) {
-        tim::TimSet set;
-        set.error = request.outputPath + ": its folder cannot be found: " + error.message();
-        return set;
-    }
-    tim::TimSet set = tim::PlanTimSet(textures, folder.string(), request.timSet);
-    if (!set.error.empty()) return set;
-    for (models::Material& material : model.materials) {
-        if (!material.diffuseTexture.empty())
-            material.diffuseTexture = (folder / fs::path(material.diffuseTexture).filename()).string();
-    }
-    return set;
-}
-
 // --make-tims writes the images before the plug-in writes the set, and the
 // map after it: an output that cannot be written stops the export before
 // any file is. Gives the line that says which, or empty.
@@ -293,6 +263,19 @@ std::string FindUnwritableOutput(const ExportRequest& request) {
         }
     }
     return {};
+}
+
+// --vertex-colours: the set the plug-in wrote, read, coloured and written
+// again in the plug-in's layout.
+int ColourExportedSet(const std::string& outputPath, std::span<const rsdset::PolygonColours> colours) {
+    base::Diagnostics diagnostics;
+    rsdset::RsdSet set = rsdset::ReadRsdSet(outputPath, diagnostics);
+    if (!base::HasErrors(diagnostics)) rsdset::ApplyVertexColours(set, colours, diagnostics);
+    if (!base::HasErrors(diagnostics)) rsdset::WriteRsdSet(set, outputPath, diagnostics);
+    for (const base::Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.severity == base::Severity::Error) ReportError(base::FormatDiagnostic(diagnostic));
+    }
+    return base::HasErrors(diagnostics) ? kExitFailed : kExitDone;
 }
 
 // After the export: the table of the images on stdout, and the map.
@@ -333,27 +316,41 @@ int RunExportRequest(const ExportRequest& request) {
                     ": the descriptor cannot end in .ply, .mat or .grp: a companion file would be written over it");
         return kExitUsage;
     }
-    models::Model prepared;
-    std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
-    if (!ReadPreparedModel(request.modelPath, request.prepare, prepared, modelFiles)) return kExitUsage;
-    std::vector<TextureFound> texturesFound;
-    if (!request.tims.empty()) {
-        if (const int failed = UseGivenTims(request, prepared); failed != kExitDone) return failed;
-    } else if (const int failed = FindExportTextures(request, prepared, texturesFound); failed != kExitDone) {
-        return failed;
-    }
-    // --make-tims: the images planned, and the textures pointed at them,
-    // before the model is built; written only once nothing stops the export.
-    tim::TimSet timSet;
+    prepare::Settings settings = request.prepare;
+    settings.textures = (request.options & OPT_TEXTURES) != 0;
+    settings.timSet = request.timSet;
+    // --make-tims: the images planned in the descriptor's folder, and the
+    // textures pointed at them, before the model is built; written only
+    // once nothing stops the export.
     if (request.makeTims) {
-        timSet = PlanExportTims(request, texturesFound, prepared);
-        for (const std::string& warning : timSet.warnings) ReportError("warning: " + warning);
-        if (!timSet.error.empty()) {
-            ReportError(timSet.error);
+        std::error_code error;
+        const fs::path folder = fileio::AbsoluteFolderOf(request.outputPath, error);
+        if (error) {
+            ReportError(request.outputPath + ": its folder cannot be found: " + error.message());
             return kExitFailed;
         }
+        settings.timFolder = folder.lexically_normal().string();
     }
-    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
+    prepare::PreparedModel prepared;
+    std::vector<std::string> modelFiles;  // the model's .mtl libraries and buffers
+    if (!ReadPreparedModel(request.modelPath, settings, prepared.model, modelFiles, request.vertexColours)) {
+        return kExitUsage;
+    }
+    std::vector<TextureFound> texturesFound;
+    if (!request.tims.empty()) {
+        if (const int failed = UseGivenTims(request, prepared.model); failed != kExitDone) return failed;
+    } else if (const int failed = FindExportTextures(request, prepared.model, texturesFound); failed != kExitDone) {
+        return failed;
+    }
+    for (const TextureFound& found : texturesFound) {
+        if (!found.tim.empty()) prepared.timsFound[found.path] = found.tim;
+    }
+    if (!PrepareTextures(prepared, settings)) return kExitFailed;
+    const tim::TimSet timSet = std::move(prepared.tims);
+    // After the passes, which may cut polygons: the colours in the order the
+    // plug-in numbers the polygons.
+    const std::vector<rsdset::PolygonColours> polygonColours = ListPolygonColours(prepared.model);
+    std::optional<ModelPointer> built = BuildHostModel(std::move(prepared.model));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
@@ -393,12 +390,17 @@ int RunExportRequest(const ExportRequest& request) {
         ReportError(run.failure);
         return kExitFailed;
     }
+    if (!polygonColours.empty()) {
+        if (const int coloured = ColourExportedSet(run.outputPath, polygonColours); coloured != kExitDone) {
+            return coloured;
+        }
+    }
 
     if (request.makeTims) {
         if (const int reported = ReportExportTims(request, timSet); reported != kExitDone) return reported;
     }
     const bool textures = (run.options & OPT_TEXTURES) != 0;
-    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures);
+    if (request.verbose) PrintWritten(OutputPaths(run.outputPath), summary, textures, prepared.splits);
     if (request.quadrangles) {
         if (const int merged = MergeExportedQuadrangles(run.outputPath, request.verbose); merged != kExitDone) {
             return merged;

@@ -2,6 +2,7 @@
 // dialog driven by a script of the clicks a user would make.
 #pragma once
 
+#include "models/ModelSource.h"
 #include "platform/winsys/ScriptPlayer.h"
 #include "plugin/ExportOptions.h"
 #include "prepare/Settings.h"
@@ -28,6 +29,9 @@ struct ExportRequest {
     tim::TimSetSettings timSet;
     std::string vramMapPath;                  // with makeTims: a picture of video memory, when not empty
     std::vector<std::string> textureFolders;  // --textures: where else textures are looked for, on the road
+    // --vertex-colours: the model's vertex colours read, and written into
+    // the set after the export.
+    models::VertexColours vertexColours = models::VertexColours::Ignored;
     // --tim: the TIM image of each distinct texture, in the order the model
     // first uses them, read and named by the .rsd in place of the one beside
     // the texture; empty: the textures' own.

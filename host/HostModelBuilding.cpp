@@ -63,4 +63,25 @@ ModelDescription DescribeHostModel(models::Model&& model) {
     return description;
 }
 
+std::vector<rsdset::PolygonColours> ListPolygonColours(const models::Model& model) {
+    std::vector<rsdset::PolygonColours> colours;
+    std::int64_t polygon = 0;
+    for (const models::Mesh& mesh : model.meshes) {
+        if (mesh.colours.empty()) {
+            polygon += std::int64_t(models::FanTriangleCount(mesh.cornerCounts));
+            continue;
+        }
+        models::ForEachFanTriangle(mesh.cornerCounts, [&](std::size_t a, std::size_t b, std::size_t c) {
+            rsdset::PolygonColours& triangle = colours.emplace_back();
+            triangle.polygon = polygon++;
+            const std::size_t corners[3] = {a, b, c};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::array<float, 4>& colour = mesh.colours[mesh.corners[corners[k]].vertex];
+                triangle.corners[k] = {colour[0], colour[1], colour[2]};
+            }
+        });
+    }
+    return colours;
+}
+
 }  // namespace host

@@ -4,6 +4,9 @@
 
 #include "models/Model.h"
 #include "platform/modellib/HostModel.h"
+#include "rsdset/VertexColours.h"
+
+#include <vector>
 
 namespace host {
 
@@ -13,5 +16,10 @@ namespace host {
 // are moved, not copied. A mesh of more than kMaxMeshElements vertices,
 // normals or triangles is described as it is, for BuildModel to refuse.
 ModelDescription DescribeHostModel(models::Model&& model);
+
+// The colours of the corners of each triangle that DescribeHostModel makes of
+// a mesh with colours, numbered as the plug-in numbers its polygons: the
+// triangles of the meshes in turn. Red, green and blue; alpha is not kept.
+std::vector<rsdset::PolygonColours> ListPolygonColours(const models::Model& model);
 
 }  // namespace host

@@ -14,15 +14,16 @@ namespace host {
 
 int RunModelInfo(const std::string& modelPath, const prepare::Settings& settings) {
     if (check::IsTmdPath(modelPath)) return check::RunTmdInfo(modelPath);
-    models::Model prepared;
+    prepare::PreparedModel prepared;
     std::vector<std::string> filesRead;
-    if (!ReadPreparedModel(modelPath, settings, prepared, filesRead)) return kExitUsage;
+    if (!ReadPreparedModel(modelPath, settings, prepared.model, filesRead)) return kExitUsage;
     // The TIM images as the export finds them.
-    FindTextures(prepared, TextureSearch{});
+    FindTextures(prepared.model, TextureSearch{});
+    if (!PrepareTextures(prepared, settings)) return kExitFailed;
     // Material names are the host's own: the plug-in has no call for them.
     std::vector<std::string> materialNames;
-    for (const models::Material& material : prepared.materials) materialNames.push_back(material.name);
-    const std::optional<ModelPointer> built = BuildHostModel(std::move(prepared));
+    for (const models::Material& material : prepared.model.materials) materialNames.push_back(material.name);
+    const std::optional<ModelPointer> built = BuildHostModel(std::move(prepared.model));
     if (!built) return kExitUsage;
     msModel* model = GetHandle(**built);
 
@@ -74,6 +75,7 @@ int RunModelInfo(const std::string& modelPath, const prepare::Settings& settings
             std::printf("texture %d %s: TIM %s, missing\n", i, slot.name.c_str(), timPath.c_str());
         }
     }
+    if (prepared.splits.polygons > 0) std::printf("%s\n", DescribeRepeatSplits(prepared.splits).c_str());
     return kExitDone;
 }
 

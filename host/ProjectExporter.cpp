@@ -5,16 +5,19 @@
 #include "fileio/WholeFile.h"
 #include "host/ChildProcess.h"
 #include "host/TextureFinding.h"
-#include "images/Picture.h"
 #include "link/Linker.h"
 #include "models/ModelLoad.h"
 #include "plugin/PathNames.h"
+#include "prepare/FitPictures.h"
+#include "prepare/MakeTims.h"
 #include "prepare/Prepare.h"
+#include "prepare/TimSetFindings.h"
 #include "rsdset/SetReader.h"
 #include "rsdset/TextureFileNames.h"
 #include "rsdset/TextureImages.h"
-#include "tim/TimConvert.h"
+#include "tim/TimSet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -46,24 +49,6 @@ std::string Shown(const fs::path& path) {
     return relative.string();
 }
 
-// The project file's keys that this build's export has no option for yet:
-// a model that sets one is refused rather than built without it.
-std::string UnsupportedSetting(const project::ExportSettings& settings) {
-    if (settings.fit) return "fit";
-    if (settings.maxPolygons != 0) return "max-polygons";
-    if (settings.vertexColours) return "vertex-colours";
-    if (settings.textureSize != 0) return "texture-size";
-    if (settings.asIs) return "as-is";
-    return {};
-}
-
-bool RefuseUnsupported(const project::ModelEntry& model, base::Diagnostics& diagnostics) {
-    const std::string key = UnsupportedSetting(model.settings);
-    if (key.empty()) return false;
-    diagnostics.push_back(Error(model.name + ": " + key + " is not supported by this build"));
-    return true;
-}
-
 // The export's findings, as `kestrix export` reports them.
 void AddFindings(const base::Diagnostics& found, base::Severity severity, base::Diagnostics& diagnostics) {
     for (const base::Diagnostic& finding : found) {
@@ -80,93 +65,83 @@ vram::Placement PlacementOf(const consoleformats::TimFile& tim) {
     return placement;
 }
 
-// One texture's TIM image, planned as `export --make-tims` plans it: the
-// image that stands beside the texture (or found away from it) copied as it
-// stands, else made from the picture held in the model, else from the
-// picture file. Adds the files it reads, and the TIM image's path where
-// none stands, whose coming would change the plan.
-bool PlanTim(const models::Model& model, const TextureFound& found, int bitsPerPixel, project::TimNeed& need,
-             std::vector<std::string>& inputs, base::Diagnostics& diagnostics) {
-    const std::string beside = ReplaceExtension(found.path, "tim");
-    const std::string copied = found.tim.empty() ? beside : found.tim;
-    std::error_code code;
-    need.texture = found.path;
-    if (fs::is_regular_file(copied, code)) {
-        inputs.push_back(copied);
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        consoleformats::TimFile tim;
-        if (!fileio::ReadWholeFile(copied, bytes, error)) {
-            diagnostics.push_back(Error(error));
-            return false;
-        }
-        if (!consoleformats::ParseTim(bytes, tim, error)) {
-            diagnostics.push_back(Error(copied + ": not a TIM image that can be copied: " + error));
-            return false;
-        }
-        need.picture = copied;
-        need.pictureHash = project::HashBytes(bytes);
-        need.width = static_cast<int>(tim.PixelWidth());
-        need.height = tim.imageBlock.height;
-        need.bitsPerPixel = consoleformats::BitsPerPixel(tim.mode);
-        need.fixed = PlacementOf(tim);
-        return true;
+// The passes' settings of a model's export: the console road, as `kestrix
+// export` takes it with its TIM images given, unless as-is.
+prepare::Settings PassSettings(const project::ExportSettings& settings) {
+    prepare::Settings passes;
+    passes.scale = settings.scale;
+    passes.fit = settings.fit.value_or(0.0);
+    passes.maxPolygons = static_cast<std::size_t>(settings.maxPolygons);
+    passes.road = settings.asIs ? prepare::Road::AsRead : prepare::Road::Console;
+    passes.textures = settings.textures;
+    if (settings.textureSize != 0) passes.textureSize = settings.textureSize;
+    passes.timSet.bitsPerPixel = settings.bitsPerPixel;
+    return passes;
+}
+
+// Reads the model and runs the passes on it as its export does, then finds
+// its textures as `export --make-tims` finds them (none with textures off).
+// Adds the files it reads beside the model; false, with the error, when the
+// model is refused or a texture is found nowhere.
+bool ReadModelAndTextures(const project::ModelEntry& entry, const prepare::Settings& settings, models::Model& model,
+                          std::vector<TextureFound>& textures, std::vector<std::string>& filesRead,
+                          base::Diagnostics& diagnostics) {
+    base::Diagnostics found;
+    const models::VertexColours colours =
+        entry.settings.vertexColours ? models::VertexColours::Kept : models::VertexColours::Ignored;
+    if (!models::LoadModel(entry.path, model, found, filesRead, colours) ||
+        !prepare::RunPasses(model, settings, found)) {
+        AddFindings(found, base::Severity::Error, diagnostics);
+        return false;
     }
-    inputs.push_back(beside);
-    images::Picture picture;
-    std::string error;
-    if (const std::vector<std::uint8_t>* embedded = models::FindPicture(model, found.path)) {
-        if (!images::DecodePicture(*embedded, found.path, picture, error)) {
-            diagnostics.push_back(Error(error));
+    if (!entry.settings.textures) return true;  // no TIM image is read
+    TextureSearch search;
+    search.pictures = true;
+    for (const std::string& folder : entry.settings.textureFolders) {
+        std::error_code code;
+        if (!fs::is_directory(folder, code)) {
+            diagnostics.push_back(Error(entry.name + ": texture-folders: " + Shown(folder) + " is not a folder"));
             return false;
         }
-        need.pictureHash = project::HashBytes(*embedded);
-    } else {
-        if (!found.lookedFor.empty()) {
-            diagnostics.push_back(
-                Error(found.path + ": not found, and no TIM image stands beside it either (" + found.lookedFor + ")"));
-            return false;
-        }
-        inputs.push_back(found.path);
-        const std::optional<project::ContentHash> hash = project::HashFile(found.path);
-        if (!hash || !images::ReadPicture(found.path, picture, error)) {
-            diagnostics.push_back(Error(hash ? error : found.path + ": cannot be read"));
-            return false;
-        }
-        need.pictureHash = *hash;
+        search.folders.push_back({Shown(folder), fs::absolute(folder, code).lexically_normal()});
     }
-    need.picture = found.path;
-    need.width = picture.width;
-    need.height = picture.height;
-    tim::TimSettings settings;
-    settings.bitsPerPixel = bitsPerPixel;
-    need.bitsPerPixel = tim::ChooseBitsPerPixel(picture, settings);
+    textures = FindTextures(model, search);
+    for (const TextureFound& texture : textures) {
+        if (texture.lookedFor.empty()) continue;
+        diagnostics.push_back(
+            Error(texture.path + ": not found, and no TIM image stands beside it either (" + texture.lookedFor + ")"));
+        return false;
+    }
     return true;
 }
 
-// The picture of a TIM image to be made, by its bytes' hash: the file the
-// plan read, or a picture held in the model file.
-bool ReadNeededPicture(const project::TimJob& job, images::Picture& picture, base::Diagnostics& diagnostics) {
-    const project::TimNeed& need = *job.need;
-    std::string error;
-    if (project::HashFile(need.picture) == need.pictureHash) {
-        if (images::ReadPicture(need.picture, picture, error)) return true;
-        diagnostics.push_back(Error(error));
-        return false;
-    }
-    models::Model model;
+// One texture's TIM image read as `export --make-tims` reads it (the image
+// that stands beside the texture, or was found away from it, to be copied;
+// else its picture, held in the model or in a file) into prepared.tims, and
+// fitted to the size it is made at. Each texture is read alone: the build
+// names the images itself, so two textures of one file name in two folders
+// make two images.
+bool ReadTim(const TextureFound& texture, const prepare::Settings& settings, const std::string& folder,
+             prepare::PreparedModel& prepared, base::Diagnostics& diagnostics) {
+    const std::vector<std::uint8_t>* embedded = models::FindPicture(prepared.model, texture.path);
+    const tim::TextureInput input{texture.path,
+                                  embedded ? std::span<const std::uint8_t>(*embedded) : std::span<const std::uint8_t>(),
+                                  texture.tim};
+    prepared.tims = tim::ReadTimSet({input}, folder, settings.timSet);
     base::Diagnostics found;
-    std::vector<std::string> filesRead;
-    if (models::LoadModel(job.model->path, model, found, filesRead)) {
-        for (const models::Picture& held : model.pictures) {
-            if (project::HashBytes(held.bytes) != need.pictureHash) continue;
-            if (images::DecodePicture(held.bytes, held.texturePath, picture, error)) return true;
-            diagnostics.push_back(Error(error));
-            return false;
-        }
-    }
-    diagnostics.push_back(Error(Shown(need.picture) + ": changed or removed while the build ran"));
-    return false;
+    prepare::MoveTimSetFindings(prepared.tims, found);
+    if (!base::HasErrors(found)) prepare::FitPictures(prepared, settings, found);
+    for (const base::Diagnostic& finding : found)
+        diagnostics.push_back(finding.severity == base::Severity::Warning ? Warning(finding.message) : finding);
+    return !base::HasErrors(found) && prepared.tims.entries.size() == 1;
+}
+
+// The hash of a texture's picture as the build compares it: of the bytes
+// held in the model, or of the file.
+std::optional<project::ContentHash> PictureHash(const models::Model& model, const std::string& texture) {
+    if (const std::vector<std::uint8_t>* embedded = models::FindPicture(model, texture))
+        return project::HashBytes(*embedded);
+    return project::HashFile(texture);
 }
 
 std::string Shortest(double value) {
@@ -202,7 +177,18 @@ std::vector<std::string> ExportArguments(const project::ExportJob& job) {
     if (!settings.smooth) arguments.emplace_back("--flat");
     if (!settings.groups) arguments.emplace_back("--no-groups");
     if (settings.quads) arguments.emplace_back("--quads");
-    if (settings.scale != 1.0) arguments.insert(arguments.end(), {"--scale", Shortest(settings.scale)});
+    if (settings.fit) {
+        arguments.insert(arguments.end(), {"--fit", Shortest(*settings.fit)});
+    } else if (settings.scale != 1.0) {
+        arguments.insert(arguments.end(), {"--scale", Shortest(settings.scale)});
+    }
+    if (settings.maxPolygons != 0)
+        arguments.insert(arguments.end(), {"--max-polygons", std::to_string(settings.maxPolygons)});
+    if (settings.vertexColours) arguments.emplace_back("--vertex-colours");
+    // The TIM images put the export on the console road, as the build's
+    // links take it; a model without any is exported as read, which only
+    // the road's warnings of sizes tell apart.
+    if (settings.asIs && !job.tims.empty()) arguments.emplace_back("--as-is");
     for (const project::PlacedTim& tim : job.tims) arguments.insert(arguments.end(), {"--tim", tim.path});
     arguments.insert(arguments.end(), {"--", job.model->path});
     return arguments;
@@ -213,34 +199,47 @@ std::vector<std::string> ExportArguments(const project::ExportJob& job) {
 project::ModelPlan ProjectExporter::PlanModel(const project::ModelEntry& entry) {
     project::ModelPlan plan;
     plan.inputs.push_back(entry.path);
-    if (RefuseUnsupported(entry, plan.diagnostics)) return plan;
-    models::Model model;
-    base::Diagnostics found;
+    const prepare::Settings settings = PassSettings(entry.settings);
+    prepare::PreparedModel prepared;
+    std::vector<TextureFound> textures;
     std::vector<std::string> filesRead;
-    prepare::Settings settings;
-    settings.scale = entry.settings.scale;
-    const bool read =
-        models::LoadModel(entry.path, model, found, filesRead) && prepare::RunPasses(model, settings, found);
+    const bool read = ReadModelAndTextures(entry, settings, prepared.model, textures, filesRead, plan.diagnostics);
     plan.inputs.insert(plan.inputs.end(), filesRead.begin(), filesRead.end());
-    if (!read) {
-        AddFindings(found, base::Severity::Error, plan.diagnostics);
-        return plan;
-    }
-    if (!entry.settings.textures) return plan;  // no TIM image is read
-
-    TextureSearch search;
-    search.pictures = true;
-    for (const std::string& folder : entry.settings.textureFolders) {
-        std::error_code code;
-        if (!fs::is_directory(folder, code)) {
-            plan.diagnostics.push_back(Error(entry.name + ": texture-folders: " + Shown(folder) + " is not a folder"));
+    if (!read) return plan;
+    for (const TextureFound& texture : textures) {
+        // Warnings are the TIM images' own, given when they are made.
+        base::Diagnostics found;
+        if (!ReadTim(texture, settings, {}, prepared, found)) {
+            for (const base::Diagnostic& error : found) {
+                if (error.severity == base::Severity::Error) plan.diagnostics.push_back(error);
+            }
             return plan;
         }
-        search.folders.push_back({Shown(folder), fs::absolute(folder, code).lexically_normal()});
-    }
-    for (const TextureFound& texture : FindTextures(model, search)) {
+        const tim::TimSetEntry& image = prepared.tims.entries[0];
         project::TimNeed need;
-        if (!PlanTim(model, texture, entry.settings.bitsPerPixel, need, plan.inputs, plan.diagnostics)) return plan;
+        need.texture = texture.path;
+        need.bitsPerPixel = image.bitsPerPixel;
+        if (image.copied) {
+            need.picture = image.source;
+            need.pictureHash = project::HashBytes(image.bytes);
+            need.width = image.width;
+            need.height = image.height;
+            need.fixed = PlacementOf(image.tim);
+            plan.inputs.push_back(image.source);
+        } else {
+            const std::optional<project::ContentHash> hash = PictureHash(prepared.model, texture.path);
+            if (!hash) {
+                plan.diagnostics.push_back(Error(texture.path + ": cannot be read"));
+                return plan;
+            }
+            need.picture = texture.path;
+            need.pictureHash = *hash;
+            need.width = image.size.width;
+            need.height = image.size.height;
+            if (models::FindPicture(prepared.model, texture.path) == nullptr) plan.inputs.push_back(texture.path);
+            // A TIM image put beside the picture later is copied instead.
+            plan.inputs.push_back(ReplaceExtension(texture.path, "tim"));
+        }
         plan.tims.push_back(std::move(need));
     }
     return plan;
@@ -262,34 +261,42 @@ base::Diagnostics ProjectExporter::MakeTim(const project::TimJob& job) {
         }
         return diagnostics;
     }
-    images::Picture picture;
-    if (!ReadNeededPicture(job, picture, diagnostics)) return diagnostics;
-    const std::string shown = Shown(need.picture);
-    for (const base::Diagnostic& warning : picture.warnings)
-        diagnostics.push_back(Warning(warning.file + ": " + warning.message));
-    tim::TimSettings settings;
-    settings.bitsPerPixel = need.bitsPerPixel;
-    settings.image = job.placement.image;
-    settings.palette = job.placement.palette;
-    tim::TimConversion conversion = tim::ConvertPicture(picture, settings);
-    for (const std::string& warning : conversion.warnings) diagnostics.push_back(Warning(shown + ": " + warning));
-    if (!conversion.error.empty()) {
-        diagnostics.push_back(Error(shown + ": " + conversion.error));
+    // Made as `export --make-tims` makes it for the first model that uses
+    // it, whose coordinates tell whether its picture is scaled across its
+    // edges, but at the build's place.
+    prepare::Settings settings = PassSettings(job.model->settings);
+    settings.timFolder = fs::path(job.path).parent_path().string();
+    prepare::PreparedModel prepared;
+    std::vector<TextureFound> textures;
+    std::vector<std::string> filesRead;
+    if (!ReadModelAndTextures(*job.model, settings, prepared.model, textures, filesRead, diagnostics))
+        return diagnostics;
+    const auto texture = std::find_if(textures.begin(), textures.end(), [&](const TextureFound& found) {
+        return found.path == need.texture && PictureHash(prepared.model, found.path) == need.pictureHash;
+    });
+    if (texture == textures.end()) {
+        diagnostics.push_back(Error(Shown(need.picture) + ": changed or removed while the build ran"));
         return diagnostics;
     }
-    if (conversion.width != need.width || conversion.height != need.height ||
-        conversion.bitsPerPixel != need.bitsPerPixel) {
-        diagnostics.push_back(Error(shown + ": changed while the build ran"));
+    if (!ReadTim(*texture, settings, settings.timFolder, prepared, diagnostics)) return diagnostics;
+    tim::TimSetEntry& entry = prepared.tims.entries[0];
+    if (entry.copied || entry.size.width != need.width || entry.size.height != need.height ||
+        entry.bitsPerPixel != need.bitsPerPixel) {
+        diagnostics.push_back(Error(Shown(need.picture) + ": changed while the build ran"));
         return diagnostics;
     }
-    if (!fileio::WriteWholeFile(job.path, consoleformats::EncodeTim(conversion.tim), error))
-        diagnostics.push_back(Error(error));
+    entry.placement = job.placement;
+    base::Diagnostics made;
+    prepare::MakeTims(prepared, settings, made);
+    for (const base::Diagnostic& finding : made)
+        diagnostics.push_back(finding.severity == base::Severity::Warning ? Warning(finding.message) : finding);
+    if (base::HasErrors(made)) return diagnostics;
+    if (!fileio::WriteWholeFile(job.path, prepared.tims.entries[0].bytes, error)) diagnostics.push_back(Error(error));
     return diagnostics;
 }
 
 base::Diagnostics ProjectExporter::ExportModel(const project::ExportJob& job) {
     base::Diagnostics diagnostics;
-    if (RefuseUnsupported(*job.model, diagnostics)) return diagnostics;
     const ChildRun run = RunChildProcess(m_program, ExportArguments(job));
     const bool exported = run.started && run.exitCode == 0;
     AddOutput(run.output, exported ? base::Severity::Warning : base::Severity::Error, diagnostics);

@@ -561,8 +561,8 @@ void FirstOfEachValue(const std::vector<std::array<float, N>>& values, std::vect
 class GltfBuilder {
 public:
     GltfBuilder(const tinygltf::Model& model, const std::filesystem::path& folder, const std::string& modelName,
-                Model& result)
-        : m_model(model), m_folder(folder), m_modelName(modelName), m_result(result) {}
+                VertexColours vertexColours, Model& result)
+        : m_model(model), m_folder(folder), m_modelName(modelName), m_vertexColours(vertexColours), m_result(result) {}
 
     std::string Build() {
         if (m_model.scenes.empty()) return {};
@@ -650,6 +650,8 @@ private:
         static constexpr int kFloat[] = {TINYGLTF_COMPONENT_TYPE_FLOAT};
         static constexpr int kTexcoord[] = {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT};
+        static constexpr int kColour[] = {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT};
         static constexpr int kIndex[] = {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT};
         const auto attribute = [&primitive](const char* name) {
@@ -658,7 +660,7 @@ private:
         };
         const int positionAccessor = attribute("POSITION");
         if (positionAccessor < 0) return label + ": has no POSITION";
-        AccessorView positionView, normalView, texcoordView, indexView;
+        AccessorView positionView, normalView, texcoordView, colourView, indexView;
         if (std::string wrong = ViewAccessor(m_model, positionAccessor, TINYGLTF_TYPE_VEC3, kFloat, positionView);
             !wrong.empty()) {
             return label + " POSITION: " + wrong;
@@ -681,13 +683,29 @@ private:
             }
             if (texcoordView.count != count) return label + " TEXCOORD_0: its count differs from POSITION's";
         }
-        if (attribute("COLOR_0") >= 0) m_vertexColours = true;
+        // COLOR_0: red, green, blue and, as VEC4, alpha.
+        const int colourAccessor = attribute("COLOR_0");
+        const bool colours = colourAccessor >= 0 && m_vertexColours == VertexColours::Kept;
+        if (colourAccessor >= 0 && !colours) m_coloursIgnored = true;
+        bool colourAlpha = false;
+        if (colours) {
+            colourAlpha = std::size_t(colourAccessor) < m_model.accessors.size() &&
+                          m_model.accessors[std::size_t(colourAccessor)].type == TINYGLTF_TYPE_VEC4;
+            if (std::string wrong =
+                    ViewAccessor(m_model, colourAccessor, colourAlpha ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                                 kColour, colourView);
+                !wrong.empty()) {
+                return label + " COLOR_0: " + wrong;
+            }
+            if (colourView.count != count) return label + " COLOR_0: its count differs from POSITION's";
+        }
 
         // The primitive's arrays, in memory kept from the last primitive.
         Scratch& s = m_scratch;
         s.positions.resize(count);
         s.normals.resize(normalAccessor >= 0 ? count : 0);
         s.texcoords.resize(texcoordAccessor >= 0 ? count : 0);
+        s.colours.resize(colours ? count : 0);
         for (std::size_t i = 0; i < count; ++i) {
             double p[3];
             for (int c = 0; c < 3; ++c) p[c] = ComponentAt(positionView, i, c);
@@ -711,6 +729,10 @@ private:
             }
             if (!s.texcoords.empty()) {
                 s.texcoords[i] = {ComponentAt(texcoordView, i, 0), ComponentAt(texcoordView, i, 1)};
+            }
+            if (colours) {
+                s.colours[i] = {ComponentAt(colourView, i, 0), ComponentAt(colourView, i, 1),
+                                ComponentAt(colourView, i, 2), colourAlpha ? ComponentAt(colourView, i, 3) : 1.0f};
             }
         }
 
@@ -739,8 +761,22 @@ private:
         s.corners.assign(count, MeshCorner{});
         FirstOfEachValue(s.positions, s.table,
                          [&s](std::size_t v, std::uint32_t first) { s.corners[v].position = first; });
-        FirstOfEachValue(s.texcoords, s.table,
-                         [&s](std::size_t v, std::uint32_t first) { s.corners[v].texcoord = first; });
+        if (colours) {
+            // A vertex of its own for each texture coordinate and colour:
+            // the texture coordinate index stands for the two, by which the
+            // mesh builder finds the colour too.
+            if (texcoordAccessor < 0) s.texcoords.assign(count, {0.0f, 0.0f});
+            s.texcoordColours.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                s.texcoordColours[i] = {s.texcoords[i][0], s.texcoords[i][1], s.colours[i][0],
+                                        s.colours[i][1],   s.colours[i][2],   s.colours[i][3]};
+            }
+            FirstOfEachValue(s.texcoordColours, s.table,
+                             [&s](std::size_t v, std::uint32_t first) { s.corners[v].texcoord = first; });
+        } else {
+            FirstOfEachValue(s.texcoords, s.table,
+                             [&s](std::size_t v, std::uint32_t first) { s.corners[v].texcoord = first; });
+        }
         FirstOfEachValue(s.normals, s.table, [&s](std::size_t v, std::uint32_t first) { s.corners[v].normal = first; });
 
         // A mesh that many nodes hold is read for each: the total is bounded,
@@ -781,7 +817,7 @@ private:
         }
 
         if (std::string wrong = SetMaterial(primitive.material, label, mesh); !wrong.empty()) return wrong;
-        const MeshSource source{s.positions, s.texcoords, s.normals};
+        const MeshSource source{s.positions, s.texcoords, s.normals, s.colours, ColourIndex::Texcoord};
         return m_meshBuilder.Build(source, s.corners, corners, {}, label, mesh);
     }
 
@@ -807,11 +843,29 @@ private:
             if (std::string wrong = TexturePathOf(texture, materialLabel, material.diffuseTexture); !wrong.empty()) {
                 return wrong;
             }
+            material.textureWrap = TextureWrapOf(texture);
         }
         mesh.material = int(m_result.materials.size());
         m_materialNumbers[index] = mesh.material;
         m_result.materials.push_back(std::move(material));
         return {};
+    }
+
+    // The texture's sampler (its index already checked): how coordinates
+    // outside 0 to 1 are read, in s and in t. A texture without one, or
+    // with one that the file does not hold, repeats, as glTF's default is.
+    std::array<TextureWrap, 2> TextureWrapOf(int textureIndex) const {
+        const int sampler = m_model.textures[std::size_t(textureIndex)].sampler;
+        if (sampler < 0 || std::size_t(sampler) >= m_model.samplers.size()) {
+            return {TextureWrap::Repeat, TextureWrap::Repeat};
+        }
+        const auto wrapOf = [](int mode) {
+            if (mode == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE) return TextureWrap::ClampToEdge;
+            if (mode == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT) return TextureWrap::MirroredRepeat;
+            return TextureWrap::Repeat;
+        };
+        const tinygltf::Sampler& source = m_model.samplers[std::size_t(sampler)];
+        return {wrapOf(source.wrapS), wrapOf(source.wrapT)};
     }
 
     std::string TexturePathOf(int textureIndex, const std::string& label, std::string& path) {
@@ -844,6 +898,7 @@ private:
     const tinygltf::Model& m_model;
     const std::filesystem::path& m_folder;
     const std::string& m_modelName;
+    VertexColours m_vertexColours;
     Model& m_result;
     std::map<int, int> m_materialNumbers;
     std::size_t m_triangles = 0;
@@ -856,6 +911,8 @@ private:
     struct Scratch {
         std::vector<std::array<float, 3>> positions, normals;
         std::vector<std::array<float, 2>> texcoords;
+        std::vector<std::array<float, 4>> colours;
+        std::vector<std::array<float, 6>> texcoordColours;  // s, t, red, green, blue, alpha
         std::vector<std::uint32_t> table;
         std::vector<std::uint32_t> order;      // the vertices in the order the primitive takes them
         std::vector<MeshCorner> corners;       // one for each of the primitive's vertices
@@ -865,7 +922,7 @@ private:
     MeshBuilder m_meshBuilder;
 
 public:
-    bool m_vertexColours = false;
+    bool m_coloursIgnored = false;  // a primitive has COLOR_0, which the reading ignores
 };
 
 // Extensions that change how geometry is stored: a file that requires one
@@ -883,7 +940,8 @@ enum class Encoding { Text, Binary };
 // <modelFolder>/<modelName>.<image>.<png or jpg>.
 std::string DescribeGltfModel(std::span<const std::uint8_t> bytes, Encoding encoding,
                               const std::filesystem::path& modelFolder, const std::string& modelName,
-                              const CompanionReader& readFile, Model& result, std::vector<std::string>& warnings) {
+                              const CompanionReader& readFile, VertexColours vertexColours, Model& result,
+                              std::vector<std::string>& warnings) {
     const bool binary = encoding == Encoding::Binary;
     std::string_view json;
     if (binary) {
@@ -918,7 +976,7 @@ std::string DescribeGltfModel(std::span<const std::uint8_t> bytes, Encoding enco
         if (ChangesGeometry(extension)) return "requires the extension " + extension + ", which is not read";
     }
 
-    GltfBuilder builder(model, modelFolder, modelName, result);
+    GltfBuilder builder(model, modelFolder, modelName, vertexColours, result);
     if (std::string wrong = builder.Build(); !wrong.empty()) return wrong;
     if (const std::vector<std::string>& skipped = builder.Skipped(); !skipped.empty()) {
         std::string names;
@@ -926,7 +984,7 @@ std::string DescribeGltfModel(std::span<const std::uint8_t> bytes, Encoding enco
         if (skipped.size() > 3) names += " and " + std::to_string(skipped.size() - 3) + " more";
         warnings.push_back((skipped.size() == 1 ? "mesh " : "meshes ") + names + ": points and lines are skipped");
     }
-    if (builder.m_vertexColours) warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
+    if (builder.m_coloursIgnored) warnings.push_back(kVertexColoursIgnored);
     std::set<std::string> ignored = builder.Ignored();
     if (!model.skins.empty()) ignored.insert("skins");
     if (!model.animations.empty()) ignored.insert("animations");
@@ -945,8 +1003,8 @@ bool ReadGltf(const ModelSource& source, Encoding encoding, Model& model, base::
     if (!CheckFolder(source, diagnostics)) return false;
     const std::string name = std::filesystem::path(source.path).stem().string();
     std::vector<std::string> warnings;
-    if (std::string error =
-            DescribeGltfModel(source.bytes, encoding, source.folder, name, source.readFile, model, warnings);
+    if (std::string error = DescribeGltfModel(source.bytes, encoding, source.folder, name, source.readFile,
+                                              source.vertexColours, model, warnings);
         !error.empty()) {
         return Refuse(source, diagnostics, std::move(error));
     }

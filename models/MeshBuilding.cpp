@@ -4,6 +4,7 @@
 #include "platform/modellib/HostModel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -153,6 +154,7 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
         std::min({polygonCorners.size(), sharedCorners ? corners.size() : polygonCorners.size(), kMaxMeshElements + 1});
     mesh.positions.reserve(most);
     mesh.texcoords.reserve(most);
+    if (!source.colours.empty()) mesh.colours.reserve(most);
     mesh.normals.reserve(most);
     mesh.corners.resize(polygonCorners.size());
     mesh.cornerCounts.assign(cornerCounts.begin(), cornerCounts.end());
@@ -190,6 +192,11 @@ std::string MeshBuilder::Build(const MeshSource& source, std::span<const MeshCor
                 }
                 mesh.positions.push_back(position);
                 mesh.texcoords.push_back(st);
+                if (!source.colours.empty()) {
+                    const bool byPosition = source.colourIndex == ColourIndex::Position;
+                    assert(byPosition || corner.texcoord != kNoIndex);
+                    mesh.colours.push_back(source.colours[byPosition ? corner.position : corner.texcoord]);
+                }
             }
             last.texcoord = corner.texcoord;
             last.vertexNumber = vertex;

@@ -27,10 +27,19 @@ struct MeshCorner {
     std::uint32_t normal = kNoIndex;
 };
 
+// Which of a corner's indices its colour is found by: a colour stands with
+// a position (OBJ's v lines) or with a texture coordinate index that the
+// reader made to stand for a texture coordinate and a colour together
+// (glTF's vertices), so that a vertex, one distinct (position, texture
+// coordinate) pair, has one colour.
+enum class ColourIndex { Position, Texcoord };
+
 struct MeshSource {
     std::span<const std::array<float, 3>> positions;
     std::span<const std::array<float, 2>> texcoords;  // s, t as the host takes them
     std::span<const std::array<float, 3>> normals;
+    std::span<const std::array<float, 4>> colours = {};  // none: the mesh has no colours
+    ColourIndex colourIndex = ColourIndex::Position;
 };
 
 // Numbers 64-bit keys in order of first use. Open addressing with linear
@@ -75,7 +84,10 @@ public:
     // which the caller has checked; cornerCounts gives how many corners each
     // polygon takes, and when empty every polygon is a triangle. A vertex is
     // one distinct (position, texture coordinate) pair, a normal one distinct
-    // normal index, both in order of first use. A corner without a normal
+    // normal index, both in order of first use; a vertex's colour, where the
+    // source has colours, by its corner's index that source.colourIndex
+    // names (with ColourIndex::Texcoord every corner has a texture
+    // coordinate index). A corner without a normal
     // gets the normalized sum of the area-weighted face normals of the
     // mesh's triangles (the polygons' fans) at its position, one such normal
     // per position. Refuses positions and texture coordinates that are not

@@ -11,10 +11,11 @@ namespace models {
 namespace fs = std::filesystem;
 
 bool LoadModel(const std::string& path, Model& model, base::Diagnostics& diagnostics,
-               std::vector<std::string>& filesRead) {
+               std::vector<std::string>& filesRead, VertexColours vertexColours) {
     model.path = path;
     ModelSource source;
     source.path = path;
+    source.vertexColours = vertexColours;
     // The bytes live until the model is read: the .ms3d reader reads its
     // triangles in place.
     fileio::MappedFile file;

@@ -5,6 +5,7 @@
 
 #include "base/Diagnostics.h"
 #include "models/Model.h"
+#include "models/ModelSource.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,6 @@ namespace models {
 // names the path as given. filesRead gets the files beside the model that it
 // names (its .mtl libraries, its buffers). False when the model is refused.
 bool LoadModel(const std::string& path, Model& model, base::Diagnostics& diagnostics,
-               std::vector<std::string>& filesRead);
+               std::vector<std::string>& filesRead, VertexColours vertexColours = VertexColours::Ignored);
 
 }  // namespace models

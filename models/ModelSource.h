@@ -19,6 +19,12 @@ namespace models {
 // already checked; false when there is no such file.
 using CompanionReader = std::function<bool(const std::string& relativePath, std::vector<std::uint8_t>& bytes)>;
 
+// Whether a reader gives the model's vertex colours (the export's
+// --vertex-colours), or leaves every mesh without colours and warns that a
+// file's colours are ignored. Kept, a reader also keeps apart vertices that
+// differ in colour alone.
+enum class VertexColours { Ignored, Kept };
+
 struct ModelSource {
     std::string path;                     // as given: findings name it
     std::span<const std::uint8_t> bytes;  // the whole file, which outlives the reading
@@ -27,6 +33,7 @@ struct ModelSource {
     std::filesystem::path folder;
     std::string folderError;
     CompanionReader readFile;
+    VertexColours vertexColours = VertexColours::Ignored;
 };
 
 // Fills model from the source, or refuses it: each finding is added to
@@ -40,6 +47,9 @@ inline bool Refuse(const ModelSource& source, base::Diagnostics& diagnostics, st
     diagnostics.push_back({base::Severity::Error, source.path, 0, std::move(message)});
     return false;
 }
+
+// The warning of a reader that finds vertex colours and ignores them.
+inline constexpr const char* kVertexColoursIgnored = "vertex colours are ignored without --vertex-colours";
 
 inline void Warn(const ModelSource& source, base::Diagnostics& diagnostics, std::string message) {
     diagnostics.push_back({base::Severity::Warning, source.path, 0, std::move(message)});

@@ -21,9 +21,13 @@ inline std::uint16_t Ms3dU16(const std::uint8_t* at) {
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
 
+inline std::uint32_t Ms3dU32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
 inline float Ms3dF32(const std::uint8_t* at) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-                                (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
+    return std::bit_cast<float>(Ms3dU32(at));
 }
 
 struct Ms3dTriangle {
@@ -49,8 +53,12 @@ struct Ms3dMaterial {
 inline constexpr std::size_t kMs3dVertexSize = 15;
 
 // A triangle's record in the file: flags, vertex indices, corner normals, s,
-// t, smoothing group, group index.
+// t, smoothing group, group index; and where each field of it starts.
 inline constexpr std::size_t kMs3dTriangleSize = 70;
+inline constexpr std::size_t kMs3dVertexIndicesAt = 2;  // three 16-bit indices
+inline constexpr std::size_t kMs3dNormalsAt = 8;        // three corners of three floats
+inline constexpr std::size_t kMs3dSAt = 44;             // three floats
+inline constexpr std::size_t kMs3dTAt = 56;             // three floats
 
 struct Ms3dFile {
     std::int32_t version = 0;
@@ -77,7 +85,7 @@ struct Ms3dFile {
     // and the group index are not used, as the groups list their own
     // triangles.
     Ms3dTriangle Triangle(std::size_t index) const {
-        const std::uint8_t* at = triangleRecords.data() + index * kMs3dTriangleSize + 2;
+        const std::uint8_t* at = TriangleRecord(index) + kMs3dVertexIndicesAt;
         Ms3dTriangle triangle;
         for (std::uint16_t& vertex : triangle.vertexIndices) vertex = Ms3dU16(at), at += 2;
         for (std::array<float, 3>& normal : triangle.normals) {
@@ -89,8 +97,13 @@ struct Ms3dFile {
     }
     // Its vertex indices alone.
     std::array<std::uint16_t, 3> TriangleVertexIndices(std::size_t index) const {
-        const std::uint8_t* at = triangleRecords.data() + index * kMs3dTriangleSize + 2;
+        const std::uint8_t* at = TriangleRecord(index) + kMs3dVertexIndicesAt;
         return {Ms3dU16(at), Ms3dU16(at + 2), Ms3dU16(at + 4)};
+    }
+    // Its record's bytes, kMs3dTriangleSize of them, for reading a field
+    // where it stands.
+    const std::uint8_t* TriangleRecord(std::size_t index) const {
+        return triangleRecords.data() + index * kMs3dTriangleSize;
     }
 };
 

@@ -93,9 +93,13 @@ Ms3dParseResult ParseMs3d(std::span<const std::uint8_t> bytes) {
         in.Skip(1);
         group.name = in.Text(32);
         const std::size_t count = in.U16();
+        // The indices taken whole, then read two bytes each: a group whose
+        // indices the bytes do not hold fails the reader, as reading them one
+        // by one would.
+        const std::span<const std::uint8_t> indices = in.Bytes(2 * count);
         if (in.Failed()) return;
-        group.triangleIndices.reserve(std::min(count, in.Remaining() / 2));
-        for (std::size_t i = 0; i < count && !in.Failed(); ++i) group.triangleIndices.push_back(in.U16());
+        group.triangleIndices.resize(count);
+        for (std::size_t i = 0; i < count; ++i) group.triangleIndices[i] = Ms3dU16(&indices[2 * i]);
         group.materialIndex = static_cast<std::int8_t>(in.U8());
     });
     if (!result.error.empty()) return result;

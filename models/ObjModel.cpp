@@ -10,6 +10,7 @@
 #include <tiny_obj_loader.h>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -271,29 +272,83 @@ std::vector<std::string> LibraryLines(std::string_view text) {
     return lines;
 }
 
-// Whether any v line carries colours after its position.
-bool HasVertexColours(std::string_view text) {
+// A v line carries colours where it has six numbers or more: x y z r g b.
+constexpr std::size_t kColourWords = 6;
+
+// The first words of a v line after the "v", as many as a colour needs.
+struct VertexWords {
+    std::array<std::string_view, kColourWords> words;
+    std::size_t count = 0;
+};
+
+// Calls line(words) with the words of each v line, in the order
+// tinyobjloader reads the positions, while it gives true: a line ends at LF,
+// CR LF or CR, and a v line is one whose first word, after blanks, is "v".
+template <typename Line>
+void ForEachVertexLine(std::string_view text, const Line& line) {
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line.size() < first + 2 || line[first] != 'v' ||
-            (line[first + 1] != ' ' && line[first + 1] != '\t')) {
+        const std::string_view content = text.substr(start, end - start);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        const std::size_t first = content.find_first_not_of(" \t");
+        if (first == std::string_view::npos || content.size() < first + 2 || content[first] != 'v' ||
+            (content[first + 1] != ' ' && content[first + 1] != '\t')) {
             continue;
         }
-        int numbers = 0;
-        bool inWord = false;
-        for (std::size_t i = first + 1; i < line.size(); ++i) {
-            const bool blank = line[i] == ' ' || line[i] == '\t' || line[i] == '\r';
-            if (!blank && !inWord) ++numbers;
-            inWord = !blank;
+        VertexWords words;
+        for (std::size_t at = content.find_first_not_of(" \t", first + 1);
+             at != std::string_view::npos && words.count < kColourWords;) {
+            const std::size_t wordEnd = std::min(content.find_first_of(" \t", at), content.size());
+            words.words[words.count++] = content.substr(at, wordEnd - at);
+            at = content.find_first_not_of(" \t", wordEnd);
         }
-        if (numbers >= 6) return true;
+        if (!line(words)) return;
     }
-    return false;
+}
+
+// Whether any v line carries colours after its position.
+bool HasVertexColours(std::string_view text) {
+    bool any = false;
+    ForEachVertexLine(text, [&any](const VertexWords& words) {
+        any = words.count == kColourWords;
+        return !any;
+    });
+    return any;
+}
+
+// A colour that a v line does not give, told apart from those given until
+// each mesh is made (see Build below).
+constexpr std::array<float, 4> kNoColour{1.0f, 1.0f, 1.0f, -1.0f};
+
+// A number of a v line as tinyobjloader takes it: what is not a number is 0.
+float NumberOf(std::string_view word) {
+    if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size() ? value : 0.0f;
+}
+
+// The colour of each position, red, green and blue as the v line gives them
+// after x y z, alpha 1; kNoColour where the line gives none. Empty when no
+// line gives one.
+std::vector<std::array<float, 4>> ReadVertexColours(std::string_view text, std::size_t positionCount) {
+    std::vector<std::array<float, 4>> colours;
+    bool any = false;
+    ForEachVertexLine(text, [&](const VertexWords& words) {
+        if (colours.size() == positionCount) return false;
+        if (words.count < kColourWords) {
+            colours.push_back(kNoColour);
+        } else {
+            colours.push_back({NumberOf(words.words[3]), NumberOf(words.words[4]), NumberOf(words.words[5]), 1.0f});
+            any = true;
+        }
+        return true;
+    });
+    if (!any) return {};
+    colours.resize(positionCount, kNoColour);
+    return colours;
 }
 
 // OBJ lets a line go on over the next after a backslash at its end
@@ -342,7 +397,8 @@ std::optional<std::string> JoinContinuedLines(std::string_view text) {
 
 // The model of an .obj file's text; gives the error, or nothing.
 std::string DescribeObjModel(std::string_view text, const std::filesystem::path& modelFolder,
-                             const CompanionReader& readFile, Model& model, std::vector<std::string>& warnings) {
+                             const CompanionReader& readFile, VertexColours vertexColours, Model& model,
+                             std::vector<std::string>& warnings) {
     if (text.find('\0') != std::string_view::npos) return "not an OBJ model: it holds a NUL byte, as binary files do";
     const std::optional<std::string> joined = JoinContinuedLines(text);
     if (joined) text = *joined;
@@ -420,7 +476,10 @@ std::string DescribeObjModel(std::string_view text, const std::filesystem::path&
         model.materials.push_back(std::move(material));
     }
 
-    const MeshSource source{reading.positions, reading.texcoords, reading.normals};
+    const std::vector<std::array<float, 4>> colours = vertexColours == VertexColours::Kept
+                                                          ? ReadVertexColours(text, reading.positions.size())
+                                                          : std::vector<std::array<float, 4>>{};
+    const MeshSource source{reading.positions, reading.texcoords, reading.normals, colours, ColourIndex::Position};
     MeshBuilder builder;
     for (std::size_t i = 0; i < meshKeys.size(); ++i) {
         const MeshKey& key = meshKeys[i];
@@ -431,6 +490,13 @@ std::string DescribeObjModel(std::string_view text, const std::filesystem::path&
         const std::string wrong = builder.Build(source, reading.corners, meshPolygons[i].corners,
                                                 meshPolygons[i].cornerCounts, "mesh " + Quoted(mesh.name), mesh);
         if (!wrong.empty()) return wrong;
+        // A mesh has colours where a v line gives one of its vertices a
+        // colour; its other vertices are white.
+        if (std::all_of(mesh.colours.begin(), mesh.colours.end(),
+                        [](const std::array<float, 4>& colour) { return colour == kNoColour; })) {
+            mesh.colours.clear();
+        }
+        for (std::array<float, 4>& colour : mesh.colours) colour[3] = 1.0f;
         model.meshes.push_back(std::move(mesh));
     }
 
@@ -458,7 +524,7 @@ std::string DescribeObjModel(std::string_view text, const std::filesystem::path&
         warnings.push_back("no material library describes " + names + ": default grey");
     }
     if (reading.textureOptions) warnings.push_back("map_Kd options (such as -s, -o) are ignored");
-    if (HasVertexColours(text)) warnings.push_back("vertex colours are ignored: the plug-in's files hold none");
+    if (vertexColours == VertexColours::Ignored && HasVertexColours(text)) warnings.push_back(kVertexColoursIgnored);
     return {};
 }
 
@@ -468,7 +534,9 @@ bool ReadObjModel(const ModelSource& source, Model& model, base::Diagnostics& di
     if (!CheckFolder(source, diagnostics)) return false;
     const std::string_view text(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size());
     std::vector<std::string> warnings;
-    if (std::string error = DescribeObjModel(text, source.folder, source.readFile, model, warnings); !error.empty()) {
+    if (std::string error =
+            DescribeObjModel(text, source.folder, source.readFile, source.vertexColours, model, warnings);
+        !error.empty()) {
         return Refuse(source, diagnostics, std::move(error));
     }
     for (std::string& warning : warnings) Warn(source, diagnostics, std::move(warning));

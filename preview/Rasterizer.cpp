@@ -24,19 +24,10 @@ Vector3 Normalized(const Vector3& v) {
     return {static_cast<float>(v.x / length), static_cast<float>(v.y / length), static_cast<float>(v.z / length)};
 }
 
-// The model's turn: yaw about the y axis, then pitch about the x axis.
+// The model's turn.
 class Rotation {
 public:
-    Rotation(double yawDegrees, double pitchDegrees) {
-        const double yaw = yawDegrees * std::numbers::pi / 180.0;
-        const double pitch = pitchDegrees * std::numbers::pi / 180.0;
-        const double cy = std::cos(yaw);
-        const double sy = std::sin(yaw);
-        const double cp = std::cos(pitch);
-        const double sp = std::sin(pitch);
-        const double rows[3][3] = {{cy, 0.0, sy}, {sp * sy, cp, -sp * cy}, {-cp * sy, sp, cp * cy}};
-        std::copy(&rows[0][0], &rows[0][0] + 9, &m_rows[0][0]);
-    }
+    Rotation(double yawDegrees, double pitchDegrees) : m_rows(TurnOfView(yawDegrees, pitchDegrees)) {}
     // The rotated point, each component formed in double precision.
     void Apply(double x, double y, double z, double (&out)[3]) const {
         for (int row = 0; row < 3; ++row) out[row] = m_rows[row][0] * x + m_rows[row][1] * y + m_rows[row][2] * z;
@@ -48,7 +39,7 @@ public:
     }
 
 private:
-    double m_rows[3][3];
+    ViewTurn m_rows;
 };
 
 // A corner on screen, with what is interpolated across the triangle:
@@ -253,6 +244,16 @@ void DrawPolygon(const ScenePolygon& polygon, const std::vector<Corner>& project
 }
 
 }  // namespace
+
+ViewTurn TurnOfView(double yawDegrees, double pitchDegrees) {
+    const double yaw = yawDegrees * std::numbers::pi / 180.0;
+    const double pitch = pitchDegrees * std::numbers::pi / 180.0;
+    const double cy = std::cos(yaw);
+    const double sy = std::sin(yaw);
+    const double cp = std::cos(pitch);
+    const double sp = std::sin(pitch);
+    return {{{cy, 0.0, sy}, {sp * sy, cp, -sp * cy}, {-cp * sy, sp, cp * cy}}};
+}
 
 RgbImage RenderScene(const Scene& scene, const PreviewView& view) {
     RgbImage image = BackgroundImage(view.width, view.height);

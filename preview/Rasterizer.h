@@ -9,6 +9,7 @@
 #include "images/RgbImage.h"
 #include "rsdset/RsdSet.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct PreviewView {
     double yawDegrees = 0.0;    // turns the model about the vertical axis
     double pitchDegrees = 0.0;  // tilts it: positive looks down on it
 };
+
+// The turn both renderers give the model: yaw about the vertical axis, then
+// pitch about the x axis; the rows of the rotation matrix.
+using ViewTurn = std::array<std::array<double, 3>, 3>;
+ViewTurn TurnOfView(double yawDegrees, double pitchDegrees);
 
 // The colour behind the model.
 inline constexpr rsdset::Rgb kPreviewBackground{40, 44, 52};

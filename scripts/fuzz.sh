@@ -22,14 +22,14 @@ if [ "${1:-}" = "--parallel" ]; then
 fi
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
-targets=${*:-"tim_probe tim_file ms3d_reader obj_reader gltf_reader whole_export tmd_reader link_set tmd_model image_readers tim_conversion gpu_commands project_file build_state"}
+targets=${*:-"tim_probe tim_file ms3d_reader obj_reader gltf_reader whole_export tmd_reader link_set tmd_model image_readers tim_conversion gpu_commands project_file build_state split_repeats"}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: the time must be a number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
 for target in $targets; do
   case $target in
-    tim_probe | tim_file | ms3d_reader | obj_reader | gltf_reader | whole_export | tmd_reader | link_set | tmd_model | image_readers | tim_conversion | gpu_commands | project_file | build_state) ;;
-    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, obj_reader, gltf_reader, whole_export, tmd_reader, link_set, tmd_model, image_readers, tim_conversion, gpu_commands, project_file, build_state)" >&2; exit 2 ;;
+    tim_probe | tim_file | ms3d_reader | obj_reader | gltf_reader | whole_export | tmd_reader | link_set | tmd_model | image_readers | tim_conversion | gpu_commands | project_file | build_state | split_repeats) ;;
+    *) echo "fuzz.sh: no target '$target' (tim_probe, tim_file, ms3d_reader, obj_reader, gltf_reader, whole_export, tmd_reader, link_set, tmd_model, image_readers, tim_conversion, gpu_commands, project_file, build_state, split_repeats)" >&2; exit 2 ;;
   esac
 done
 

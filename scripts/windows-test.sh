@@ -345,14 +345,18 @@ if [[ -x $bin/kestrix.exe ]]; then
             images+=("$made/$(basename "$image")")
             tims+=(--tim "$made/$(basename "$image")")
         done
-        check_both "preview-$model" preview "$made/ship.tmd" "${tims[@]}" -o out/view.png --size 160x120 --yaw 30 \
-            --pitch 20
+        check_both "preview-$model" preview "$made/ship.tmd" "${tims[@]}" -o out/view.png --smooth --size 160x120 \
+            --yaw 30 --pitch 20
+        check_both "preview-console-$model" preview "$made/ship.tmd" "${tims[@]}" -o out/view.png \
+            --packets out/view.bin --yaw 30 --pitch 20
         check_both "link-$model" link "$made/ship.rsd" -o out/ship.tmd
         check_both "vram-$model" vram "${images[@]}" -o out/vram.png
         check_both "check-$model" check "$made/ship.tmd" "${tims[@]}"
         check_both "info-$model" info "$made/ship.tmd"
     done
-    check_both preview-sample preview "$work/linux/ship/set0/ship.rsd" -o out/view.png --size 200x150 --yaw -40
+    check_both preview-sample preview "$work/linux/ship/set0/ship.rsd" -o out/view.png --smooth --size 200x150 \
+        --yaw -40
+    check_both preview-console-sample preview "$work/linux/ship/set0/ship.rsd" -o out/view.png --yaw -40
     echo "$compared files compared in all: each as on Linux"
 
     echo "== A missing TIM image"

@@ -63,6 +63,18 @@ bool SameBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     return fileio::ReadWholeFile(path, existing, ignored) && existing == bytes;
 }
 
+// How a made image's size came about, for the table: the picture's own
+// size when it was scaled, and the halvings that made it fit.
+std::string Fitting(const TimSetEntry& entry) {
+    if (entry.copied || entry.size == entry.pictureSize) return {};
+    std::string text =
+        ", scaled from " + std::to_string(entry.pictureSize.width) + " x " + std::to_string(entry.pictureSize.height);
+    if (entry.halvings == 1) text += ", halved once to fit in video memory";
+    if (entry.halvings == 2) text += ", halved twice to fit in video memory";
+    if (entry.halvings > 2) text += ", halved " + std::to_string(entry.halvings) + " times to fit in video memory";
+    return text;
+}
+
 }  // namespace
 
 std::string TimPathInFolder(const std::string& texture, const std::string& folder) {
@@ -70,13 +82,12 @@ std::string TimPathInFolder(const std::string& texture, const std::string& folde
     return folder.empty() ? name : (fs::path(folder) / name).string();
 }
 
-TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& folder,
+TimSet ReadTimSet(const std::vector<TextureInput>& textures, const std::string& folder,
                   const TimSetSettings& settings) {
     TimSet set;
     std::map<std::string, std::string> targets;  // target to texture, to find two textures of one name
-    std::vector<images::Picture> pictures(textures.size());
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        const std::string& texture = textures[i].path;
+    for (const TextureInput& input : textures) {
+        const std::string& texture = input.path;
         TimSetEntry entry;
         entry.texture = texture;
         entry.target = TimPathInFolder(texture, folder);
@@ -86,7 +97,7 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
                 "textures " + found->second + " and " + texture + " would both make " + entry.target + ": rename one";
             return set;
         }
-        const std::string beside = textures[i].tim.empty() ? ReplaceExtension(texture, "tim") : textures[i].tim;
+        const std::string beside = input.tim.empty() ? ReplaceExtension(texture, "tim") : input.tim;
         std::error_code code;
         std::string error;
         if (fs::is_regular_file(beside, code)) {
@@ -94,20 +105,28 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
             entry.copied = true;
             entry.source = beside;
             if (!ReadTim(beside, entry, set.error)) return set;
-        } else if (!textures[i].embedded.empty()) {
+        } else if (!input.embedded.empty()) {
             entry.source = texture;
-            if (!images::DecodePicture(textures[i].embedded, texture, pictures[i], error)) {
+            if (!images::DecodePicture(input.embedded, texture, entry.picture, error)) {
                 set.error = error;
                 return set;
             }
-            AddPictureWarnings(pictures[i], set);
+            AddPictureWarnings(entry.picture, set);
         } else {
             entry.source = texture;
-            if (!images::ReadPicture(texture, pictures[i], error)) {
+            if (!images::ReadPicture(texture, entry.picture, error)) {
                 set.error = error + " (no TIM image stands beside it either, at " + beside + ")";
                 return set;
             }
-            AddPictureWarnings(pictures[i], set);
+            AddPictureWarnings(entry.picture, set);
+        }
+        if (!entry.copied) {
+            // The depth is the picture's as read, so that a picture scaled
+            // down keeps it: a 16-colour picture stays 4-bit.
+            TimSettings timSettings;
+            timSettings.bitsPerPixel = settings.bitsPerPixel;
+            entry.bitsPerPixel = ChooseBitsPerPixel(entry.picture, timSettings);
+            entry.pictureSize = entry.size = {entry.picture.width, entry.picture.height};
         }
         set.entries.push_back(std::move(entry));
     }
@@ -115,15 +134,9 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
     // The copied images take their own places; two of them overlapping is
     // theirs to settle, so only a warning, in the order the later block is
     // loaded.
-    std::vector<VramRect> taken;
     std::vector<vram::NamedTim> copied;
     for (const TimSetEntry& entry : set.entries) {
-        if (!entry.copied) continue;
-        copied.push_back({entry.source, &entry.tim});
-        for (const VramRect& rect :
-             {consoleformats::TimPaletteRect(entry.tim), consoleformats::TimImageRect(entry.tim)}) {
-            if (!rect.Empty()) taken.push_back(rect);
-        }
+        if (entry.copied) copied.push_back({entry.source, &entry.tim});
     }
     std::vector<vram::TimOverlap> overlaps = vram::FindOverlaps(copied, vram::OverlapListing::EveryBlock);
     std::stable_sort(overlaps.begin(), overlaps.end(), [](const vram::TimOverlap& a, const vram::TimOverlap& b) {
@@ -134,40 +147,40 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
         set.warnings.push_back(copied[overlap.second.tim].name + " and " + copied[overlap.first.tim].name +
                                " overlap in video memory near " + Point(rect.x, rect.y));
     }
+    return set;
+}
 
-    // The made ones: depth first, then places, then the images themselves.
+std::vector<vram::Placement> PlaceTimSet(const TimSet& set, const TimSetSettings& settings, base::Diagnostics& errors) {
+    std::vector<VramRect> taken;
     std::vector<vram::PlacementRequest> requests;
-    std::vector<std::size_t> made;
-    std::vector<TimSettings> timSettings;
-    for (std::size_t i = 0; i < set.entries.size(); ++i) {
-        if (set.entries[i].copied) continue;
-        TimSettings timSetting;
-        timSetting.bitsPerPixel = settings.bitsPerPixel;
-        timSetting.bitsPerPixel = ChooseBitsPerPixel(pictures[i], timSetting);
-        requests.push_back(
-            {fs::path(set.entries[i].target).filename().string() + " (from " + set.entries[i].source + ")",
-             pictures[i].width, pictures[i].height, timSetting.bitsPerPixel});
-        made.push_back(i);
-        timSettings.push_back(timSetting);
+    for (const TimSetEntry& entry : set.entries) {
+        if (entry.copied) {
+            for (const VramRect& rect :
+                 {consoleformats::TimPaletteRect(entry.tim), consoleformats::TimImageRect(entry.tim)}) {
+                if (!rect.Empty()) taken.push_back(rect);
+            }
+            continue;
+        }
+        requests.push_back({fs::path(entry.target).filename().string() + " (from " + entry.source + ")",
+                            entry.size.width, entry.size.height, entry.bitsPerPixel});
     }
     vram::PlacementSettings placementSettings;
     placementSettings.display = settings.display;
     placementSettings.firstColumn = settings.firstColumn;
-    base::Diagnostics placementErrors;
-    const std::vector<vram::Placement> placed = vram::PlaceImages(requests, taken, placementSettings, placementErrors);
-    if (base::HasErrors(placementErrors)) {
-        set.error = placementErrors.front().message;
-        return set;
-    }
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        TimSetEntry& entry = set.entries[made[k]];
-        TimSettings& timSetting = timSettings[k];
-        timSetting.image = placed[k].image;
-        timSetting.palette = placed[k].palette;
-        TimConversion conversion = ConvertPicture(pictures[made[k]], timSetting);
+    return vram::PlaceImages(requests, taken, placementSettings, errors);
+}
+
+void MakeTimSet(TimSet& set) {
+    for (TimSetEntry& entry : set.entries) {
+        if (entry.copied) continue;
+        TimSettings timSettings;
+        timSettings.bitsPerPixel = entry.bitsPerPixel;
+        timSettings.image = entry.placement.image;
+        timSettings.palette = entry.placement.palette;
+        TimConversion conversion = ConvertPicture(entry.picture, timSettings);
         if (!conversion.error.empty()) {
             set.error = entry.source + ": " + conversion.error;
-            return set;
+            return;
         }
         for (const std::string& warning : conversion.warnings) set.warnings.push_back(entry.source + ": " + warning);
         entry.tim = std::move(conversion.tim);
@@ -189,9 +202,8 @@ TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& 
         set.error = "cannot write the TIM image of " + entry.texture + " (" +
                     (entry.copied ? "copied from " : "made from ") + entry.source + "): " + entry.target +
                     " is a different file of that name";
-        return set;
+        return;
     }
-    return set;
 }
 
 bool WriteTimSet(const TimSet& set, std::string& error) {
@@ -211,7 +223,7 @@ std::string DescribeTimSet(const TimSet& set) {
                         texture ? Hex16(TPageWord(tim.imageBlock.x, tim.imageBlock.y, tim.mode)) : "-",
                         tim.hasPalette ? Point(tim.paletteBlock.x, tim.paletteBlock.y) : "-",
                         tim.hasPalette ? Hex16(CbaWord(tim.paletteBlock.x, tim.paletteBlock.y)) : "-",
-                        (entry.copied ? "copied from " : "made from ") + Shown(entry.source)});
+                        (entry.copied ? "copied from " : "made from ") + Shown(entry.source) + Fitting(entry)});
     }
     std::array<std::size_t, 8> widths{};
     for (const auto& row : rows) {

@@ -3,8 +3,11 @@
 // beside the texture, and placed in video memory around the copied ones.
 #pragma once
 
+#include "base/Diagnostics.h"
+#include "images/PictureSize.h"
 #include "tim/TimConvert.h"
 #include "vram/DisplayArea.h"
+#include "vram/Placement.h"
 
 #include <map>
 #include <optional>
@@ -34,11 +37,19 @@ struct TimSetEntry {
     std::string target;   // the TIM image in the descriptor's folder
     bool copied = false;
     bool write = true;  // false when target already holds these bytes
+    // A made image: the picture as read, its depth, and the size it is made
+    // at (the picture's own until the passes before the export fit it), and
+    // how many of those fittings were halvings to fit in video memory.
+    images::Picture picture;
+    images::PictureSize pictureSize;
+    images::PictureSize size;
+    int halvings = 0;
+    vram::Placement placement;  // a made image's place in video memory, once placed
     consoleformats::TimFile tim;
     std::vector<std::uint8_t> bytes;
     int width = 0;  // pixels
     int height = 0;
-    int bitsPerPixel = 0;
+    int bitsPerPixel = 0;  // of a made image, chosen when its picture is read
 };
 
 struct TimSet {
@@ -51,15 +62,29 @@ struct TimSet {
 // command line gives them. Gives a usage error naming the option, or empty.
 std::string ParseTimSetOptions(const std::map<std::string, std::string>& values, TimSetSettings& settings);
 
-// Plans the set for the distinct textures of a model, reading every picture
-// and TIM image and checking every target, without writing anything.
-TimSet PlanTimSet(const std::vector<TextureInput>& textures, const std::string& folder, const TimSetSettings& settings);
+// The first step of planning the set for the distinct textures of a model:
+// reads every picture, and every TIM image that stands beside its texture
+// (to be copied), names each target in folder and chooses each made image's
+// depth; warns of copied images that overlap. Nothing is placed or written.
+TimSet ReadTimSet(const std::vector<TextureInput>& textures, const std::string& folder, const TimSetSettings& settings);
+
+// Places the made images at their sizes around the copied ones, one
+// placement per made entry in the order of the entries; adds an error that
+// names the image and the units left free when one does not fit.
+std::vector<vram::Placement> PlaceTimSet(const TimSet& set, const TimSetSettings& settings, base::Diagnostics& errors);
+
+// The last step: makes each made image from its picture (which must be at
+// the entry's size by now) at the entry's placement, and checks every
+// target, so that nothing is written over a different file of the same
+// name.
+void MakeTimSet(TimSet& set);
 
 // Writes the planned images, each whole or not at all.
 bool WriteTimSet(const TimSet& set, std::string& error);
 
 // The table for the user: image, size, depth, pixel position, TPage,
-// palette position, CBA, and where it came from; a header line first.
+// palette position, CBA, and where it came from (with the size it was
+// scaled from, and how often halved); a header line first.
 std::string DescribeTimSet(const TimSet& set);
 
 // The TIM image in folder that the export reads for a texture: the

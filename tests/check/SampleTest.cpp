@@ -58,8 +58,8 @@ TEST(Sample, CheckAndPreviewRunFromTheProgram) {
     run = RunKestrixProgram({"check", "--strict", "out/ship.rsd"}, temp.path());
     EXPECT_EQ(run.exitCode, 1) << run.out;
 
-    run = RunKestrixProgram({"preview", "out/ship.rsd", "-o", "out/ship.png", "--size", "64x48", "--yaw", "-30"},
-                            temp.path());
+    run = RunKestrixProgram(
+        {"preview", "out/ship.rsd", "-o", "out/ship.png", "--smooth", "--size", "64x48", "--yaw", "-30"}, temp.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     RgbImage image;
     std::string error;
@@ -120,7 +120,8 @@ TEST(Program, ChecksDrawsAndDescribesATmdModel) {
               "  count  mode  flag  ilen  olen  kind\n"
               "      1  0x25  0x01     6     7  textured flat triangle, unlit\n");
 
-    run = RunKestrixProgram({"preview", "m.tmd", "--tim", "m.tim", "-o", "m.png", "--size", "16x16"}, temp.path());
+    run = RunKestrixProgram({"preview", "m.tmd", "--tim", "m.tim", "-o", "m.png", "--smooth", "--size", "16x16"},
+                            temp.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     RgbImage image;
     std::string error;

@@ -60,6 +60,50 @@ TEST(CommandLine, ExportArguments) {
     }
 }
 
+std::string DescribeRoad(const host::ExportRequest& request) {
+    const prepare::Settings& settings = request.prepare;
+    std::string text = settings.road == prepare::Road::Console ? "console road" : "as read";
+    text += ", texture size " + std::to_string(settings.textureSize);
+    if (settings.fit > 0) text += ", fit " + std::to_string(static_cast<int>(settings.fit));
+    if (settings.scale != 1.0) text += ", scale " + std::to_string(static_cast<int>(settings.scale));
+    return text;
+}
+
+// The console road is taken with --make-tims or --link, unless --as-is;
+// --texture-size and --fit, and their refusals.
+TEST(CommandLine, ExportRoadArguments) {
+    const ExportCase cases[] = {
+        {{"m.obj", "-o", "o.rsd"}, "as read, texture size 256"},
+        {{"m.obj", "-o", "o.rsd", "--make-tims"}, "console road, texture size 256"},
+        {{"m.obj", "-o", "o.rsd", "--link"}, "console road, texture size 256"},
+        {{"m.obj", "-o", "o.rsd", "--link", "--as-is"}, "as read, texture size 256"},
+        {{"m.obj", "-o", "o.rsd", "--make-tims", "--texture-size", "100"}, "console road, texture size 100"},
+        {{"m.obj", "-o", "o.rsd", "--fit", "1000"}, "as read, texture size 256, fit 1000"},
+        {{"m.obj", "-o", "o.rsd", "--scale", "100"}, "as read, texture size 256, scale 100"},
+        {{"m.obj", "-o", "o.rsd", "--as-is"},
+         "export: --as-is needs --make-tims or --link: without them the export takes the model as read"},
+        {{"m.obj", "-o", "o.rsd", "--texture-size", "100"}, "export: --texture-size needs --make-tims"},
+        {{"m.obj", "-o", "o.rsd", "--make-tims", "--texture-size", "300"},
+         "export: --texture-size takes a number of pixels from 1 to 256, not 300"},
+        {{"m.obj", "-o", "o.rsd", "--make-tims", "--texture-size", "0"},
+         "export: --texture-size takes a number of pixels from 1 to 256, not 0"},
+        {{"m.obj", "-o", "o.rsd", "--make-tims", "--as-is", "--texture-size", "64"},
+         "export: --texture-size fits the pictures, which --as-is leaves as they are: give one"},
+        {{"m.obj", "-o", "o.rsd", "--fit", "1000", "--scale", "2"},
+         "export: --fit and --scale exclude each other: give one"},
+        {{"m.obj", "-o", "o.rsd", "--fit", "-5"}, "export: --fit takes a positive number, not -5"},
+    };
+    const cli::Subcommand* subcommand = cli::FindSubcommand("export");
+    ASSERT_NE(subcommand, nullptr);
+    for (const ExportCase& c : cases) {
+        const cli::ParseResult parsed = cli::ParseArguments(*subcommand, c.arguments);
+        host::ExportRequest request;
+        std::string outcome = parsed.error.empty() ? cli::MakeExportRequest(parsed.arguments, request) : parsed.error;
+        if (outcome.empty()) outcome = DescribeRoad(request);
+        EXPECT_EQ(outcome, c.outcome) << ::testing::PrintToString(c.arguments);
+    }
+}
+
 // The clicks of each set of options, played on the plug-in's own dialog,
 // give that set and the path.
 TEST(CommandLine, DialogScriptGivesItsOptionsInThePlugInsDialog) {

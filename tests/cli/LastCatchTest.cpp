@@ -38,8 +38,8 @@ TEST(LastCatch, ReportsWhatEscapesInOneLineNamingTheSubcommand) {
 
     // 8192 x 8192 pixels take 256 MiB for their colours alone.
     constexpr unsigned long kMemoryLimit = 200ul * 1024 * 1024;
-    const ProgramRun run = RunKestrixProgram({"preview", "ship.rsd", "-o", "view.png", "--size", "8192x8192"},
-                                             dir.path(), 0, kMemoryLimit);
+    const ProgramRun run = RunKestrixProgram(
+        {"preview", "ship.rsd", "-o", "view.png", "--smooth", "--size", "8192x8192"}, dir.path(), 0, kMemoryLimit);
     EXPECT_EQ(run.err, "kestrix preview: stopped by an unexpected error: out of memory\n");
     EXPECT_EQ(run.exitCode, 2);
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {

@@ -35,6 +35,7 @@ const Target kTargets[] = {
     {"gpu_commands", CheckGpuCommands},
     {"project_file", CheckProjectFile},
     {"build_state", CheckBuildState},
+    {"split_repeats", CheckSplitRepeats},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

@@ -31,7 +31,7 @@ protected:
     // the modeller wrote it.
     void WriteModel(const std::string& texture) const {
         WriteFile(dir.path() / "model/chair.obj",
-                  "mtllib chair.mtl\nv 0 0 0\nv 10 0 0\nv 0 10 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl wood\n"
+                  "mtllib chair.mtl\nv 0 0 0\nv 100 0 0\nv 0 100 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl wood\n"
                   "f 1/1 2/2 3/3\n");
         WriteFile(dir.path() / "model/chair.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd " + texture + "\n");
     }

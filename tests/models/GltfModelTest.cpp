@@ -157,8 +157,127 @@ TEST(GltfModel, TakesImagesByUriOrKeepsTheBytesOfEmbeddedOnes) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(*picture, png);
     EXPECT_EQ(models::FindPicture(result.model, "/m/tex/wood grain.png"), nullptr);
-    EXPECT_EQ(result.warnings, (std::vector<std::string>{"vertex colours are ignored: the plug-in's files hold none",
+    EXPECT_EQ(result.warnings, (std::vector<std::string>{"vertex colours are ignored without --vertex-colours",
                                                          "ignored: animations, extension KHR_materials_unlit"}));
+}
+
+// Two triangles over four vertices, the fourth at the first's position
+// with the same texture coordinate, and COLOR_0 in the given component type
+// and type, its values in the buffer after the positions and indices; then,
+// where asked, TEXCOORD_0 as normalized bytes.
+std::string ColouredTriangles(int componentType, const char* type, const Buffer& colours, bool texcoords) {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+    buffer.Shorts({0, 1, 2, 3, 2, 1});
+    buffer.bytes.insert(buffer.bytes.end(), colours.bytes.begin(), colours.bytes.end());
+    const std::string texcoordOffset = std::to_string(buffer.bytes.size());
+    buffer.Bytes({0, 0, 255, 0, 0, 255, 0, 0});
+    return R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"n","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"COLOR_0":2)" +
+           std::string(texcoords ? R"(,"TEXCOORD_0":3)" : "") + R"(},"indices":1}]}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3"},
+             {"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"},
+             {"bufferView":2,"componentType":)" +
+           std::to_string(componentType) + R"(,"normalized":true,"count":4,"type":")" + type + R"("},
+             {"bufferView":3,"componentType":5121,"normalized":true,"count":4,"type":"VEC2"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":12},
+               {"buffer":0,"byteOffset":60,"byteLength":)" +
+           std::to_string(colours.bytes.size()) + R"(},{"buffer":0,"byteOffset":)" + texcoordOffset +
+           R"(,"byteLength":8}],
+"buffers":[{"byteLength":)" +
+           std::to_string(buffer.bytes.size()) + R"(,"uri":")" + buffer.DataUri() + R"("}]})";
+}
+
+// With --vertex-colours, COLOR_0 of floats, normalized bytes or shorts, VEC3
+// (alpha 1) or VEC4, colours the vertices, and a vertex that differs from
+// another in its colour alone is a vertex of its own. Without, the colours
+// are ignored, with a warning, and the two are one vertex as before.
+TEST(GltfModel, ReadsColoursWhereAsked) {
+    const auto read = [](const std::string& json, models::VertexColours colours) {
+        const std::vector<std::uint8_t> bytes(json.begin(), json.end());
+        return ReadWith(models::ReadGltfModel, bytes, "/m/model.gltf", "/m", {}, colours);
+    };
+    Buffer floats3, floats4, bytes4, shorts3;
+    floats3.Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5f, 0.5f, 0.5f});
+    floats4.Floats({1, 0, 0, 0.5f, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 0.25f});
+    bytes4.Bytes({255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 0, 255, 0, 0, 255});
+    shorts3.Shorts({65535, 0, 0, 0, 65535, 0, 0, 0, 65535, 65535, 0, 0});
+    const std::tuple<std::string, bool, std::string> cases[] = {
+        {ColouredTriangles(5126, "VEC3", floats3, false), false,
+         "  v 0 0 0 uv 0 0 colour 1 0 0 1\n"
+         "  v 1 0 0 uv 0 0 colour 0 1 0 1\n"
+         "  v 0 1 0 uv 0 0 colour 0 0 1 1\n"
+         "  v 0 0 0 uv 0 0 colour 0.5 0.5 0.5 1\n"},
+        {ColouredTriangles(5126, "VEC4", floats4, false), false,
+         "  v 0 0 0 uv 0 0 colour 1 0 0 0.5\n"
+         "  v 1 0 0 uv 0 0 colour 0 1 0 1\n"
+         "  v 0 1 0 uv 0 0 colour 0 0 1 1\n"
+         "  v 0 0 0 uv 0 0 colour 1 0 0 0.25\n"},
+        // Alike in colour and texture coordinate, the first and fourth
+        // vertices are one.
+        {ColouredTriangles(5121, "VEC4", bytes4, true), true,
+         "  v 0 0 0 uv 0 0 colour 1 0 0 1\n"
+         "  v 1 0 0 uv 1 0 colour 0 1 0 1\n"
+         "  v 0 1 0 uv 0 1 colour 0 0 1 0\n"},
+        {ColouredTriangles(5123, "VEC3", shorts3, false), true,
+         "  v 0 0 0 uv 0 0 colour 1 0 0 1\n"
+         "  v 1 0 0 uv 0 0 colour 0 1 0 1\n"
+         "  v 0 1 0 uv 0 0 colour 0 0 1 1\n"},
+    };
+    for (const auto& [json, shared, vertices] : cases) {
+        const ReadResult kept = read(json, models::VertexColours::Kept);
+        ASSERT_EQ(kept.error, "");
+        EXPECT_EQ(kept.warnings, std::vector<std::string>{});
+        ASSERT_EQ(kept.model.meshes.size(), 1u);
+        const std::string dump = DumpMesh(kept.model.meshes[0]);
+        EXPECT_EQ(dump.substr(0, dump.find("  n ")), "mesh \"n\" material -1\n" + vertices);
+        EXPECT_EQ(dump.substr(dump.find("  p ")),
+                  shared ? "  p 0 1 2 / 0 1 2\n  p 0 2 1 / 0 2 1\n" : "  p 0 1 2 / 0 1 2\n  p 3 2 1 / 0 2 1\n");
+
+        const ReadResult ignored = read(json, models::VertexColours::Ignored);
+        ASSERT_EQ(ignored.error, "");
+        EXPECT_EQ(ignored.warnings, std::vector<std::string>{"vertex colours are ignored without --vertex-colours"});
+        EXPECT_TRUE(ignored.model.meshes[0].colours.empty());
+        EXPECT_EQ(ignored.model.meshes[0].positions.size(), 3u);
+        EXPECT_NE(DumpMesh(ignored.model.meshes[0]).find("  p 0 1 2 / 0 1 2\n  p 0 2 1 / 0 2 1\n"), std::string::npos);
+    }
+    EXPECT_EQ(read(Replace(ColouredTriangles(5126, "VEC3", floats3, false), R"("type":"VEC3"},
+             {"bufferView":3)",
+                           R"("type":"VEC2"},
+             {"bufferView":3)"),
+                   models::VertexColours::Kept)
+                  .error,
+              "mesh \"n\" COLOR_0: accessor 2: is VEC2 where VEC3 is read");
+}
+
+// Each texture's sampler gives its material's wrap in s and t; a texture
+// without one, or with one the file does not hold, repeats. The first
+// material read ("material 1") takes texture 1, "wood" texture 0.
+TEST(GltfModel, TakesTheWrapOfEachTexturesSampler) {
+    using models::TextureWrap;
+    using Wrap = std::array<TextureWrap, 2>;
+    struct WrapCase {
+        const char* textures;
+        Wrap first, wood;
+    };
+    const WrapCase cases[] = {
+        {R"("textures":[{"source":0,"sampler":0},{"source":1,"sampler":1}],
+"samplers":[{"wrapS":33648,"wrapT":33071},{"wrapT":33648}],)",
+         {TextureWrap::Repeat, TextureWrap::MirroredRepeat},
+         {TextureWrap::MirroredRepeat, TextureWrap::ClampToEdge}},
+        {R"("textures":[{"source":0},{"source":1}],)", {}, {}},
+        {R"("textures":[{"source":0,"sampler":7},{"source":1}],"samplers":[{"wrapS":33071}],)", {}, {}},
+    };
+    for (const WrapCase& c : cases) {
+        std::string json = TexturedJson();
+        const std::string plain = R"("textures":[{"source":0},{"source":1}],)";
+        json.replace(json.find(plain), plain.size(), c.textures);
+        const ReadResult result = Read(json);
+        ASSERT_EQ(result.error, "") << c.textures;
+        ASSERT_EQ(result.model.materials.size(), 2u);
+        EXPECT_EQ(result.model.materials[0].textureWrap, c.first) << c.textures;
+        EXPECT_EQ(result.model.materials[1].textureWrap, c.wood) << c.textures;
+    }
 }
 
 // A .glb: the buffer in its BIN chunk, the image in a bufferView of it.

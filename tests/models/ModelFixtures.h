@@ -17,14 +17,19 @@ namespace testing_support {
 
 // The model as text, one line per element, so a test states the whole
 // expected model at once: each polygon as its corners' vertices, then their
-// normals.
+// normals; a vertex's colour where the mesh has colours.
 inline std::string DumpMesh(const models::Mesh& mesh) {
     std::ostringstream out;
     out << "mesh \"" << mesh.name << "\" material " << mesh.material << "\n";
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const auto& p = mesh.positions[i];
         const auto& st = mesh.texcoords[i];
-        out << "  v " << p[0] << " " << p[1] << " " << p[2] << " uv " << st[0] << " " << st[1] << "\n";
+        out << "  v " << p[0] << " " << p[1] << " " << p[2] << " uv " << st[0] << " " << st[1];
+        if (!mesh.colours.empty()) {
+            const auto& c = mesh.colours[i];
+            out << " colour " << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+        }
+        out << "\n";
     }
     for (const auto& n : mesh.normals) out << "  n " << n[0] << " " << n[1] << " " << n[2] << "\n";
     std::size_t first = 0;
@@ -93,10 +98,11 @@ inline ReadResult Gathered(models::Model model, const base::Diagnostics& diagnos
 // Runs a reader on bytes as the file at path in folder; the messages without
 // the file's name.
 inline ReadResult ReadWith(models::ModelReader* reader, std::span<const std::uint8_t> bytes, const std::string& path,
-                           const std::filesystem::path& folder, const MemoryFiles& files = {}) {
+                           const std::filesystem::path& folder, const MemoryFiles& files = {},
+                           models::VertexColours colours = models::VertexColours::Ignored) {
     models::Model model;
     base::Diagnostics diagnostics;
-    reader({path, bytes, folder, {}, files.Reader()}, model, diagnostics);
+    reader({path, bytes, folder, {}, files.Reader(), colours}, model, diagnostics);
     return Gathered(std::move(model), diagnostics, false);
 }
 
@@ -135,6 +141,10 @@ struct Buffer {
             std::memcpy(raw, &value, 4);
             bytes.insert(bytes.end(), raw, raw + 4);
         }
+        return *this;
+    }
+    Buffer& Bytes(std::initializer_list<std::uint8_t> values) {
+        bytes.insert(bytes.end(), values);
         return *this;
     }
     Buffer& Shorts(std::initializer_list<std::uint16_t> values) {

@@ -128,6 +128,22 @@ std::string EmbeddedGlb() {
     return Text(sample::EncodeGlb(json, bin.bytes));
 }
 
+// A triangle with vertex colours of normalized bytes, its material of a
+// colour and no texture.
+std::string TintedGltf() {
+    Buffer buffer;
+    buffer.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    buffer.Bytes({255, 0, 0, 255, 0, 128, 255, 255, 255, 255, 255, 255});
+    return R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"tri","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"COLOR_0":1},"material":0}]}],
+"materials":[{"name":"paint","pbrMetallicRoughness":{"baseColorFactor":[0.5,0.5,1,1]}}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+             {"bufferView":1,"componentType":5121,"normalized":true,"count":3,"type":"VEC4"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12}],
+"buffers":[{"byteLength":48,"uri":")" +
+           buffer.DataUri() + R"("}]})";
+}
+
 std::vector<Fixture> Fixtures() {
     return {
         // A quad fanned into two triangles, t = 1 - v, a texture beside the library.
@@ -172,6 +188,19 @@ std::vector<Fixture> Fixtures() {
          {},
          ""},
         {"embedded", "embedded.glb", {{"embedded.glb", EmbeddedGlb()}}, {{"embedded.0.tim", "sail.tim"}}, {}, ""},
+        // --vertex-colours: the textured quad of "fan" with a colour on each v
+        // line becomes two unlit H triangles, white as 128; the untextured
+        // triangle a G one, white as 255, its material's colour replaced.
+        {"painted",
+         "painted.obj",
+         {{"painted.obj",
+           "mtllib painted.mtl\nv 0 0 0 1 0 0\nv 2 0 0 0 0.5 0\nv 3 2 0 0 0 1\nv 1 3 0 1 1 1\n"
+           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\ng plate\nusemtl wood\nf 1/1 2/2 3/3 4/4\n"},
+          {"painted.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd deck.png\n"}},
+         {{"deck.tim", "deck.tim"}},
+         {"--vertex-colours"},
+         ""},
+        {"tinted", "tinted.gltf", {{"tinted.gltf", TintedGltf()}}, {}, {"--vertex-colours"}, ""},
         // Every position ten times as far out.
         {"scaled",
          "scaled.gltf",
@@ -299,6 +328,12 @@ TEST_F(ModelProgram, RefusesBrokenModelsInOneLine) {
          "kestrix: info: --scale takes a positive number, not 1e400 (see 'kestrix info --help')\n"},
         {{"info", "model/face.obj", "--scale", "2x"},
          "kestrix: info: --scale takes a positive number, not 2x (see 'kestrix info --help')\n"},
+        {{"export", "model/face.obj", "-o", "out/x.rsd", "--max-polygons", "0"},
+         "kestrix: export: --max-polygons takes a whole number from 1 to 1073741824, not 0 (see 'kestrix export "
+         "--help')\n"},
+        {{"info", "model/face.obj", "--max-polygons=12x"},
+         "kestrix: info: --max-polygons takes a whole number from 1 to 1073741824, not 12x (see 'kestrix info "
+         "--help')\n"},
     };
     for (const auto& [arguments, err] : cases) {
         const ProgramRun run = Run(arguments);
@@ -331,6 +366,44 @@ TEST_F(ModelProgram, NeverWritesOverTheFilesAModelNames) {
     }
     EXPECT_EQ(ReadFile(dir.path() / "model/ship.bin"), ReadFile(kSamples / "ship.bin"));
     EXPECT_EQ(ReadFile(dir.path() / "model/ship.mtl"), ReadFile(kSamples / "ship.mtl"));
+}
+
+// --max-polygons: the export writes the simplified model and reports the
+// counts; a terrain of 8 x 8 quadrangles, whose 32 vertices of its outline
+// are kept, so that the simplifier stops at 30 triangles.
+TEST_F(ModelProgram, SimplifiesToThePolygonBudget) {
+    std::string obj;
+    for (int row = 0; row <= 8; ++row) {
+        for (int column = 0; column <= 8; ++column) {
+            obj += "v " + std::to_string(column) + " " + std::to_string((row * column) % 3) + " " +
+                   std::to_string(row) + "\n";
+        }
+    }
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int first = row * 9 + column + 1;
+            obj += "f " + std::to_string(first) + " " + std::to_string(first + 9) + " " + std::to_string(first + 10) +
+                   " " + std::to_string(first + 1) + "\n";
+        }
+    }
+    Write("terrain.obj", obj);
+    const ProgramRun run = Run({"export", "model/terrain.obj", "-o", "out/terrain.rsd", "--max-polygons", "100", "-v"});
+    EXPECT_EQ(run.err,
+              "kestrix: model/terrain.obj: --max-polygons 100: 128 triangles simplified to 100; error 4.79% of "
+              "the model's size\n");
+    EXPECT_EQ(run.out,
+              "wrote out/terrain.rsd, out/terrain.ply, out/terrain.mat and out/terrain.grp: 1 mesh, 100 "
+              "polygons, 0 textures\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const ProgramRun info = Run({"info", "model/terrain.obj", "--max-polygons", "20"});
+    EXPECT_EQ(info.err,
+              "kestrix: model/terrain.obj: --max-polygons 20: 128 triangles simplified to 30, not 20: the "
+              "simplifier cannot go further without tearing the model's borders and seams; error 30.58% of "
+              "the model's size\n"
+              // info shows the model as the console road leaves it, so its size is weighed too.
+              "kestrix: model/terrain.obj: the model's largest side is 8 units, under 64: the console holds "
+              "positions as 16-bit integers, so its shape would be lost to rounding; export with --scale 128\n");
+    EXPECT_EQ(info.exitCode, 0);
 }
 
 // A position that --scale takes past what a float holds is refused; the

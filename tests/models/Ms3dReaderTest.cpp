@@ -261,13 +261,9 @@ TEST(Ms3dReader, RefusesMeshesOfMoreThan65535VerticesOrNormals) {
     }
 }
 
-// Thousands of corners, half of them over a few values each, in groups that
-// list the same triangles in other orders: many keys collide in part, the
-// numbering's tables and lists grow past the capacity expected for them, and
-// each group numbers afresh with the memory the group before it left. The
-// numbers are those of a plain ordered map over the same bits.
-TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
-    constexpr int kTriangles = 9000;
+// Numbers the corners of a model of triangles triangles in three groups
+// and compares every number with a plain ordered map's.
+void NumberManyCorners(int triangles) {
     const float values[] = {0.0f, -0.0f, 0.5f, 1.0f, -1.0f, 0.25f, 1e-30f, 3.0f, kNaN, -kNaN, kInfinity, 0.75f};
     sample::Model model;
     for (int i = 0; i < 40; ++i) model.vertices.push_back({{static_cast<float>(i), 1, 2}});
@@ -276,23 +272,23 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) % count;
     };
-    for (int i = 0; i < kTriangles; ++i) {
+    for (int i = 0; i < triangles; ++i) {
         sample::Triangle triangle;
         for (std::size_t c = 0; c < 3; ++c) {
             triangle.vertices[c] = static_cast<std::uint16_t>(next(40));
             // Mostly distinct vertices for the first half, so that the table
             // grows; few for the second, so that most corners are shared.
-            triangle.s[c] = i < kTriangles / 2 ? static_cast<float>(next(4000)) : values[next(8)];
+            triangle.s[c] = i < triangles / 2 ? static_cast<float>(next(4000)) : values[next(8)];
             triangle.t[c] = values[next(8)];
             for (float& value : triangle.normals[c]) value = values[next(12)];
         }
         model.triangles.push_back(triangle);
     }
     sample::Group forward{"forward", {}, -1}, backward{"backward", {}, -1}, some{"some", {}, -1};
-    for (std::uint16_t i = 0; i < kTriangles; ++i) {
+    for (std::uint16_t i = 0; i < triangles; ++i) {
         forward.triangles.push_back(i);
-        backward.triangles.push_back(static_cast<std::uint16_t>(kTriangles - 1 - i));
-        if (i % 7 == 3) some.triangles.push_back(static_cast<std::uint16_t>((i * 11) % kTriangles));
+        backward.triangles.push_back(static_cast<std::uint16_t>(triangles - 1 - i));
+        if (i % 7 == 3) some.triangles.push_back(static_cast<std::uint16_t>((i * 11) % triangles));
     }
     model.groups = {forward, backward, some};
 
@@ -338,6 +334,19 @@ TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
             const auto& n = mesh.normals[i];
             EXPECT_EQ((std::array{bits(n[0]), bits(n[1]), bits(n[2])}), normals[i]);
         }
+    }
+}
+
+// Thousands of corners, half of them over a few values each, in groups that
+// list the same triangles in other orders: many keys collide in part, the
+// numbering's tables and lists grow past the capacity expected for them, and
+// each group numbers afresh with the memory the group before it left; and,
+// in a larger model, the groups are numbered on threads side by side. The
+// numbers are those of a plain ordered map over the same bits.
+TEST(Ms3dReader, NumbersManyCornersAsAnOrderedMapWould) {
+    for (const int triangles : {9000, 12000}) {
+        SCOPED_TRACE(triangles);
+        NumberManyCorners(triangles);
     }
 }
 

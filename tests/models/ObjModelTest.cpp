@@ -123,7 +123,7 @@ TEST(ObjModel, WarnsOnceOfAMissingLibraryAndOfWhatItIgnores) {
     EXPECT_EQ(missing.warnings,
               (std::vector<std::string>{
                   "material library none.mtl not found: its materials keep their names, in default grey",
-                  "vertex colours are ignored: the plug-in's files hold none"}));
+                  "vertex colours are ignored without --vertex-colours"}));
 
     MemoryFiles files;
     files.files["m.mtl"] = "newmtl wood\nKd 0.5 0.25 0\nmap_Kd -s 2 2 1 -o 0.5 0 0 wood.png\n";
@@ -153,6 +153,41 @@ TEST(ObjModel, KeepsWarningsShortForManyMissingNames) {
     ASSERT_EQ(some.error, "");
     EXPECT_EQ(some.warnings, std::vector<std::string>{
                                  "no material library describes \"u0\", \"u1\", \"u2\" and 2 more: default grey"});
+}
+
+// With --vertex-colours, a v line's r g b after x y z colour its vertices,
+// in the order the lines stand, whatever ends them (LF, CR LF, CR); a vertex
+// of a mesh with colours whose line gives none is white, and a mesh none of
+// whose lines give one has no colours.
+TEST(ObjModel, ReadsVertexColoursWhereAsked) {
+    const std::string obj =
+        "# v 9 9 9 9 9 9\nv 0 0 0 1 0 0\r\nv 1 0 0 0 0.5 +1\rv 0 1 0\nv 0 0 1\nv 1 0 1\nv 0 1 1 0.25 x 0\nv 1 1 0\n"
+        "g painted\nf 1 2 3\ng plain\nf 4 5 7\ng half\nf 4 5 6 1\n";
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(obj.data()), obj.size());
+    const ReadResult result =
+        ReadWith(models::ReadObjModel, bytes, "/m/model.obj", "/m", {}, models::VertexColours::Kept);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.warnings, std::vector<std::string>{});
+    EXPECT_EQ(Dump(result.model),
+              "mesh \"painted\" material -1\n"
+              "  v 0 0 0 uv 0 0 colour 1 0 0 1\n"
+              "  v 1 0 0 uv 0 0 colour 0 0.5 1 1\n"
+              "  v 0 1 0 uv 0 0 colour 1 1 1 1\n"
+              "  n 0 0 1\n  n 0 0 1\n  n 0 0 1\n"
+              "  p 0 1 2 / 0 1 2\n"
+              "mesh \"plain\" material -1\n"
+              "  v 0 0 1 uv 0 0\n"
+              "  v 1 0 1 uv 0 0\n"
+              "  v 1 1 0 uv 0 0\n"
+              "  n 0 0.707107 0.707107\n  n 0 0.707107 0.707107\n  n 0 0.707107 0.707107\n"
+              "  p 0 1 2 / 0 1 2\n"
+              "mesh \"half\" material -1\n"
+              "  v 0 0 1 uv 0 0 colour 1 1 1 1\n"
+              "  v 1 0 1 uv 0 0 colour 1 1 1 1\n"
+              "  v 0 1 1 uv 0 0 colour 0.25 0 0 1\n"
+              "  v 0 0 0 uv 0 0 colour 1 0 0 1\n"
+              "  n -0.707107 0 0.707107\n  n 0 0 1\n  n -0.707107 0 0.707107\n  n -1 0 0\n"
+              "  p 0 1 2 3 / 0 1 2 3\n");
 }
 
 // A library whose name holds a space is read whole, as modellers write it.

@@ -176,10 +176,20 @@ PreviewView ViewOfSize(int width, int height) {
     return view;
 }
 
+// The command's options for the smooth preview of a set, which these tests draw.
+PreviewOptions SmoothPreview(const std::string& set, const std::string& image, const PreviewView& view) {
+    PreviewOptions options;
+    options.modelPath = set;
+    options.outputPath = image;
+    options.view = view;
+    options.renderer = PreviewRenderer::Smooth;
+    return options;
+}
+
 TEST(PreviewCommand, WritesThePngOfTheSet) {
     TempDir temp;
     RsdSet set = LoadTriangle(temp, {});
-    ASSERT_EQ(RunPreview({temp / "tri.rsd", {}, temp / "view.png", ViewOfSize(32, 32)}), 0);
+    ASSERT_EQ(RunPreview(SmoothPreview(temp / "tri.rsd", temp / "view.png", ViewOfSize(32, 32))), 0);
     RgbImage written;
     std::string error;
     ASSERT_TRUE(ReadPngFile(temp / "view.png", written, error)) << error;
@@ -212,14 +222,14 @@ TEST(PreviewCommand, FailsWithAMessageAndNoImage) {
     };
     for (const auto& [setPath, imagePath] : failures) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RunPreview({setPath, {}, imagePath, PreviewView{}}), 2) << setPath << " " << imagePath;
+        EXPECT_EQ(RunPreview(SmoothPreview(setPath, imagePath, PreviewView{})), 2) << setPath << " " << imagePath;
         EXPECT_NE(testing::internal::GetCapturedStderr(), "") << setPath << " " << imagePath;
         EXPECT_FALSE(std::filesystem::exists(image)) << setPath << " " << imagePath;
     }
     // A set with errors is not drawn; its errors are named.
     WriteFile(temp.path() / "tri.mat", "@MAT940801\n1\n1 0 F C 1 2 3\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunPreview({set, {}, image, PreviewView{}}), 2);
+    EXPECT_EQ(RunPreview(SmoothPreview(set, image, PreviewView{})), 2);
     std::string prefix = temp.path().string() + "/";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               prefix + "tri.mat:3: error: polygon number 1 is not below the polygon count (1)\nkestrix: preview: " +

@@ -1,5 +1,6 @@
-// The shipped sample as `kestrix export` writes it, drawn: its preview looks
-// as it did when it was reviewed, and as the TMD model it links into.
+// The shipped sample as `kestrix export` writes it, drawn: its smooth preview
+// looks as it did when it was reviewed, and as the TMD model it links into;
+// its console preview is that of the TMD model.
 #include "check/RsdChecker.h"
 #include "check/TmdChecker.h"
 #include "images/PngFile.h"
@@ -92,6 +93,60 @@ TEST(Sample, PreviewMatchesTheReviewedImage) {
     ASSERT_EQ(image.width, expected.width);
     ASSERT_EQ(image.height, expected.height);
     EXPECT_LE(DifferingPixels(image, expected), 128 * 128 / 100);
+}
+
+// The console preview of a set is the preview of the model it links into:
+// the same command words, the same picture, the display area at twice its
+// size by default.
+TEST(Sample, ConsolePreviewOfTheSetIsThatOfItsModel) {
+    TempDir temp;
+    ExportSample(temp, {"--copy-tims"});
+    using testing_support::RunKestrixProgram;
+    testing_support::ProgramRun run = RunKestrixProgram({"link", "out/ship.rsd", "-o", "out/ship.tmd"}, temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = RunKestrixProgram({"preview", "out/ship.rsd", "-o", "set.png", "--packets", "set.bin", "--yaw", "-30"},
+                            temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    run = RunKestrixProgram({"preview", "out/ship.tmd", "--tim", "out/deck.tim", "--tim", "out/sail.tim", "-o",
+                             "model.png", "--packets", "model.bin", "--yaw", "-30"},
+                            temp.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string words = testing_support::ReadFile(temp.path() / "set.bin");
+    EXPECT_GT(words.size(), 1000u);
+    EXPECT_EQ(words, testing_support::ReadFile(temp.path() / "model.bin"));
+    EXPECT_EQ(testing_support::ReadFile(temp.path() / "set.png"), testing_support::ReadFile(temp.path() / "model.png"));
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile((temp.path() / "set.png").string(), image, error)) << error;
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 480);
+    EXPECT_FALSE(fs::exists(temp.path() / "set.bin.kestrix-tmp"));
+
+    // Each renderer's options belong to it; bad values are refused. Nothing
+    // is written either way.
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--size", "64x48"}, "--size is for --smooth; the console's picture is --display times --zoom"},
+        {{"--smooth", "--zoom", "3"}, "--zoom is for the console preview, not --smooth"},
+        {{"--smooth", "--packets", "bad.bin"}, "--packets is for the console preview, not --smooth"},
+        {{"--smooth", "--console"}, "--console and --smooth cannot both be given"},
+        {{"--display", "1025x10"}, "--display takes WxH, 1 to 1024 by 1 to 512, not 1025x10"},
+        {{"--zoom", "0"}, "--zoom takes a whole number from 1 to 8, not 0"},
+        {{"--projection", "0"}, "--projection takes a whole number from 1 to 16383, not 0"},
+        {{"--offset", "10"}, "--offset takes X,Y, 0 to 1023 and 0 to 511, not 10"},
+        {{"--light", "0,0,0"}, "--light takes a direction X,Y,Z, not 0,0,0"},
+        {{"--ambient", "1,2,300"}, "--ambient takes R,G,B, 0 to 255 each, not 1,2,300"},
+        {{"--light-colour", "white"}, "--light-colour takes R,G,B, 0 to 255 each, not white"},
+    };
+    for (const auto& [options, message] : refused) {
+        std::vector<std::string> arguments{"preview", "out/ship.rsd", "-o", "bad.png"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        run = RunKestrixProgram(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(options);
+        EXPECT_EQ(run.err, "kestrix: preview: " + message + " (see 'kestrix preview --help')\n");
+        EXPECT_FALSE(fs::exists(temp.path() / "bad.png"));
+        EXPECT_FALSE(fs::exists(temp.path() / "bad.bin"));
+    }
 }
 
 }  // namespace

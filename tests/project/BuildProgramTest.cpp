@@ -29,7 +29,7 @@ constexpr const char* kRaftObj =
     "f 1/1 2/2 3/3 4/4\n";
 constexpr const char* kRaftMtl = "newmtl planks\nKd 1 1 1\nmap_Kd deck.png\n";
 constexpr const char* kFlagObj =
-    "mtllib flag.mtl\nv 0 0 0\nv 32 0 0\nv 0 32 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl cloth\nf 1/1 2/2 3/3\n";
+    "mtllib flag.mtl\nv 0 0 0\nv 64 0 0\nv 0 64 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl cloth\nf 1/1 2/2 3/3\n";
 constexpr const char* kFlagMtl = "newmtl cloth\nKd 1 1 1\nmap_Kd sail.png\n";
 
 constexpr const char* kThreeModels =
@@ -257,7 +257,7 @@ TEST_F(BuildProgram, AFailingModelLeavesTheOthersBuilt) {
     // the export refuses the model. The ship's own bytes again are what its
     // files stand for.
     fs::copy_file(kSamples / "pictures/ship.ms3d", Path("models/ship.ms3d"), fs::copy_options::overwrite_existing);
-    std::string obj = "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n";
+    std::string obj = "mtllib many.mtl\nv 0 0 0\nv 100 0 0\nv 0 100 0\nvt 0 0\nvt 1 0\nvt 0 1\n";
     std::string mtl;
     for (int i = 0; i < 9; ++i) {
         const std::string name = "t" + std::to_string(i);
@@ -286,8 +286,8 @@ TEST_F(BuildProgram, AFailingModelLeavesTheOthersBuilt) {
 }
 
 // Models side by side give the files of one at a time, byte for byte, with
-// each option the export takes; each set is the one `kestrix export` makes
-// with those options.
+// each option the export takes; each set is the one `kestrix export
+// --make-tims` makes with those options, the TIM images of the same sizes.
 TEST_F(BuildProgram, JobsSideBySideMakeTheSameFilesAsOneAtATime) {
     Write("kestrix.toml", R"([models.ship]
 file = "models/ship.ms3d"
@@ -307,9 +307,26 @@ file = "models/ship.ms3d"
 textures = false
 colours = false
 
+[models.ship-fit]
+file = "models/ship.ms3d"
+fit = 500
+max-polygons = 8
+
+[models.ship-as-is]
+file = "models/ship.ms3d"
+as-is = true
+
+[models.ship-small]
+file = "models/ship.ms3d"
+texture-size = 16
+
 [models.raft]
 file = "models/raft.obj"
 bpp = 8
+
+[models.painted]
+file = "models/painted.obj"
+vertex-colours = true
 
 [models.flag]
 file = "models/flag.obj"
@@ -318,6 +335,13 @@ link = false
 [tmd.fleet]
 models = ["ship", "raft", "ship-quads"]
 )");
+    // The raft, its corners red, green, blue and white.
+    Write("models/painted.obj",
+          Replaced(Replaced(Replaced(Replaced(Replaced(kRaftObj, "raft", "painted"), "v 0 0 0\n", "v 0 0 0 1 0 0\n"),
+                                     "v 64 0 0\n", "v 64 0 0 0 1 0\n"),
+                            "v 64 0 32\n", "v 64 0 32 0 0 1\n"),
+                   "v 0 0 32\n", "v 0 0 32 1 1 1\n"));
+    Write("models/painted.mtl", kRaftMtl);
     const ProgramRun one = Build({"-j", "1"});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     const std::map<std::string, std::string> files = Files();
@@ -328,17 +352,28 @@ models = ["ship", "raft", "ship-quads"]
     EXPECT_EQ(eight.exitCode, 0) << eight.err;
     EXPECT_EQ(Files(), files);
 
-    const std::pair<std::string, std::vector<std::string>> variants[] = {
-        {"ship-quads", {"--quads"}},
-        {"ship-flat", {"--flat", "--no-groups", "--scale", "2.5"}},
-        {"ship-plain", {"--no-textures", "--no-colours"}},
+    struct Variant {
+        std::string name;
+        std::string model;
+        std::vector<std::string> options;
     };
-    for (const auto& [name, options] : variants) {
-        std::vector<std::string> arguments = options;
-        if (name != "ship-plain") arguments.insert(arguments.end(), {"--tim", "out/deck.tim", "--tim", "out/sail.tim"});
-        std::map<std::string, std::string> alone = ExportAlone("models/ship.ms3d", name, arguments);
-        for (const char* extension : {".ply", ".mat", ".grp"})
-            EXPECT_EQ(files.at(name + extension), alone[name + extension]) << name << extension;
+    const Variant variants[] = {
+        {"ship", "ship.ms3d", {"--make-tims"}},
+        {"ship-quads", "ship.ms3d", {"--make-tims", "--quads"}},
+        {"ship-flat", "ship.ms3d", {"--make-tims", "--flat", "--no-groups", "--scale", "2.5"}},
+        {"ship-plain", "ship.ms3d", {"--no-textures", "--no-colours"}},
+        {"ship-fit", "ship.ms3d", {"--make-tims", "--fit", "500", "--max-polygons", "8"}},
+        {"ship-as-is", "ship.ms3d", {"--make-tims", "--as-is"}},
+        {"ship-small", "ship.ms3d", {"--make-tims", "--texture-size", "16"}},
+        {"raft", "raft.obj", {"--make-tims", "--bpp", "8"}},
+        {"painted", "painted.obj", {"--make-tims", "--vertex-colours"}},
+    };
+    for (const Variant& variant : variants) {
+        std::map<std::string, std::string> alone =
+            ExportAlone("models/" + variant.model, variant.name, variant.options);
+        for (const char* extension : {".ply", ".mat", ".grp"}) {
+            EXPECT_EQ(files.at(variant.name + extension), alone[variant.name + extension]) << variant.name << extension;
+        }
     }
     EXPECT_EQ(files.at("ship-plain.rsd"), Descriptor("ship-plain", {}));
 }

@@ -285,7 +285,8 @@ TEST_F(KnownDifference, GouraudTexturedPixelsInPairs) {
 
 // A quadrangle is the triangles (0, 1, 2) and (1, 2, 3). The emulator fills
 // a flat one as one outline of its four corners, which is the same only
-// when it is convex; it maps a texture across a quadrangle along its left
+// when it is convex, and shades a Gouraud one folded over (its corners
+// making a concave outline) otherwise too; it maps a texture across a quadrangle along its left
 // and right edges, row by row, without its fix 0x200, and with it still
 // for one whose corners make an upright rectangle (texels then differ near
 // the diagonal and right of it where a texel's edge falls between pixels).
@@ -300,9 +301,12 @@ TEST_F(KnownDifference, QuadranglesNotDrawnAsTwoTriangles) {
                                       Point{130, 100, 128, 128, 128, 0, 31}, Point{250, 140, 128, 128, 128, 31, 31}};
     const std::array<Point, 4> upright{Point{150, 160, 128, 128, 128, 0, 0}, Point{290, 160, 128, 128, 128, 31, 0},
                                        Point{150, 260, 128, 128, 128, 0, 31}, Point{290, 260, 128, 128, 128, 31, 31}};
+    const std::array<Point, 4> folded{Point{330, 10, 255, 0, 0}, Point{340, 20, 0, 255, 0}, Point{300, 10, 0, 0, 255},
+                                      Point{320, 10, 255, 255, 255}};
     const std::uint16_t page = TexturePage(kPicture16X, 0, 0, 2);
     for (const auto& [flags, corners, texturing] :
          {std::tuple{0u, std::span<const Point>(concave), QuadTexturing::AsTwoTriangles},
+          std::tuple{kGouraud, std::span<const Point>(folded), QuadTexturing::AsTwoTriangles},
           std::tuple{kTextured, std::span<const Point>(turned), QuadTexturing::AlongEdges},
           std::tuple{kTextured, std::span<const Point>(upright), QuadTexturing::AsTwoTriangles}}) {
         const std::vector<std::uint32_t> quad = Join(c, Commands().Polygon(flags, corners, 0, page));

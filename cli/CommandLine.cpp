@@ -8,15 +8,20 @@
 #include "tim/TimCommand.h"
 #include "vram/VramCommand.h"
 
+#include "host/ChildProcess.h"
 #include "host/ExportRun.h"
 #include "host/ModelInfo.h"
 #include "host/PlugInList.h"
+#include "host/ProgramIdentity.h"
+#include "host/ProjectExporter.h"
 #include "host/Report.h"
+#include "project/BuildCommand.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -48,6 +53,8 @@ constexpr Option kExportOptions[] = {
     {"--vram-from", "X", "with --make-tims: place images and palettes right of column X"},
     {"--vram-map", "MAP.png", "with --make-tims: draw video memory as the set fills it"},
     {"--textures", "DIR", "with --make-tims or --link: look for textures in DIR too, ignoring case; repeatable"},
+    {"--tim", "IMAGE.tim",
+     "the TIM image of the next texture, in the order the model first uses them; one per texture"},
     {kPlugInOption, "PATH", "the plug-in to load instead of the one beside the program"},
     {"-v", "", "print what was written: the files, and the meshes, polygons and textures in them"},
     {"--scale", "F", "multiply every position by F, a positive number (default 1)"},
@@ -115,6 +122,13 @@ constexpr Option kTimOptions[] = {
     {"--clut", "X,Y", "the palette's first colour (default below the image; x a multiple of 16)"},
 };
 
+constexpr Option kBuildOptions[] = {
+    {"-j", "N", "build N models at once (default: as many as the machine has cores)"},
+    {"--relayout", "", "place every TIM image afresh instead of where the last build put it"},
+    {"--clean", "", "remove what the builds of the project made, and nothing else"},
+    {"--init", "", "write a commented starter project file listing the models in the folder"},
+};
+
 constexpr Option kVramOptions[] = {
     {"-o", "MAP.png", "the PNG image to write", true},
     {"--display", "WxH", "the display mode, kept at the left over the whole height (default 320x240)"},
@@ -128,6 +142,7 @@ int RunCheckSubcommand(const ParsedArguments& arguments);
 int RunPreviewSubcommand(const ParsedArguments& arguments);
 int RunTimSubcommand(const ParsedArguments& arguments);
 int RunVramSubcommand(const ParsedArguments& arguments);
+int RunBuildSubcommand(const ParsedArguments& arguments);
 
 constexpr Subcommand kSubcommands[] = {
     {"export", "MODEL", 1, "Export a model as an RSD file set through the plug-in", kExportOptions,
@@ -150,6 +165,9 @@ constexpr Subcommand kSubcommands[] = {
      RunTimSubcommand},
     {"vram", "TIM...", 1, "Draw where TIM images stand in video memory, into a PNG image; exit 1 when any overlap",
      kVramOptions, RunVramSubcommand, nullptr, true},
+    {"build", "[PROJECT.toml]", 0,
+     "Build every model of a project file (default kestrix.toml) into one video memory, remaking only what changed",
+     kBuildOptions, RunBuildSubcommand, nullptr, true},
 };
 
 const Option* FindOption(const Subcommand& subcommand, std::string_view name) {
@@ -191,7 +209,8 @@ void PrintHelp() {
     std::printf("\n'kestrix SUBCOMMAND --help' shows a subcommand's options.\n");
     std::printf(
         "Exit codes: 0 done, 1 the export failed or wrote nothing, 2 usage error or unreadable model\n"
-        "(check: 0 no errors, 1 warnings with --strict, 2 errors).\n");
+        "(check: 0 no errors, 1 warnings with --strict, 2 errors; build: 1 a model failed, 2 a project file\n"
+        "with errors).\n");
 }
 
 // A usage error points to the help that shows the right usage: the
@@ -409,6 +428,24 @@ int RunVramSubcommand(const ParsedArguments& arguments) {
     return vram::RunVramCommand(arguments.operands, *output, display);
 }
 
+// Each model is exported by the program itself, in a child process.
+int RunBuildSubcommand(const ParsedArguments& arguments) {
+    project::BuildCommand command;
+    const std::string error =
+        project::ParseBuildCommand(arguments.operands, arguments.values, arguments.flags, command);
+    if (!error.empty()) return UsageError(error, "build");
+    const std::filesystem::path program = ProgramFile();
+    if (command.action == project::BuildAction::Build) {
+        if (program.empty()) {
+            ReportError("build: cannot tell the program's own file, which exports each model");
+            return kExitFailed;
+        }
+        command.programVersion = IdentifyProgram(KESTRIX_VERSION);
+    }
+    ProjectExporter exporter(program);
+    return project::RunBuildCommand(command, exporter);
+}
+
 }  // namespace
 
 static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRequest& request) {
@@ -424,7 +461,9 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
                                  "--quads", "--make-tims"}) {
             if (arguments.Has(flag)) return std::string("export: ") + flag + " needs -o OUT";
         }
-        if (arguments.Value("--textures") != nullptr) return "export: --textures needs -o OUT";
+        for (const char* option : {"--textures", "--tim"}) {
+            if (arguments.Value(option) != nullptr) return std::string("export: ") + option + " needs -o OUT";
+        }
         return {};
     }
     if (output->empty()) return "export: -o needs a file name";
@@ -450,17 +489,26 @@ static std::string ParseExportOptions(const ParsedArguments& arguments, ExportRe
     if (!request.textureFolders.empty() && !request.makeTims && !request.link) {
         return "export: --textures needs --make-tims or --link";
     }
+    request.tims = arguments.Values("--tim");
+    if (!request.tims.empty()) {
+        if (request.makeTims) return "export: --tim gives the TIM images that --make-tims would make: give one of them";
+        if ((request.options & OPT_TEXTURES) == 0) return "export: --tim needs textures: leave out --no-textures";
+        if (!request.textureFolders.empty())
+            return "export: --tim gives every texture's TIM image: leave out --textures";
+    }
     return tim::ParseTimSetOptions(arguments.values, request.timSet);
 }
 
-// The console road: taken with --make-tims or --link, unless --as-is;
+// The console road: taken with --make-tims or --link, and with the TIM
+// images of --tim (as kestrix build exports), unless --as-is;
 // --texture-size sets how far pictures are fitted.
 static std::string ParseRoadOptions(const ParsedArguments& arguments, ExportRequest& request) {
     const bool asIs = arguments.Has("--as-is");
-    if (asIs && !request.makeTims && !request.link) {
+    const bool road = request.makeTims || request.link || !request.tims.empty();
+    if (asIs && !road) {
         return "export: --as-is needs --make-tims or --link: without them the export takes the model as read";
     }
-    request.prepare.road = (request.makeTims || request.link) && !asIs ? prepare::Road::Console : prepare::Road::AsRead;
+    request.prepare.road = road && !asIs ? prepare::Road::Console : prepare::Road::AsRead;
     const std::string* size = arguments.Value("--texture-size");
     if (size == nullptr) return {};
     if (asIs) return "export: --texture-size fits the pictures, which --as-is leaves as they are: give one";

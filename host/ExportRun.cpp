@@ -227,6 +227,29 @@ int FindExportTextures(const ExportRequest& request, models::Model& model, std::
     return kExitDone;
 }
 
+// --tim: each distinct texture, in the order of first use, pointed at its
+// given TIM image, so that the plug-in probes that image and the .rsd names
+// it as given. Gives kExitDone, or kExitUsage when the counts differ
+// (reported).
+int UseGivenTims(const ExportRequest& request, models::Model& model) {
+    std::vector<std::string> textures;
+    for (models::Material& material : model.materials) {
+        std::string& texture = material.diffuseTexture;
+        if (texture.empty()) continue;
+        auto known = std::find(textures.begin(), textures.end(), texture);
+        if (known == textures.end()) known = textures.insert(known, texture);
+        const auto index = static_cast<std::size_t>(known - textures.begin());
+        texture = index < request.tims.size() ? request.tims[index] : std::string();
+    }
+    if (textures.size() != request.tims.size()) {
+        ReportError(request.modelPath + ": the model uses " +
+                    Counted(static_cast<long long>(textures.size()), "texture", "textures") + ", and --tim gives " +
+                    Counted(static_cast<long long>(request.tims.size()), "image", "images"));
+        return kExitUsage;
+    }
+    return kExitDone;
+}
+
 // --make-tims writes the images before the plug-in writes the set, and the
 // map after it: an output that cannot be written stops the export before
 // any file is. Gives the line that says which, or empty.
@@ -314,7 +337,9 @@ int RunExportRequest(const ExportRequest& request) {
         return kExitUsage;
     }
     std::vector<TextureFound> texturesFound;
-    if (const int failed = FindExportTextures(request, prepared.model, texturesFound); failed != kExitDone) {
+    if (!request.tims.empty()) {
+        if (const int failed = UseGivenTims(request, prepared.model); failed != kExitDone) return failed;
+    } else if (const int failed = FindExportTextures(request, prepared.model, texturesFound); failed != kExitDone) {
         return failed;
     }
     for (const TextureFound& found : texturesFound) {

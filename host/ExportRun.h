@@ -32,6 +32,10 @@ struct ExportRequest {
     // --vertex-colours: the model's vertex colours read, and written into
     // the set after the export.
     models::VertexColours vertexColours = models::VertexColours::Ignored;
+    // --tim: the TIM image of each distinct texture, in the order the model
+    // first uses them, read and named by the .rsd in place of the one beside
+    // the texture; empty: the textures' own.
+    std::vector<std::string> tims;
 };
 
 // Types the output path into the file-name box (it has the focus when the

@@ -170,6 +170,10 @@ private:
         m_settings.progress(report);
     }
     bool Stopping() const { return m_settings.stop && m_settings.stop(); }
+    void Note(std::string note) {
+        if (m_settings.note) m_settings.note(note);
+        m_result.notes.push_back(std::move(note));
+    }
     fs::path Output(const std::string& name) const { return fs::path(m_output) / name; }
 
     void ReadState();
@@ -214,23 +218,20 @@ void Builder::ReadState() {
     const std::string shownOutput = Shown(m_output);
     switch (m_read.reading) {
         case StateReading::Missing:
-            if (!m_project.models.empty())
-                m_result.notes.push_back("no build state in " + shownOutput + ": building everything");
+            if (!m_project.models.empty()) Note("no build state in " + shownOutput + ": building everything");
             m_everything = "new";
             break;
         case StateReading::Damaged:
-            m_result.notes.push_back(Shown(Output(std::string(kStateFile)).string()) + " cannot be trusted (" +
-                                     m_read.error + "): building everything");
+            Note(Shown(Output(std::string(kStateFile)).string()) + " cannot be trusted (" + m_read.error +
+                 "): building everything");
             m_everything = "the build state could not be trusted";
             break;
         case StateReading::Read:
             if (m_read.state.program != m_settings.programVersion) {
-                m_result.notes.push_back("the last build was made by kestrix " + m_read.state.program +
-                                         ": building everything again");
+                Note("the last build was made by kestrix " + m_read.state.program + ": building everything again");
                 m_everything = "the program changed";
             } else if (m_read.state.folder != m_output) {
-                m_result.notes.push_back("the build state is of the output folder " + m_read.state.folder +
-                                         ": building everything again");
+                Note("the build state is of the output folder " + m_read.state.folder + ": building everything again");
                 m_everything = "the output folder moved";
             } else {
                 m_trusted = true;

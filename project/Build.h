@@ -49,6 +49,9 @@ struct BuildSettings {
     // Called for each part as it is done, one call at a time, from any of
     // the build's threads.
     std::function<void(const PartReport&)> progress;
+    // Called with each note about the build as a whole as it is made, before
+    // any part is built.
+    std::function<void(const std::string&)> note;
     // Asked before each job starts: true once the user has asked the build to
     // stop (Ctrl-C). The jobs running then finish; no other starts.
     std::function<bool()> stop;

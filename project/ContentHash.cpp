@@ -2,7 +2,9 @@
 
 #include "fileio/MappedFile.h"
 
+#include <array>
 #include <bit>
+#include <cstdio>
 
 namespace project {
 namespace {
@@ -73,6 +75,20 @@ ContentHash HashText(std::string_view text, std::uint64_t seed) {
 }
 
 std::optional<ContentHash> HashFile(const std::string& path) {
+    // Most of a project's files are small: read into a buffer here, they
+    // cost fewer calls to the system than mapped, and a build hashing on
+    // several threads does not wait on the others' mappings. A larger one
+    // is mapped.
+    constexpr std::size_t kSmall = 64 * 1024;
+    std::array<std::uint8_t, kSmall> buffer;
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) return std::nullopt;
+    const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stream);
+    const bool whole = count < buffer.size() && std::feof(stream) != 0 && std::ferror(stream) == 0;
+    const bool failed = std::ferror(stream) != 0;  // a folder opens, and cannot be read
+    std::fclose(stream);
+    if (failed) return std::nullopt;
+    if (whole) return HashBytes({buffer.data(), count});
     fileio::MappedFile file;
     std::string error;
     if (!file.Open(path, error)) return std::nullopt;

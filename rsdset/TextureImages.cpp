@@ -16,11 +16,16 @@ std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const T
     return FindRelative(folder, texture.name);
 }
 
-void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics) {
+namespace {
+
+// Where each image is looked for: where the linker looks, or in the folder
+// that the set is to stand in.
+void ReadImages(RsdSet& set, const std::filesystem::path* folder, base::Diagnostics& diagnostics) {
     for (auto& [index, texture] : set.textures) {
         if (index >= set.ntex || texture.name.empty()) continue;
         TextureFound how = TextureFound::WhereTheLinkerLooks;
-        std::optional<std::filesystem::path> found = FindTextureImage(set, texture, how);
+        std::optional<std::filesystem::path> found =
+            folder != nullptr ? FindInFolder(*folder, FileNameOf(texture.name)) : FindTextureImage(set, texture, how);
         if (!found) {
             diagnostics.push_back(
                 {base::Severity::Error, set.path, texture.line, "cannot find the TIM image " + texture.name});
@@ -47,6 +52,16 @@ void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics) {
         texture.image = consoleformats::DecodeTim(file);
         texture.file = std::move(file);
     }
+}
+
+}  // namespace
+
+void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics) {
+    ReadImages(set, nullptr, diagnostics);
+}
+
+void ReadTextureImages(RsdSet& set, const std::filesystem::path& folder, base::Diagnostics& diagnostics) {
+    ReadImages(set, &folder, diagnostics);
 }
 
 }  // namespace rsdset

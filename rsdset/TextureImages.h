@@ -22,4 +22,9 @@ std::optional<std::filesystem::path> FindTextureImage(const RsdSet& set, const T
 // path a warning.
 void ReadTextureImages(RsdSet& set, base::Diagnostics& diagnostics);
 
+// The same for a set that is to stand in folder, read before it is moved
+// there: each image is found in folder by its file name alone, letter case
+// ignored, and a missing one is an error.
+void ReadTextureImages(RsdSet& set, const std::filesystem::path& folder, base::Diagnostics& diagnostics);
+
 }  // namespace rsdset

@@ -5,19 +5,21 @@
 # build: the sample and a model of 64770 triangles exported under all
 # sixteen sets of options; `tim` on pictures of every format and kind at
 # each depth; `export --make-tims --link` on the sample's models and
-# pictures; preview, link, vram, check and info on what those made; and the
-# console road (pictures fitted and halved, texture repeats cut, textures
-# found in another letter case or with --textures, --texture-size, --fit,
-# --as-is), quadrangles (export and link --quads), the polygon budget
-# (--max-polygons on export and info) and vertex colours on the models of
-# their tests, made by tests/windows/MakeRoadModels.cpp. Every file must be
-# the Linux build's byte for byte (text files but for their line ends and
-# the folder separators of their paths), every message and exit code the
-# same. Both builds are Release builds with warnings as errors. Builds and
-# installs nothing else: scripts/setup.sh installs the cross compiler and
-# Wine and builds the static libraries for Windows. Runs Wine in a fresh
-# prefix of its own with the null display driver, every call with a time
-# limit, and stops the prefix's server at the end.
+# pictures; `build` of the samples' project; preview, link, vram, check and
+# info on what those made; and the console road (pictures fitted and
+# halved, texture repeats cut, textures found in another letter case or
+# with --textures, --texture-size, --fit, --as-is), quadrangles (export and
+# link --quads), the polygon budget (--max-polygons on export and info) and
+# vertex colours on the models of their tests, made by
+# tests/windows/MakeRoadModels.cpp. Every file must be the Linux build's
+# byte for byte (text files but for their line ends and the folder
+# separators of their paths), every message and exit code the same (but for
+# the build's, which give durations). Both builds are Release builds with
+# warnings as errors. Builds and installs nothing else: scripts/setup.sh
+# installs the cross compiler and Wine and builds the static libraries for
+# Windows. Runs Wine in a fresh prefix of its own with the null display
+# driver, every call with a time limit, and stops the prefix's server at the
+# end.
 #
 #   scripts/windows-test.sh              build and test
 #   scripts/windows-test.sh --picture F  also take a picture of the real dialog
@@ -311,6 +313,34 @@ if [[ -x $bin/kestrix.exe ]]; then
         done
     done
     echo "$count exports: every TIM image, set, TMD model and video memory map as on Linux"
+
+    echo "== kestrix.exe build against the Linux build: the samples' project"
+    # Its models from a copy of samples/, written into out/. The lines it
+    # prints hold durations, so the exit codes and the files are compared,
+    # but for the build state (.kestrix-state, which ls leaves out): it holds
+    # the output folder's path and the program's own hash.
+    mkdir -p "$compare/build"
+    cp -R "$root/samples" "$compare/build/samples"
+    sed 's|^output = .*|output = "out"|; s|^file = "|file = "samples/|' "$root/samples/kestrix.toml" \
+        >"$compare/build/kestrix.toml"
+    run_both build build -j 2
+    [[ $(cat "$compare/build/linux.status") == 0 && $(cat "$compare/build/windows.status") == 0 ]] ||
+        fail "kestrix build: exit $(cat "$compare/build/windows.status") on Windows, $(cat "$compare/build/linux.status")"\
+            "on Linux; Windows said: $(cat "$compare/build/windows.stderr")"
+    [[ $(ls "$compare/build/linux") == $(ls "$compare/build/windows") ]] ||
+        fail "kestrix build: wrote $(ls "$compare/build/windows" | tr '\n' ' ')on Windows, $(ls "$compare/build/linux" | tr '\n' ' ')on Linux"
+    # The sets' text files without their CRs: the project merges
+    # quadrangles, and a set that --quads wrote again has LF line ends.
+    for file in $(ls "$compare/build/linux"); do
+        case $file in
+            *.rsd | *.ply | *.mat | *.grp)
+                tr -d '\r' <"$compare/build/windows/$file" | cmp -s - "$compare/build/linux/$file" ||
+                    fail "kestrix build: $file differs from the Linux one, line ends aside" ;;
+            *) cmp -s "$compare/build/linux/$file" "$compare/build/windows/$file" ||
+                fail "kestrix build: $file differs from the Linux one" ;;
+        esac
+    done
+    echo "kestrix build of the samples' project: $(ls "$compare/build/linux" | wc -l) files as on Linux"
 
     echo "== kestrix.exe preview, link, vram, check and info against the Linux build, on what the exports made"
     for model in ms3d many-colours; do

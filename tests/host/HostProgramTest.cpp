@@ -131,6 +131,33 @@ TEST_F(HostProgram, ExportsTheSampleWithQuadrangles) {
     ExpectSet("plain", "plain-quads");
 }
 
+// --tim: each texture's TIM image, in the order of first use, read from
+// where it is given and named so by the .rsd; the other files are the
+// sample's. A count that is not the model's is refused before any file.
+TEST_F(HostProgram, ExportsWithTheTimImagesGiven) {
+    fs::create_directory(dir.path() / "tims");
+    fs::rename(dir.path() / "model/deck.tim", dir.path() / "tims/planks.tim");
+    fs::rename(dir.path() / "model/sail.tim", dir.path() / "tims/canvas.tim");
+    const ProgramRun run = Run(
+        {"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--tim", "tims/planks.tim", "--tim", "tims/canvas.tim"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFile(dir.path() / "out/ship.rsd"),
+              Replace(Replace(Expected("sample/ship.rsd"), ModelFolder() + "/deck.tim", "tims/planks.tim"),
+                      ModelFolder() + "/sail.tim", "tims/canvas.tim"));
+    for (const char* extension : {".ply", ".mat", ".grp"}) {
+        EXPECT_EQ(ReadFile(dir.path() / "out" / ("ship" + std::string(extension))),
+                  Expected(fs::path("sample") / ("ship" + std::string(extension))));
+    }
+
+    fs::remove_all(dir.path() / "out");
+    fs::create_directory(dir.path() / "out");
+    const ProgramRun one = Run({"export", "model/ship.ms3d", "-o", "out/ship.rsd", "--tim", "tims/planks.tim"});
+    EXPECT_EQ(one.err, "kestrix: model/ship.ms3d: the model uses 2 textures, and --tim gives 1 image\n");
+    EXPECT_EQ(one.exitCode, 2);
+    EXPECT_EQ(OutFiles(), Names{});
+}
+
 // Every box cleared: no TIM image is read, so none needs to be there.
 TEST_F(HostProgram, ExportsTheSampleWithEveryOptionOff) {
     fs::remove(dir.path() / "model/deck.tim");
@@ -337,6 +364,15 @@ TEST_F(HostProgram, UsageErrorsHelpAndVersion) {
          2,
          "",
          "kestrix: export: unknown option --smooth (see 'kestrix export --help')\n"},
+        {{"export", "model/ship.ms3d", "-o", "out/x.rsd", "--tim", "a.tim", "--make-tims"},
+         2,
+         "",
+         "kestrix: export: --tim gives the TIM images that --make-tims would make: give one of them (see 'kestrix "
+         "export --help')\n"},
+        {{"export", "model/ship.ms3d", "-o", "out/x.rsd", "--tim", "a.tim", "--no-textures"},
+         2,
+         "",
+         "kestrix: export: --tim needs textures: leave out --no-textures (see 'kestrix export --help')\n"},
         {{"info"}, 2, "", "kestrix: info: MODEL is needed (see 'kestrix info --help')\n"},
         {{"preview", "out/x.rsd"}, 2, "", "kestrix: preview: -o VIEW.png is needed (see 'kestrix preview --help')\n"},
         {{"--version"}, 0, "kestrix 1.0.0\n", ""},

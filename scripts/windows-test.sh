@@ -329,13 +329,10 @@ if [[ -x $bin/kestrix.exe ]]; then
             "on Linux; Windows said: $(cat "$compare/build/windows.stderr")"
     [[ $(ls "$compare/build/linux") == $(ls "$compare/build/windows") ]] ||
         fail "kestrix build: wrote $(ls "$compare/build/windows" | tr '\n' ' ')on Windows, $(ls "$compare/build/linux" | tr '\n' ' ')on Linux"
-    # The sets' text files without their CRs: the project merges
-    # quadrangles, and a set that --quads wrote again has LF line ends.
     for file in $(ls "$compare/build/linux"); do
         case $file in
             *.rsd | *.ply | *.mat | *.grp)
-                tr -d '\r' <"$compare/build/windows/$file" | cmp -s - "$compare/build/linux/$file" ||
-                    fail "kestrix build: $file differs from the Linux one, line ends aside" ;;
+                compare_file "$compare/build/linux/$file" "$compare/build/windows/$file" "kestrix build: $file" ;;
             *) cmp -s "$compare/build/linux/$file" "$compare/build/windows/$file" ||
                 fail "kestrix build: $file differs from the Linux one" ;;
         esac

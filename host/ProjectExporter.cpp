@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -194,6 +195,19 @@ std::vector<std::string> ExportArguments(const project::ExportJob& job) {
     return arguments;
 }
 
+// Each export plays its script on the plug-in's dialog. On Windows the
+// dialog is a real window, and the windows of exports run side by side
+// take the keyboard focus from each other, so that one export's typing
+// lands in no control; there the exports take turns. Planning, the TIM
+// images and the links still run side by side.
+ChildRun RunExport(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+    static std::mutex turns;
+    const std::lock_guard<std::mutex> turn(turns);
+#endif
+    return RunChildProcess(program, arguments);
+}
+
 }  // namespace
 
 project::ModelPlan ProjectExporter::PlanModel(const project::ModelEntry& entry) {
@@ -297,7 +311,7 @@ base::Diagnostics ProjectExporter::MakeTim(const project::TimJob& job) {
 
 base::Diagnostics ProjectExporter::ExportModel(const project::ExportJob& job) {
     base::Diagnostics diagnostics;
-    const ChildRun run = RunChildProcess(m_program, ExportArguments(job));
+    const ChildRun run = RunExport(m_program, ExportArguments(job));
     const bool exported = run.started && run.exitCode == 0;
     AddOutput(run.output, exported ? base::Severity::Warning : base::Severity::Error, diagnostics);
     if (!run.failure.empty()) {

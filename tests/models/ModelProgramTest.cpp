@@ -5,6 +5,7 @@
 #include "samples/ModelWriters.h"
 #include "tests/host/ProgramRun.h"
 #include "tests/models/ModelFixtures.h"
+#include "tests/support/TerrainModel.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,21 +373,7 @@ TEST_F(ModelProgram, NeverWritesOverTheFilesAModelNames) {
 // counts; a terrain of 8 x 8 quadrangles, whose 32 vertices of its outline
 // are kept, so that the simplifier stops at 30 triangles.
 TEST_F(ModelProgram, SimplifiesToThePolygonBudget) {
-    std::string obj;
-    for (int row = 0; row <= 8; ++row) {
-        for (int column = 0; column <= 8; ++column) {
-            obj += "v " + std::to_string(column) + " " + std::to_string((row * column) % 3) + " " +
-                   std::to_string(row) + "\n";
-        }
-    }
-    for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const int first = row * 9 + column + 1;
-            obj += "f " + std::to_string(first) + " " + std::to_string(first + 9) + " " + std::to_string(first + 10) +
-                   " " + std::to_string(first + 1) + "\n";
-        }
-    }
-    Write("terrain.obj", obj);
+    Write("terrain.obj", testing_support::TerrainObj());
     const ProgramRun run = Run({"export", "model/terrain.obj", "-o", "out/terrain.rsd", "--max-polygons", "100", "-v"});
     EXPECT_EQ(run.err,
               "kestrix: model/terrain.obj: --max-polygons 100: 128 triangles simplified to 100; error 4.79% of "

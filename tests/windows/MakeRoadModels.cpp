@@ -25,6 +25,7 @@
 #include "fileio/WholeFile.h"
 #include "tests/images/PictureFixtures.h"
 #include "tests/models/ModelFixtures.h"
+#include "tests/support/TerrainModel.h"
 
 #include <array>
 #include <cmath>
@@ -200,25 +201,7 @@ std::string SphereObj(int rings, int segments) {
     return obj;
 }
 
-// A terrain of 8 x 8 quadrangles whose heights go 0, 1, 2, as the budget's
-// test of the program writes it: the 32 vertices of its outline are kept.
-std::string TerrainObj() {
-    std::string obj;
-    for (int row = 0; row <= 8; ++row) {
-        for (int column = 0; column <= 8; ++column) {
-            obj += "v " + std::to_string(column) + " " + std::to_string((row * column) % 3) + " " +
-                   std::to_string(row) + "\n";
-        }
-    }
-    for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const int first = row * 9 + column + 1;
-            obj += "f " + std::to_string(first) + " " + std::to_string(first + 9) + " " + std::to_string(first + 10) +
-                   " " + std::to_string(first + 1) + "\n";
-        }
-    }
-    return obj;
-}
+using testing_support::TerrainObj;
 
 // A triangle with vertex colours of normalized bytes, its material of a
 // colour and no texture, as the vertex colours' test of the program.
